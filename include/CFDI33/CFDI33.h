@@ -1,0 +1,224 @@
+// Public interface of libcfdi33: the records that cross the boundary and the
+// four exported operations. A host includes only this header.
+//
+// Host text (every std::string member except StampingRequest::XmlString) is in
+// the calling thread's locale encoding; XmlString is UTF-8. The host owns every
+// record and keeps it alive and unchanged for the duration of a call.
+#ifndef CFDI33_CFDI33_H
+#define CFDI33_CFDI33_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#if defined(_WIN32)
+#define CFDI33_API __declspec(dllexport)
+#else
+#define CFDI33_API __attribute__((visibility("default")))
+#endif
+
+namespace CFDI33 {
+
+// Unscoped on purpose: hosts compare StatusCodeInfo::Code (an int32_t) with
+// CFDI33::StatusCode::JSON_ERROR without a cast.
+enum StatusCode : int32_t {
+    OK = 0,
+    EXCHANGE_ERROR = 1,
+    NOT_RUN = 2,
+    JSON_ERROR = 3,
+    UNEXPECTED_RESULT_TYPE = 5,
+    NOT_JSON_REPLY = 6,
+    STAMP_XML_ERROR = 7,
+    REPLY_FORMAT_ERROR = 8,
+    INVALID_DOCUMENT_TYPE = 9,
+    ACKNOWLEDGEMENT_XML_ERROR = 11,
+    UNSUPPORTED_RESPONSE_TYPE = 12,
+    TRANSIENT_HTTP_ERROR = 13,
+    HTTP_ERROR = 14,
+    INVALID_ARGUMENT = 15,
+    MISSING_SERVICE_URL = 16,
+    UTF8_CONVERSION_ERROR = 17,
+    INVALID_DATA_TYPE = 18,
+};
+
+struct StatusCodeInfo {
+    int32_t Code = OK;
+    std::string Message;
+};
+
+struct APIContext {
+    std::string ServiceUrl;
+    int32_t Reserved = 0;
+    std::string ProxyHost;
+    std::string ProxyUser;
+    std::string ProxyPassword;
+    int32_t ProxyPort = 0;
+};
+
+enum ServiceResultType : int32_t {
+    WARNING = 0,
+    CAPTCHA = 1,
+    SUCCESS = 2,
+    FAIL = 3,
+    NO_FOUND = 4,
+};
+
+struct ErrorMessage {
+    std::string Code;
+    std::string Message;
+    std::string Detail;
+};
+
+// The head both result records begin with.
+struct ResultHead {
+    ServiceResultType ResultType = WARNING;
+    std::vector<ErrorMessage> ErrorMessages;
+};
+
+// The head both request records begin with.
+struct RequestHead {
+    std::string Token;
+    std::string Version;
+    std::string RFC;
+    std::string Producto;
+    std::string VersionProducto;
+    std::string TipoProducto;
+};
+
+enum DocumentType : int32_t {
+    CFDI_3_3 = 0,
+    CFDI_RETENCIONES_1_0 = 1,
+    CFDI_3_3_CANCELACION = 2,
+    CFDI_3_3_CANCELACION_CONSULTA_CFDI = 3,
+    CFDI_3_3_CANCELACION_OBTENER_PETICIONES_PENDIENTES = 4,
+    CFDI_3_3_CANCELACION_PROCESAR_RESPUESTA = 5,
+    CFDI_4_0 = 6,
+    CFDI_CANCELACION = 7,
+};
+
+struct StampingRequest : RequestHead {
+    CFDI33::DocumentType DocumentType = CFDI_3_3;
+    std::string XmlString;  // UTF-8, taken with its full length
+};
+
+enum StampResponseKind : int32_t {
+    ACUSE_CANCELACION = 1,
+    CANCELACION_CONSULTA_CFDI_RESULT = 2,
+    OBTENER_PETICIONES_PENDIENTES_RESULT = 3,
+    PROCESAR_RESPUESTA_RESULT = 4,
+    TFD_1_0 = 6,
+    TFD_1_1 = 7,
+};
+
+struct FiscalStamp {
+    std::string Version;
+    std::string UUID;
+    std::string FechaTimbrado;
+    std::string RfcProvCertif;
+    std::string SelloCFD;
+    std::string NoCertificadoSAT;
+    std::string SelloSAT;
+    std::string Leyenda;
+};
+
+struct StampResponse {
+    std::string ResponseType;
+    std::string ResponseValue;
+};
+
+struct StampingRequestResult : ResultHead {
+    StampResponseKind ResponseKind = StampResponseKind{};
+    FiscalStamp Stamp;
+    std::vector<StampResponse> ResponseList;
+    std::string InformacionSaldo;
+    std::string InformacionAdicional;
+};
+
+enum AdditionalResourcesDataType : int32_t {
+    RFC = 1,
+    EXCHANGE_RATE = 2,
+    DATE = 3,
+};
+
+struct ExchangeRateQuery {
+    std::string Date;
+    std::string Moneda;
+};
+
+struct PostalCodeQuery {
+    std::string CodigoPostal;
+};
+
+struct AdditionalResourcesRequest : RequestHead {
+    AdditionalResourcesDataType DataType = CFDI33::RFC;
+    std::string ServiceVersion;
+    // std::vector<std::string> for RFC, ExchangeRateQuery for EXCHANGE_RATE,
+    // PostalCodeQuery for DATE; not owned.
+    const void* Data = nullptr;
+};
+
+struct RFCStatus {
+    int32_t EstatusRegistro = 0;
+    std::string RFC;
+    std::string SNCF;
+    std::string Subcontratacion;
+};
+
+struct ExchangeRateResult {
+    std::string Moneda;
+    double Monto = 0.0;
+};
+
+// The three answers are held side by side: the reply's kind chooses which one
+// is written, and a reply of an unexpected kind can never overwrite another.
+struct RESTServiceResult : ResultHead {
+    std::vector<RFCStatus> RFCList;
+    ExchangeRateResult ExchangeRate;
+    std::string Date;
+};
+
+// Status values of ZOZOrived::Status.
+enum SignStatus : int32_t {
+    SIGN_OK = 0,
+    SIGN_CERTIFICATE_UNREADABLE = 1,
+    SIGN_KEY_UNREADABLE = 2,  // also a wrong password
+    SIGN_KEY_MISMATCH = 3,
+    SIGN_DOCUMENT_NOT_WELL_FORMED = 4,
+    SIGN_NULL_ARGUMENT = 5,
+    SIGN_CRYPTO_ERROR = 6,
+};
+
+struct ZOZOrived {
+    int32_t Status = SIGN_OK;
+    std::string SignedXml;  // UTF-8
+    std::string Message;    // a readable reason when Status is not SIGN_OK
+};
+
+class CFDI33_API StampingManager {
+public:
+    static StatusCodeInfo StampCFDI(const APIContext& context, const StampingRequest& request,
+                                    StampingRequestResult* result);
+    static StatusCodeInfo CancelCFDI(const APIContext& context, const StampingRequest& request,
+                                     StampingRequestResult* result);
+};
+
+class CFDI33_API AdditionalResourcesManager {
+public:
+    static StatusCodeInfo GetInformation(const APIContext& context,
+                                         const AdditionalResourcesRequest& request,
+                                         RESTServiceResult* result);
+};
+
+class CFDI33_API CFDCancel33Utility {
+public:
+    static ZOZOrived sign_file(const unsigned char* signer_data_1, uint32_t signer_data_1_size,
+                               const unsigned char* signer_data_2, uint32_t signer_data_2_size,
+                               const char* signer_text, const char* const* uuids,
+                               uint32_t uuid_count, const char* rfc, const char* fecha,
+                               DocumentType document_type, const char* motivo,
+                               const char* folio_sustitucion, bool accept, const char* rfc_pac);
+};
+
+}  // namespace CFDI33
+
+#endif  // CFDI33_CFDI33_H

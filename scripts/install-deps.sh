@@ -1,0 +1,36 @@
+#!/bin/sh
+# Installs every Debian package the build, the tests, the tools and the
+# benchmarks use, and generates the locales the tests switch to.
+set -eu
+
+if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi
+
+PACKAGES="
+  build-essential cmake pkg-config make git
+  clang-14 lld-14 libclang-rt-14-dev clang-tidy clang-format
+  libcpprest-dev libboost-dev libboost-system-dev
+  libpugixml-dev libssl-dev
+  xmlsec1 libxmlsec1-dev libxml2-dev libxml2-utils xsltproc
+  libsqlite3-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libcli11-dev libcurl4-openssl-dev
+  locales openssl
+"
+
+missing=""
+for p in $PACKAGES; do
+  dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -q
+  # shellcheck disable=SC2086
+  $SUDO apt-get install -y -q --no-install-recommends $missing
+fi
+
+# The conversion tests run host threads under a Latin-1 locale and a UTF-8 one.
+have_locale() { locale -a 2>/dev/null | tr 'A-Z' 'a-z' | sed 's/-//g' | grep -qx "$1"; }
+have_locale "es_mx.iso88591" || $SUDO localedef -i es_MX -c -f ISO-8859-1 es_MX.ISO-8859-1 || true
+have_locale "es_mx.utf8" || $SUDO localedef -i es_MX -c -f UTF-8 es_MX.UTF-8 || true
+have_locale "es_mx.iso88591"
+have_locale "es_mx.utf8"

@@ -1,0 +1,18 @@
+// The signing module's one function: signs a cancellation or accept/reject
+// document with the issuer's CSD and fills the host's result record.
+#ifndef ZOZORIV_H
+#define ZOZORIV_H
+
+#include <CFDI33/CFDI33.h>
+
+#include <cstdint>
+
+#define ZOZORIV_API __attribute__((visibility("default")))
+
+extern "C" ZOZORIV_API int32_t ZozOrivature(const char* document, const unsigned char* signer_data_1,
+                                            uint32_t signer_data_1_size,
+                                            const unsigned char* signer_data_2,
+                                            uint32_t signer_data_2_size, const char* signer_text,
+                                            CFDI33::ZOZOrived* result);
+
+#endif
