@@ -1,0 +1,16 @@
+#include "api/GuardedCall.h"
+#include "resources/AdditionalResourcesService.h"
+
+namespace CFDI33 {
+
+StatusCodeInfo AdditionalResourcesManager::GetInformation(const APIContext& context,
+                                                          const AdditionalResourcesRequest& request,
+                                                          RESTServiceResult* result) {
+    return Impl::GuardedCall([&] {
+        Impl::AdditionalResourcesService service(Impl::kEntryPointMaxAttempts,
+                                                 Impl::kEntryPointRetryDelayMs);
+        return service.Execute(context, U("/api/Information"), &request, result);
+    });
+}
+
+}  // namespace CFDI33

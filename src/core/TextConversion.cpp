@@ -1,0 +1,37 @@
+#include "core/TextConversion.h"
+
+#include "core/RestServiceException.h"
+
+#include <CFDI33/CFDI33.h>
+
+namespace CFDI33::Internal {
+
+utility::string_t AnsiToWide(const HostEncoding& encoding, const char* text) {
+    return Platform::HostToUtf8(encoding, text);
+}
+
+std::string WideToAnsi(const HostEncoding& encoding, const utility::char_t* text) {
+    return Platform::Utf8ToHost(encoding, text);
+}
+
+std::string WideToAnsi(const HostEncoding& encoding, const utility::string_t& text) {
+    return Platform::Utf8ToHost(encoding, text.c_str());
+}
+
+web::json::value AnsiToJsonString(const HostEncoding& encoding, const std::string& text) {
+    return web::json::value::string(AnsiToWide(encoding, text.c_str()));
+}
+
+web::json::value WideToJsonString(const utility::char_t* text) {
+    return web::json::value::string(utility::string_t(text));
+}
+
+web::json::value Utf8ToJsonString(const std::string& text) {
+    if (text.empty() || !Platform::IsValidUtf8(text.data(), text.size())) {
+        throw rest_service_exception("Fail converting UTF8 string to unicode string",
+                                     UTF8_CONVERSION_ERROR);
+    }
+    return web::json::value::string(text);
+}
+
+}  // namespace CFDI33::Internal

@@ -1,0 +1,38 @@
+// Conversions between host text, UTF-8 documents and the JSON library's
+// strings. On this platform the JSON library's string type holds UTF-8, so
+// "wide" text is UTF-8 and the conversions change only the host encoding.
+#ifndef CFDI33_CORE_TEXTCONVERSION_H
+#define CFDI33_CORE_TEXTCONVERSION_H
+
+#include "platform/HostEncoding.h"
+
+#include <cpprest/details/basic_types.h>
+#include <cpprest/json.h>
+
+#include <string>
+
+namespace CFDI33::Internal {
+
+using Platform::HostEncoding;
+
+// Host text up to its first NUL, in the JSON library's string type.
+utility::string_t AnsiToWide(const HostEncoding& encoding, const char* text);
+
+// A JSON or XML string, up to its first NUL, as host text.
+std::string WideToAnsi(const HostEncoding& encoding, const utility::char_t* text);
+std::string WideToAnsi(const HostEncoding& encoding, const utility::string_t& text);
+
+// Host text, up to the first NUL of its characters, as a JSON string.
+web::json::value AnsiToJsonString(const HostEncoding& encoding, const std::string& text);
+
+// Text already in the JSON library's string type, up to its first NUL.
+web::json::value WideToJsonString(const utility::char_t* text);
+
+// A UTF-8 document with its full stored length (embedded NULs included) as a
+// JSON string. Raises code 17 when the text is empty or not well-formed UTF-8:
+// the document is sent as it is or not at all.
+web::json::value Utf8ToJsonString(const std::string& text);
+
+}  // namespace CFDI33::Internal
+
+#endif

@@ -1,0 +1,16 @@
+// Wire names of the document types ("PACDocumentType").
+#ifndef CFDI33_STAMPING_DOCUMENTTYPENAME_H
+#define CFDI33_STAMPING_DOCUMENTTYPENAME_H
+
+#include <CFDI33/CFDI33.h>
+
+#include <cpprest/json.h>
+
+namespace CFDI33::Impl {
+
+// Raises code 9 for a value that has no wire name.
+web::json::value DocumentTypeName(DocumentType type);
+
+}  // namespace CFDI33::Impl
+
+#endif
