@@ -1,0 +1,210 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "core/RestServiceBase.h"
+#include "core/RestServiceException.h"
+
+#include "LoopbackServer.h"
+#include "StatusMatchers.h"
+
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+using CFDI33::APIContext;
+using CFDI33::StatusCodeInfo;
+using cfdi33::testing::LoopbackServer;
+using cfdi33::testing::ScriptedReply;
+using cfdi33::testing::StatusIs;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::IsEmpty;
+
+struct ProbeResult {
+    int parse_calls = 0;
+    std::optional<web::json::value> reply;
+};
+
+// A service whose body and reader are plain enough that every outcome is the
+// exchange's own.
+class ProbeService : public CFDI33::Impl::RestServiceBase {
+public:
+    using RestServiceBase::RestServiceBase;
+
+    int build_calls = 0;
+    std::optional<CFDI33::Internal::rest_service_exception> reject_with;
+
+protected:
+    web::json::value BuildRequestBody(const void* request,
+                                      const CFDI33::Platform::HostEncoding&) override {
+        ++build_calls;
+        if (reject_with) throw *reject_with;
+        web::json::value body = web::json::value::object();
+        body[U("Token")] = web::json::value::string(static_cast<const char*>(request));
+        return body;
+    }
+
+    void ParseResult(const web::json::value& reply, void* result,
+                     const CFDI33::Platform::HostEncoding&) override {
+        auto& probe = *static_cast<ProbeResult*>(result);
+        ++probe.parse_calls;
+        probe.reply = reply;
+    }
+};
+
+ScriptedReply Http(int status, std::string content_type = "application/json",
+                   std::string body = "{}") {
+    ScriptedReply reply;
+    reply.status = status;
+    reply.content_type = std::move(content_type);
+    reply.body = std::move(body);
+    return reply;
+}
+
+ScriptedReply Act(ScriptedReply::Action action) {
+    ScriptedReply reply;
+    reply.action = action;
+    return reply;
+}
+
+struct ExchangeCase {
+    const char* scenario;
+    std::vector<ScriptedReply> replies;
+    int32_t max_attempts;
+    int32_t code;
+    ::testing::Matcher<const std::string&> message;
+    size_t requests;
+    int parse_calls;
+};
+
+class ExchangeOutcomeTest : public ::testing::TestWithParam<ExchangeCase> {};
+
+TEST_P(ExchangeOutcomeTest, EndsWithItsStatus) {
+    const ExchangeCase& row = GetParam();
+    LoopbackServer server;
+    for (const ScriptedReply& reply : row.replies) server.Enqueue(reply);
+    server.SetDefault(Http(500, "text/plain", "no more replies scripted"));
+
+    ProbeService service(row.max_attempts, 0);
+    ProbeResult result;
+    APIContext context;
+    context.ServiceUrl = server.BaseUrl();
+    const StatusCodeInfo status = service.Execute(context, U("/api/Probe"), "t", &result);
+
+    EXPECT_THAT(status, StatusIs(row.code, row.message));
+    EXPECT_EQ(server.RequestCount(), row.requests);
+    EXPECT_EQ(service.build_calls, static_cast<int>(row.requests));
+    EXPECT_EQ(result.parse_calls, row.parse_calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExchangeOutcomeTest,
+    ::testing::Values(
+        ExchangeCase{"Http404RetriedUntilAttemptsRunOut", {Http(404), Http(404), Http(404)}, 3,
+                     13, "404 Http Not Found", 3, 0},
+        ExchangeCase{"Http408Retried", {Http(408), Http(408)}, 2, 13, "408 Http Request Timeout", 2, 0},
+        ExchangeCase{"Http503Retried", {Http(503), Http(503)}, 2, 13, "503 Http Service Unavailable", 2, 0},
+        ExchangeCase{"Http504Retried", {Http(504), Http(504)}, 2, 13, "504 Http Gateway Timeout", 2, 0},
+        ExchangeCase{"Http503ThenSuccess", {Http(503), Http(200)}, 6, 0, "", 2, 1},
+        ExchangeCase{"Http500IsFinal", {Http(500)}, 6, 14, "Http Error code 500", 1, 0},
+        ExchangeCase{"Http201IsFinal", {Http(201)}, 6, 14, "Http Error code 201", 1, 0},
+        ExchangeCase{"HtmlContentType", {Http(200, "text/html", "<html/>")}, 6, 6, "", 1, 0},
+        ExchangeCase{"JsonContentTypeInCapitals", {Http(200, "APPLICATION/JSON")}, 6, 6, "", 1, 0},
+        ExchangeCase{"NoContentType", {Http(200, "")}, 6, 6, "", 1, 0},
+        ExchangeCase{"JsonWithCharset", {Http(200, "application/json; charset=utf-8")}, 6, 0, "", 1, 1},
+        ExchangeCase{"BodyThatIsNotJson", {Http(200, "application/json", "{\"ResultType\":")}, 6,
+                     1, Not(IsEmpty()), 1, 0},
+        ExchangeCase{"ReplyCannotForgeALocalError",
+                     {Http(200, "application/json", R"({"LocalError":13,"LocalMessage":"x"})")}, 6,
+                     0, "", 1, 1},
+        ExchangeCase{"ConnectionClosedWithoutReply",
+                     {Act(ScriptedReply::Action::CloseWithoutReply),
+                      Act(ScriptedReply::Action::CloseWithoutReply)},
+                     2, 13, Not(IsEmpty()), 2, 0},
+        ExchangeCase{"GarbageInsteadOfHttp",
+                     {Act(ScriptedReply::Action::Garbage), Http(200)}, 2, 0, "", 2, 1},
+        ExchangeCase{"ZeroAttemptsRunNothing", {}, 0, 2, "", 0, 0}),
+    [](const auto& test) { return std::string(test.param.scenario); });
+
+TEST(ExchangeTest, NullResultIsCheckedBeforeAnything) {
+    ProbeService service(6, 0);
+    EXPECT_THAT(service.Execute(APIContext{}, U("/api/Probe"), "t", nullptr), StatusIs(15, ""));
+    EXPECT_EQ(service.build_calls, 0);
+}
+
+TEST(ExchangeTest, EmptyServiceUrlSendsNothing) {
+    ProbeService service(6, 0);
+    ProbeResult result;
+    APIContext context;
+    context.ProxyHost = "127.0.0.1";
+    EXPECT_THAT(service.Execute(context, U("/api/Probe"), "t", &result), StatusIs(16, ""));
+    EXPECT_EQ(service.build_calls, 0);
+}
+
+TEST(ExchangeTest, AddressWithoutHostFailsBeforeTheBodyIsComposed) {
+    ProbeService service(6, 0);
+    service.reject_with.emplace("Invalid document type", CFDI33::INVALID_DOCUMENT_TYPE);
+    ProbeResult result;
+    APIContext context;
+    context.ServiceUrl = "/only/a/path";
+    EXPECT_THAT(service.Execute(context, U("/api/Probe"), "t", &result),
+                StatusIs(1, "URI must contain a hostname."));
+    EXPECT_EQ(service.build_calls, 0);
+}
+
+TEST(ExchangeTest, RejectedRequestIsNeitherSentNorRetried) {
+    LoopbackServer server;
+    ProbeService service(6, 0);
+    service.reject_with.emplace("Invalid request body", CFDI33::INVALID_ARGUMENT);
+    ProbeResult result;
+    APIContext context;
+    context.ServiceUrl = server.BaseUrl();
+    EXPECT_THAT(service.Execute(context, U("/api/Probe"), "t", &result),
+                StatusIs(15, "Invalid request body"));
+    EXPECT_EQ(service.build_calls, 1);
+    EXPECT_EQ(server.RequestCount(), 0u);
+}
+
+TEST(ExchangeTest, EveryAttemptPostsAFreshIdenticalJsonBody) {
+    LoopbackServer server;
+    server.Enqueue(Http(503));
+    server.Enqueue(Http(200));
+    ProbeService service(6, 0);
+    ProbeResult result;
+    APIContext context;
+    context.ServiceUrl = server.BaseUrl() + "/";
+    ASSERT_THAT(service.Execute(context, U("/api/Probe"), "\xC3\xB1", &result), StatusIs(0, ""));
+
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    for (const auto& request : requests) {
+        EXPECT_EQ(request.method, "POST");
+        EXPECT_EQ(request.target, "//api/Probe") << "the path is appended as it stands";
+        EXPECT_THAT(request.Header("content-type"), HasSubstr("application/json"));
+        EXPECT_FALSE(request.HasHeader("authorization"));
+        EXPECT_EQ(request.body, "{\"Token\":\"\xC3\xB1\"}");
+    }
+    EXPECT_EQ(service.build_calls, 2);
+    ASSERT_TRUE(result.reply.has_value());
+    EXPECT_TRUE(result.reply->is_object());
+}
+
+TEST(ExchangeTest, UnreachableServiceIsTransient) {
+    uint16_t closed_port = 0;
+    {
+        LoopbackServer server;
+        closed_port = server.Port();
+    }
+    ProbeService service(2, 0);
+    ProbeResult result;
+    APIContext context;
+    context.ServiceUrl = "http://127.0.0.1:" + std::to_string(closed_port);
+    EXPECT_THAT(service.Execute(context, U("/api/Probe"), "t", &result),
+                StatusIs(13, Not(IsEmpty())));
+    EXPECT_EQ(service.build_calls, 2);
+    EXPECT_EQ(result.parse_calls, 0);
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "core/RestServiceBase.h"
+
+#include "LoopbackServer.h"
+#include "RecordingProxy.h"
+#include "StatusMatchers.h"
+
+
+namespace {
+
+using CFDI33::APIContext;
+using cfdi33::testing::LoopbackServer;
+using cfdi33::testing::RecordingProxy;
+using cfdi33::testing::ScriptedReply;
+using cfdi33::testing::StatusIs;
+
+class EchoService : public CFDI33::Impl::RestServiceBase {
+public:
+    EchoService() : RestServiceBase(1, 0) {}
+
+protected:
+    web::json::value BuildRequestBody(const void*, const CFDI33::Platform::HostEncoding&) override {
+        return web::json::value::object();
+    }
+    void ParseResult(const web::json::value&, void*, const CFDI33::Platform::HostEncoding&) override {}
+};
+
+class ProxyTest : public ::testing::Test {
+protected:
+    ProxyTest() {
+        ScriptedReply ok;
+        ok.body = "{}";
+        server_.SetDefault(ok);
+        context_.ServiceUrl = server_.BaseUrl();
+    }
+
+    CFDI33::StatusCodeInfo Call() {
+        EchoService service;
+        int result = 0;
+        return service.Execute(context_, U("/api/Stamping"), nullptr, &result);
+    }
+
+    LoopbackServer server_;
+    RecordingProxy proxy_;
+    APIContext context_;
+};
+
+TEST_F(ProxyTest, PortIsAppendedToTheProxyHost) {
+    context_.ProxyHost = "127.0.0.1";
+    context_.ProxyPort = proxy_.Port();
+    ASSERT_THAT(Call(), StatusIs(0, ""));
+    ASSERT_EQ(proxy_.RequestCount(), 1u);
+    EXPECT_EQ(proxy_.Requests()[0].target, server_.BaseUrl() + "/api/Stamping");
+    EXPECT_FALSE(proxy_.Requests()[0].HasHeader("proxy-authorization"));
+    EXPECT_EQ(server_.RequestCount(), 1u);
+}
+
+TEST_F(ProxyTest, ProxyHostMayCarryItsOwnPort) {
+    for (const int32_t port : {0, -1}) {
+        context_.ProxyHost = "127.0.0.1:" + std::to_string(proxy_.Port());
+        context_.ProxyPort = port;
+        EXPECT_THAT(Call(), StatusIs(0, ""));
+    }
+    EXPECT_EQ(proxy_.RequestCount(), 2u);
+}
+
+TEST_F(ProxyTest, CredentialsGoToTheProxy) {
+    context_.ProxyHost = "http://127.0.0.1";
+    context_.ProxyPort = proxy_.Port();
+    context_.ProxyUser = "usuario";
+    context_.ProxyPassword = "secreto";
+    ASSERT_THAT(Call(), StatusIs(0, ""));
+    ASSERT_EQ(proxy_.RequestCount(), 1u);
+    // base64("usuario:secreto")
+    EXPECT_EQ(proxy_.Requests()[0].Header("proxy-authorization"), "Basic dXN1YXJpbzpzZWNyZXRv");
+}
+
+TEST_F(ProxyTest, UserWithoutProxyHostConfiguresNoProxy) {
+    context_.ProxyUser = "usuario";
+    context_.ProxyPort = proxy_.Port();
+    ASSERT_THAT(Call(), StatusIs(0, ""));
+    EXPECT_EQ(proxy_.RequestCount(), 0u);
+    EXPECT_EQ(server_.RequestCount(), 1u);
+}
+
+TEST_F(ProxyTest, MalformedProxyAddressIsAnExchangeError) {
+    context_.ProxyHost = "127.0.0.1 proxy";
+    EXPECT_THAT(Call(), StatusIs(1));
+    EXPECT_EQ(server_.RequestCount(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "core/KeyValueItem.h"
+#include "core/RestServiceException.h"
+#include "core/TextConversion.h"
+#include "platform/HostEncoding.h"
+
+#include "StatusMatchers.h"
+#include "ThreadLocale.h"
+
+
+namespace {
+
+using CFDI33::Internal::AnsiToJsonString;
+using CFDI33::Internal::AppendKeyValueItem;
+using CFDI33::Internal::rest_service_exception;
+using CFDI33::Internal::Utf8ToJsonString;
+using CFDI33::Internal::WideToAnsi;
+using CFDI33::Platform::HostEncoding;
+using cfdi33::testing::ScopedThreadLocale;
+
+const HostEncoding kLatin1 = HostEncoding::Named("ISO-8859-1");
+const HostEncoding kUtf8 = HostEncoding::Named("UTF-8");
+
+TEST(HostEncodingTest, FollowsTheCallingThreadsLocale) {
+    EXPECT_TRUE(HostEncoding::OfCallingThread().IsUtf8()) << "the C locale counts as UTF-8";
+    {
+        ScopedThreadLocale latin1("es_MX.ISO-8859-1");
+        const HostEncoding encoding = HostEncoding::OfCallingThread();
+        EXPECT_FALSE(encoding.IsUtf8());
+        EXPECT_EQ(encoding.Codeset(), "ISO-8859-1");
+    }
+    {
+        ScopedThreadLocale utf8("es_MX.UTF-8");
+        EXPECT_TRUE(HostEncoding::OfCallingThread().IsUtf8());
+    }
+}
+
+TEST(HostEncodingTest, Latin1HostTextRoundTripsThroughUtf8) {
+    const std::string host = "Compa\xF1\xED" "a";  // "Compañía" in ISO-8859-1
+    const std::string wire = CFDI33::Platform::HostToUtf8(kLatin1, host.c_str());
+    EXPECT_EQ(wire, "Compa\xC3\xB1\xC3\xAD" "a");
+    EXPECT_EQ(WideToAnsi(kLatin1, wire), host);
+}
+
+struct WireToHostCase {
+    const char* scenario;
+    HostEncoding encoding;
+    std::string wire;
+    std::string host;
+};
+
+class WireToHostTest : public ::testing::TestWithParam<WireToHostCase> {};
+
+TEST_P(WireToHostTest, ReplacesWhatTheHostCannotHold) {
+    EXPECT_EQ(WideToAnsi(GetParam().encoding, GetParam().wire), GetParam().host);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WireToHostTest,
+    ::testing::Values(
+        WireToHostCase{"EuroSignInLatin1", kLatin1, "\xE2\x82\xAC" "5", "?5"},
+        WireToHostCase{"CjkInLatin1", kLatin1, "a\xE4\xB8\xAD" "b", "a?b"},
+        WireToHostCase{"EnyeInUtf8", kUtf8, "\xC3\xB1", "\xC3\xB1"},
+        WireToHostCase{"StopsAtNul", kUtf8, std::string("ab\0c", 4), "ab"}),
+    [](const auto& test) { return std::string(test.param.scenario); });
+
+TEST(HostEncodingTest, InvalidHostBytesBecomeReplacementCharacters) {
+    EXPECT_EQ(CFDI33::Platform::HostToUtf8(kUtf8, "a\xFF" "b"), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(CFDI33::Platform::HostToUtf8(HostEncoding::Named("CP1252"), "\x81"),
+              "\xEF\xBF\xBD");
+}
+
+TEST(Utf8ToJsonStringTest, KeepsTheWholeStoredText) {
+    EXPECT_EQ(Utf8ToJsonString("a").as_string(), "a");
+    EXPECT_EQ(Utf8ToJsonString(std::string("a\0b", 3)).as_string().size(), 3u);
+    EXPECT_EQ(Utf8ToJsonString("<a>\xC3\xB1</a>").as_string(), "<a>\xC3\xB1</a>");
+}
+
+TEST(Utf8ToJsonStringTest, RejectsEmptyAndMalformedText) {
+    for (const std::string& text :
+         {std::string(), std::string("<a>\xF1</a>"), std::string("\xC0\xAF"),
+          std::string("\xED\xA0\x80"), std::string("\xE2\x82")}) {
+        try {
+            Utf8ToJsonString(text);
+            ADD_FAILURE() << "accepted " << ::testing::PrintToString(text);
+        } catch (const rest_service_exception& error) {
+            EXPECT_EQ(error.code, CFDI33::UTF8_CONVERSION_ERROR);
+            EXPECT_STREQ(error.what(), "Fail converting UTF8 string to unicode string");
+        }
+    }
+}
+
+TEST(AnsiToJsonStringTest, StopsAtTheFirstNul) {
+    EXPECT_EQ(AnsiToJsonString(kUtf8, std::string("ab\0c", 4)).as_string(), "ab");
+}
+
+TEST(KeyValueItemTest, AppendsKeyThenValueInOrder) {
+    std::vector<web::json::value> items;
+    AppendKeyValueItem(items, U("Producto"), "", kUtf8);
+    AppendKeyValueItem(items, U("RFC"), "\xD1", kLatin1);
+    EXPECT_EQ(web::json::value::array(items).serialize(),
+              R"([{"Key":"Producto","Value":""},{"Key":"RFC","Value":"Ñ"}])");
+}
+
+TEST(JsonLookupTest, NamesAreCaseSensitive) {
+    const web::json::value reply = web::json::value::parse(R"({"ResultType":"SUCCESS"})");
+    EXPECT_THROW(reply.at(U("resulttype")), web::json::json_exception);
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+// The exported operations, linked against the shared library as a host would.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <CFDI33/CFDI33.h>
+
+#include "LoopbackServer.h"
+#include "StatusMatchers.h"
+
+
+namespace {
+
+using cfdi33::testing::LoopbackServer;
+using cfdi33::testing::ScriptedReply;
+using cfdi33::testing::StatusIs;
+
+ScriptedReply Success() {
+    ScriptedReply reply;
+    reply.body = R"({"ResultType":"SUCCESS","ResponseList":[{"ResponseType":"ACUSE_CANCELACION",)"
+                 R"("ResponseValue":"<Acuse/>"}]})";
+    return reply;
+}
+
+CFDI33::StampingRequest Request() {
+    CFDI33::StampingRequest request{};
+    request.Token = "t";
+    request.DocumentType = CFDI33::CFDI_CANCELACION;
+    request.XmlString = "<Cancelacion/>";
+    return request;
+}
+
+TEST(EntryPointTest, StampAndCancelPostTheSameBodyToTheirPaths) {
+    LoopbackServer server;
+    server.SetDefault(Success());
+    CFDI33::APIContext context{};
+    context.ServiceUrl = server.BaseUrl();
+    CFDI33::StampingRequestResult stamped;
+    CFDI33::StampingRequestResult cancelled;
+    ASSERT_THAT(CFDI33::StampingManager::StampCFDI(context, Request(), &stamped), StatusIs(0, ""));
+    ASSERT_THAT(CFDI33::StampingManager::CancelCFDI(context, Request(), &cancelled), StatusIs(0, ""));
+
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].target, "/api/Stamping");
+    EXPECT_EQ(requests[1].target, "/api/Cancelacion");
+    EXPECT_EQ(requests[0].body, requests[1].body);
+    EXPECT_EQ(cancelled.ResponseKind, CFDI33::ACUSE_CANCELACION);
+    ASSERT_EQ(cancelled.ResponseList.size(), 1u);
+    EXPECT_EQ(cancelled.ResponseList[0].ResponseValue, "<Acuse/>");
+}
+
+TEST(EntryPointTest, NullResultPointerSendsNothing) {
+    LoopbackServer server;
+    CFDI33::APIContext context{};
+    context.ServiceUrl = server.BaseUrl();
+    std::vector<std::string> rfcs{"EKU9003173C9"};
+    CFDI33::AdditionalResourcesRequest info{};
+    info.Data = &rfcs;
+    EXPECT_THAT(CFDI33::StampingManager::StampCFDI(context, Request(), nullptr), StatusIs(15, ""));
+    EXPECT_THAT(CFDI33::StampingManager::CancelCFDI(context, Request(), nullptr), StatusIs(15, ""));
+    EXPECT_THAT(CFDI33::AdditionalResourcesManager::GetInformation(context, info, nullptr),
+                StatusIs(15, ""));
+    EXPECT_EQ(server.RequestCount(), 0u);
+}
+
+// Six attempts with the entry points' three-second pause after each: about 18 s.
+TEST(EntryPointTest, TransientStatusIsRetriedSixTimes) {
+    LoopbackServer server;
+    ScriptedReply unavailable;
+    unavailable.status = 503;
+    server.SetDefault(unavailable);
+    CFDI33::APIContext context{};
+    context.ServiceUrl = server.BaseUrl();
+    CFDI33::StampingRequestResult result;
+    EXPECT_THAT(CFDI33::StampingManager::StampCFDI(context, Request(), &result),
+                StatusIs(13, "503 Http Service Unavailable"));
+    EXPECT_EQ(server.RequestCount(), 6u);
+}
+
+TEST(EntryPointTest, TwoCallsShareNothing) {
+    LoopbackServer server;
+    ScriptedReply unavailable;
+    unavailable.status = 503;
+    server.Enqueue(unavailable);
+    server.SetDefault(Success());
+    CFDI33::APIContext context{};
+    context.ServiceUrl = server.BaseUrl();
+    CFDI33::StampingRequestResult first;
+    CFDI33::StampingRequestResult second;
+    EXPECT_THAT(CFDI33::StampingManager::CancelCFDI(context, Request(), &first), StatusIs(0, ""));
+    EXPECT_THAT(CFDI33::StampingManager::CancelCFDI(context, Request(), &second), StatusIs(0, ""));
+    EXPECT_EQ(server.RequestCount(), 3u);
+    EXPECT_EQ(first.ResponseList.size(), 1u);
+    EXPECT_EQ(second.ResponseList.size(), 1u);
+}
+
+}  // namespace
