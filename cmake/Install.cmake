@@ -18,5 +18,7 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/cfdi33Config.cmake
               ${CMAKE_CURRENT_BINARY_DIR}/cfdi33ConfigVersion.cmake
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/cfdi33)
 
+# The pkg-config file finds the prefix from its own place, so the tree can move.
+file(RELATIVE_PATH CFDI33_PC_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
 configure_file(cmake/cfdi33.pc.in ${CMAKE_CURRENT_BINARY_DIR}/cfdi33.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/cfdi33.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

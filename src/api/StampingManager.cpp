@@ -11,7 +11,8 @@ StatusCodeInfo StampingManager::StampCFDI(const APIContext& context, const Stamp
     });
 }
 
-StatusCodeInfo StampingManager::CancelCFDI(const APIContext& context, const StampingRequest& request,
+StatusCodeInfo StampingManager::CancelCFDI(const APIContext& context,
+                                           const StampingRequest& request,
                                            StampingRequestResult* result) {
     return Impl::GuardedCall([&] {
         Impl::StampService service(Impl::kEntryPointMaxAttempts, Impl::kEntryPointRetryDelayMs);

@@ -97,14 +97,15 @@ web::http::client::http_client CreateClient(const APIContext& context,
         }
         config.set_proxy(proxy);
     }
-    const utility::string_t address = Internal::AnsiToWide(encoding, context.ServiceUrl.c_str()) + path;
+    const utility::string_t address =
+        Internal::AnsiToWide(encoding, context.ServiceUrl.c_str()) + path;
     return web::http::client::http_client(address, config);
 }
 
 pplx::task<ExchangeReply> ResponseToJson(web::http::http_response response) {
     if (response.status_code() != web::http::status_codes::OK) {
-        return pplx::task_from_result(Internal::MakeLocalError(
-            Internal::HttpStatusToStatus(response.status_code())));
+        return pplx::task_from_result(
+            Internal::MakeLocalError(Internal::HttpStatusToStatus(response.status_code())));
     }
     if (response.headers().content_type().find(U("application/json")) == utility::string_t::npos) {
         return pplx::task_from_result(Internal::MakeLocalError({NOT_JSON_REPLY, ""}));

@@ -5,6 +5,7 @@
 #include <locale.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -24,9 +25,10 @@ bool NamesUtf8(const std::string& codeset) {
 class IconvHandle {
 public:
     IconvHandle(const char* to, const char* from) : handle_(iconv_open(to, from)) {
-        if (handle_ == reinterpret_cast<iconv_t>(-1)) {
+        if (reinterpret_cast<std::intptr_t>(handle_) == -1) {
             if (errno == ENOMEM) throw std::bad_alloc();
-            throw std::runtime_error(std::string("Unsupported host encoding: ") + from + " to " + to);
+            throw std::runtime_error(std::string("Unsupported host encoding: ") + from + " to " +
+                                     to);
         }
     }
     ~IconvHandle() { iconv_close(handle_); }
@@ -63,7 +65,9 @@ std::string Convert(const char* to, const char* from, const char* text, size_t s
                 const auto lead = static_cast<unsigned char>(*in);
                 skip = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
                 size_t k = 1;
-                while (k < skip && k < in_left && (static_cast<unsigned char>(in[k]) & 0xC0) == 0x80) ++k;
+                while (k < skip && k < in_left &&
+                       (static_cast<unsigned char>(in[k]) & 0xC0) == 0x80)
+                    ++k;
                 skip = k;
             }
             if (skip > in_left) skip = in_left;
@@ -91,8 +95,8 @@ HostEncoding::HostEncoding(std::string codeset, bool is_utf8)
 
 HostEncoding HostEncoding::OfCallingThread() {
     const locale_t current = uselocale(static_cast<locale_t>(nullptr));
-    const char* codeset = current == LC_GLOBAL_LOCALE ? nl_langinfo(CODESET)
-                                                      : nl_langinfo_l(CODESET, current);
+    const char* codeset =
+        current == LC_GLOBAL_LOCALE ? nl_langinfo(CODESET) : nl_langinfo_l(CODESET, current);
     return Named(codeset != nullptr ? codeset : "");
 }
 

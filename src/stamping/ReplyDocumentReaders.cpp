@@ -19,10 +19,9 @@ struct ReaderRow {
     int32_t code;
 };
 
-constexpr ReaderRow kFiscalStamp{"tfd:TimbreFiscalDigital",
-                                 "Fail parsing TFD XML document - Error: ",
-                                 "Fail parsing TFD XML Document - tfd element not found",
-                                 STAMP_XML_ERROR};
+constexpr ReaderRow kFiscalStamp{
+    "tfd:TimbreFiscalDigital", "Fail parsing TFD XML document - Error: ",
+    "Fail parsing TFD XML Document - tfd element not found", STAMP_XML_ERROR};
 constexpr ReaderRow kCancellationAcknowledgement{
     "Acuse", "Fail parsing cancellation acknowledge XML document - Error: ",
     "Fail parsing cancellation acknowledge XML document - \"Acuse\" element not found",
@@ -88,7 +87,9 @@ void CheckAcceptRejectAcknowledgement(const std::string& text) {
     CheckHasElement(text, kAcceptRejectAcknowledgement);
 }
 
-void CheckCancellationStatus(const std::string& text) { CheckHasElement(text, kCancellationStatus); }
+void CheckCancellationStatus(const std::string& text) {
+    CheckHasElement(text, kCancellationStatus);
+}
 
 void CheckPendingRequests(const std::string& text) { CheckHasElement(text, kPendingRequests); }
 

@@ -22,8 +22,7 @@ ResponseElement ReadResponseElement(const web::json::value& element) {
     return {type.as_string(), value.as_string()};
 }
 
-void CheckResponseList(const web::json::value& list, const char* not_an_array,
-                       const char* empty) {
+void CheckResponseList(const web::json::value& list, const char* not_an_array, const char* empty) {
     if (!list.is_array()) throw rest_service_exception(not_an_array, REPLY_FORMAT_ERROR);
     if (list.size() == 0) throw rest_service_exception(empty, REPLY_FORMAT_ERROR);
 }
@@ -52,11 +51,10 @@ void ReadStampReply(const web::json::value& reply, StampingRequestResult& result
             break;
         case SUCCESS:
             ReadFirstResponse(reply, result, encoding);
-            if (IsAcknowledgementKind(result.ResponseKind)) CopyResponseList(reply, result, encoding);
+            if (IsAcknowledgementKind(result.ResponseKind))
+                CopyResponseList(reply, result, encoding);
             break;
-        case FAIL:
-            Internal::ReadErrorMessages(reply, result, encoding);
-            break;
+        case FAIL: Internal::ReadErrorMessages(reply, result, encoding); break;
         default:
             throw rest_service_exception("Fail parsing response - Invalid result type",
                                          UNEXPECTED_RESULT_TYPE);

@@ -7,7 +7,6 @@
 #include "LoopbackServer.h"
 #include "StatusMatchers.h"
 
-
 #include <optional>
 #include <vector>
 
@@ -19,8 +18,8 @@ using cfdi33::testing::LoopbackServer;
 using cfdi33::testing::ScriptedReply;
 using cfdi33::testing::StatusIs;
 using ::testing::HasSubstr;
-using ::testing::Not;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 struct ProbeResult {
     int parse_calls = 0;
@@ -102,29 +101,56 @@ TEST_P(ExchangeOutcomeTest, EndsWithItsStatus) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExchangeOutcomeTest,
     ::testing::Values(
-        ExchangeCase{"Http404RetriedUntilAttemptsRunOut", {Http(404), Http(404), Http(404)}, 3,
-                     13, "404 Http Not Found", 3, 0},
-        ExchangeCase{"Http408Retried", {Http(408), Http(408)}, 2, 13, "408 Http Request Timeout", 2, 0},
-        ExchangeCase{"Http503Retried", {Http(503), Http(503)}, 2, 13, "503 Http Service Unavailable", 2, 0},
-        ExchangeCase{"Http504Retried", {Http(504), Http(504)}, 2, 13, "504 Http Gateway Timeout", 2, 0},
+        ExchangeCase{"Http404RetriedUntilAttemptsRunOut",
+                     {Http(404), Http(404), Http(404)},
+                     3,
+                     13,
+                     "404 Http Not Found",
+                     3,
+                     0},
+        ExchangeCase{
+            "Http408Retried", {Http(408), Http(408)}, 2, 13, "408 Http Request Timeout", 2, 0},
+        ExchangeCase{
+            "Http503Retried", {Http(503), Http(503)}, 2, 13, "503 Http Service Unavailable", 2, 0},
+        ExchangeCase{
+            "Http504Retried", {Http(504), Http(504)}, 2, 13, "504 Http Gateway Timeout", 2, 0},
         ExchangeCase{"Http503ThenSuccess", {Http(503), Http(200)}, 6, 0, "", 2, 1},
         ExchangeCase{"Http500IsFinal", {Http(500)}, 6, 14, "Http Error code 500", 1, 0},
         ExchangeCase{"Http201IsFinal", {Http(201)}, 6, 14, "Http Error code 201", 1, 0},
         ExchangeCase{"HtmlContentType", {Http(200, "text/html", "<html/>")}, 6, 6, "", 1, 0},
         ExchangeCase{"JsonContentTypeInCapitals", {Http(200, "APPLICATION/JSON")}, 6, 6, "", 1, 0},
         ExchangeCase{"NoContentType", {Http(200, "")}, 6, 6, "", 1, 0},
-        ExchangeCase{"JsonWithCharset", {Http(200, "application/json; charset=utf-8")}, 6, 0, "", 1, 1},
-        ExchangeCase{"BodyThatIsNotJson", {Http(200, "application/json", "{\"ResultType\":")}, 6,
-                     1, Not(IsEmpty()), 1, 0},
+        ExchangeCase{
+            "JsonWithCharset", {Http(200, "application/json; charset=utf-8")}, 6, 0, "", 1, 1},
+        ExchangeCase{"BodyThatIsNotJson",
+                     {Http(200, "application/json", "{\"ResultType\":")},
+                     6,
+                     1,
+                     Not(IsEmpty()),
+                     1,
+                     0},
         ExchangeCase{"ReplyCannotForgeALocalError",
-                     {Http(200, "application/json", R"({"LocalError":13,"LocalMessage":"x"})")}, 6,
-                     0, "", 1, 1},
+                     {Http(200, "application/json", R"({"LocalError":13,"LocalMessage":"x"})")},
+                     6,
+                     0,
+                     "",
+                     1,
+                     1},
         ExchangeCase{"ConnectionClosedWithoutReply",
                      {Act(ScriptedReply::Action::CloseWithoutReply),
                       Act(ScriptedReply::Action::CloseWithoutReply)},
-                     2, 13, Not(IsEmpty()), 2, 0},
+                     2,
+                     13,
+                     Not(IsEmpty()),
+                     2,
+                     0},
         ExchangeCase{"GarbageInsteadOfHttp",
-                     {Act(ScriptedReply::Action::Garbage), Http(200)}, 2, 0, "", 2, 1},
+                     {Act(ScriptedReply::Action::Garbage), Http(200)},
+                     2,
+                     0,
+                     "",
+                     2,
+                     1},
         ExchangeCase{"ZeroAttemptsRunNothing", {}, 0, 2, "", 0, 0}),
     [](const auto& test) { return std::string(test.param.scenario); });
 

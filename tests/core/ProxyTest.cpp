@@ -7,7 +7,6 @@
 #include "RecordingProxy.h"
 #include "StatusMatchers.h"
 
-
 namespace {
 
 using CFDI33::APIContext;
@@ -24,7 +23,8 @@ protected:
     web::json::value BuildRequestBody(const void*, const CFDI33::Platform::HostEncoding&) override {
         return web::json::value::object();
     }
-    void ParseResult(const web::json::value&, void*, const CFDI33::Platform::HostEncoding&) override {}
+    void ParseResult(const web::json::value&, void*,
+                     const CFDI33::Platform::HostEncoding&) override {}
 };
 
 class ProxyTest : public ::testing::Test {

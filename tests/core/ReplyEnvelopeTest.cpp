@@ -6,7 +6,6 @@
 
 #include "StatusMatchers.h"
 
-
 #include <functional>
 
 namespace {
@@ -103,13 +102,14 @@ INSTANTIATE_TEST_SUITE_P(
                           R"({"ErrorMessages":[{"Code":"1","Message":"m","Detail":""},
                                                {"Code":"2","Message":"m"}]})",
                           3, "Key not found", 1},
-        ErrorMessagesCase{"NumericCode", R"({"ErrorMessages":[{"Code":1,"Message":"m","Detail":""}]})",
-                          3, "not a string", 0},
+        ErrorMessagesCase{"NumericCode",
+                          R"({"ErrorMessages":[{"Code":1,"Message":"m","Detail":""}]})", 3,
+                          "not a string", 0},
         ErrorMessagesCase{"NumericDetail",
                           R"({"ErrorMessages":[{"Code":"1","Message":"m","Detail":5}]})", 3,
                           "not a string", 0},
-        ErrorMessagesCase{"RecordNotAnObject", R"({"ErrorMessages":["boom"]})", 3,
-                          "not an object", 0}),
+        ErrorMessagesCase{"RecordNotAnObject", R"({"ErrorMessages":["boom"]})", 3, "not an object",
+                          0}),
     [](const auto& test) { return std::string(test.param.scenario); });
 
 TEST(ReadErrorMessagesTest, CopiesTheRecordsInReplyOrder) {

@@ -9,7 +9,6 @@
 #include "StatusMatchers.h"
 #include "ThreadLocale.h"
 
-
 namespace {
 
 using CFDI33::Internal::AnsiToJsonString;
@@ -38,9 +37,13 @@ TEST(HostEncodingTest, FollowsTheCallingThreadsLocale) {
 }
 
 TEST(HostEncodingTest, Latin1HostTextRoundTripsThroughUtf8) {
-    const std::string host = "Compa\xF1\xED" "a";  // "Compañía" in ISO-8859-1
+    const std::string host =
+        "Compa\xF1\xED"
+        "a";  // "Compañía" in ISO-8859-1
     const std::string wire = CFDI33::Platform::HostToUtf8(kLatin1, host.c_str());
-    EXPECT_EQ(wire, "Compa\xC3\xB1\xC3\xAD" "a");
+    EXPECT_EQ(wire,
+              "Compa\xC3\xB1\xC3\xAD"
+              "a");
     EXPECT_EQ(WideToAnsi(kLatin1, wire), host);
 }
 
@@ -59,17 +62,25 @@ TEST_P(WireToHostTest, ReplacesWhatTheHostCannotHold) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WireToHostTest,
-    ::testing::Values(
-        WireToHostCase{"EuroSignInLatin1", kLatin1, "\xE2\x82\xAC" "5", "?5"},
-        WireToHostCase{"CjkInLatin1", kLatin1, "a\xE4\xB8\xAD" "b", "a?b"},
-        WireToHostCase{"EnyeInUtf8", kUtf8, "\xC3\xB1", "\xC3\xB1"},
-        WireToHostCase{"StopsAtNul", kUtf8, std::string("ab\0c", 4), "ab"}),
+    ::testing::Values(WireToHostCase{"EuroSignInLatin1", kLatin1,
+                                     "\xE2\x82\xAC"
+                                     "5",
+                                     "?5"},
+                      WireToHostCase{"CjkInLatin1", kLatin1,
+                                     "a\xE4\xB8\xAD"
+                                     "b",
+                                     "a?b"},
+                      WireToHostCase{"EnyeInUtf8", kUtf8, "\xC3\xB1", "\xC3\xB1"},
+                      WireToHostCase{"StopsAtNul", kUtf8, std::string("ab\0c", 4), "ab"}),
     [](const auto& test) { return std::string(test.param.scenario); });
 
 TEST(HostEncodingTest, InvalidHostBytesBecomeReplacementCharacters) {
-    EXPECT_EQ(CFDI33::Platform::HostToUtf8(kUtf8, "a\xFF" "b"), "a\xEF\xBF\xBD" "b");
-    EXPECT_EQ(CFDI33::Platform::HostToUtf8(HostEncoding::Named("CP1252"), "\x81"),
-              "\xEF\xBF\xBD");
+    EXPECT_EQ(CFDI33::Platform::HostToUtf8(kUtf8,
+                                           "a\xFF"
+                                           "b"),
+              "a\xEF\xBF\xBD"
+              "b");
+    EXPECT_EQ(CFDI33::Platform::HostToUtf8(HostEncoding::Named("CP1252"), "\x81"), "\xEF\xBF\xBD");
 }
 
 TEST(Utf8ToJsonStringTest, KeepsTheWholeStoredText) {

@@ -7,7 +7,6 @@
 #include "LoopbackServer.h"
 #include "StatusMatchers.h"
 
-
 namespace {
 
 using cfdi33::testing::LoopbackServer;
@@ -37,7 +36,8 @@ TEST(EntryPointTest, StampAndCancelPostTheSameBodyToTheirPaths) {
     CFDI33::StampingRequestResult stamped;
     CFDI33::StampingRequestResult cancelled;
     ASSERT_THAT(CFDI33::StampingManager::StampCFDI(context, Request(), &stamped), StatusIs(0, ""));
-    ASSERT_THAT(CFDI33::StampingManager::CancelCFDI(context, Request(), &cancelled), StatusIs(0, ""));
+    ASSERT_THAT(CFDI33::StampingManager::CancelCFDI(context, Request(), &cancelled),
+                StatusIs(0, ""));
 
     const auto requests = server.Requests();
     ASSERT_EQ(requests.size(), 2u);

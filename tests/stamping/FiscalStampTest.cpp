@@ -8,7 +8,6 @@
 #include "StampServiceCall.h"
 #include "StatusMatchers.h"
 
-
 namespace {
 
 using namespace cfdi33::testing;
@@ -87,13 +86,16 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, UnreadableStampTest,
     ::testing::Values(
         UnreadableStampCase{"Unprefixed", R"(<TimbreFiscalDigital UUID="A"/>)", kNotFound},
-        UnreadableStampCase{"OtherPrefix",
-                            R"(<t:TimbreFiscalDigital xmlns:t="http://www.sat.gob.mx/TimbreFiscalDigital" UUID="A"/>)",
-                            kNotFound},
+        UnreadableStampCase{
+            "OtherPrefix",
+            R"(<t:TimbreFiscalDigital xmlns:t="http://www.sat.gob.mx/TimbreFiscalDigital" UUID="A"/>)",
+            kNotFound},
         UnreadableStampCase{"NestedInAWholeInvoice",
-                            ReadFile(FixturePath("cfdi/cfdi40-stamped-EKU9003173C9.xml")), kNotFound},
-        UnreadableStampCase{"NotXml", "abc",
-                            ::testing::MatchesRegex("Fail parsing TFD XML document - Error: [1-9][0-9]*")},
+                            ReadFile(FixturePath("cfdi/cfdi40-stamped-EKU9003173C9.xml")),
+                            kNotFound},
+        UnreadableStampCase{
+            "NotXml", "abc",
+            ::testing::MatchesRegex("Fail parsing TFD XML document - Error: [1-9][0-9]*")},
         UnreadableStampCase{"Empty", "", "Fail parsing TFD XML document - Error: 16"}),
     [](const auto& test) { return std::string(test.param.scenario); });
 

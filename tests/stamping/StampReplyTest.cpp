@@ -5,7 +5,6 @@
 
 #include "StatusMatchers.h"
 
-
 namespace {
 
 using namespace cfdi33::testing;
@@ -16,7 +15,7 @@ struct ReplyCase {
     int32_t code;
     std::string message;
     CFDI33::ServiceResultType result_type;
-    int32_t kind;              // ResponseKind afterwards (0: as the host left it)
+    int32_t kind;  // ResponseKind afterwards (0: as the host left it)
     size_t responses_added;
     size_t errors_added;
     std::string uuid;
@@ -62,35 +61,49 @@ TEST_P(StampReplyTest, ReadsWhatTheRulesAllow) {
 INSTANTIATE_TEST_SUITE_P(
     Success, StampReplyTest,
     ::testing::Values(
-        ReplyCase{"StampOfVersion11", Reply("SUCCESS", R"("ResponseList":[)" + Element("TFD_1_1", kStamp) + "]"),
-                  0, "", CFDI33::SUCCESS, CFDI33::TFD_1_1, 0, 0, "U1"},
-        ReplyCase{"StampOfVersion10", Reply("SUCCESS", R"("ResponseList":[)" + Element("TFD_1_0", kStamp) + "]"),
-                  0, "", CFDI33::SUCCESS, CFDI33::TFD_1_0, 0, 0, "U1"},
+        ReplyCase{"StampOfVersion11",
+                  Reply("SUCCESS", R"("ResponseList":[)" + Element("TFD_1_1", kStamp) + "]"), 0, "",
+                  CFDI33::SUCCESS, CFDI33::TFD_1_1, 0, 0, "U1"},
+        ReplyCase{"StampOfVersion10",
+                  Reply("SUCCESS", R"("ResponseList":[)" + Element("TFD_1_0", kStamp) + "]"), 0, "",
+                  CFDI33::SUCCESS, CFDI33::TFD_1_0, 0, 0, "U1"},
         ReplyCase{"AcknowledgementWithAnUnknownSecondElement",
-                  Reply("SUCCESS", R"("ResponseList":[)" + Element("ACUSE_CANCELACION", "<Acuse Fecha=\\\"x\\\"/>") +
+                  Reply("SUCCESS", R"("ResponseList":[)" +
+                                       Element("ACUSE_CANCELACION", "<Acuse Fecha=\\\"x\\\"/>") +
                                        "," + Element("SOMETHING_ELSE", "not xml") + "]"),
                   0, "", CFDI33::SUCCESS, CFDI33::ACUSE_CANCELACION, 2, 0, ""},
         ReplyCase{"CancellationStatus",
-                  Reply("SUCCESS", R"("ResponseList":[)" + Element("CANCELACION_CONSULTA_CFDI_RESULT", "<ConsultaResult/>") + "]"),
+                  Reply("SUCCESS",
+                        R"("ResponseList":[)" +
+                            Element("CANCELACION_CONSULTA_CFDI_RESULT", "<ConsultaResult/>") + "]"),
                   0, "", CFDI33::SUCCESS, CFDI33::CANCELACION_CONSULTA_CFDI_RESULT, 1, 0, ""},
         ReplyCase{"PendingRequests",
-                  Reply("SUCCESS", R"("ResponseList":[)" + Element("OBTENER_PETICIONES_PENDIENTES_RESULT",
-                                                                     "<?xml version=\\\"1.0\\\"?><AcusePeticionesPendientes/>") + "]"),
+                  Reply("SUCCESS",
+                        R"("ResponseList":[)" +
+                            Element("OBTENER_PETICIONES_PENDIENTES_RESULT",
+                                    "<?xml version=\\\"1.0\\\"?><AcusePeticionesPendientes/>") +
+                            "]"),
                   0, "", CFDI33::SUCCESS, CFDI33::OBTENER_PETICIONES_PENDIENTES_RESULT, 1, 0, ""},
-        ReplyCase{"AcceptRejectAcknowledgement",
-                  Reply("SUCCESS", R"("ResponseList":[)" + Element("PROCESAR_RESPUESTA_RESULT", "<AcuseAceptacionRechazo/>") + "]"),
-                  0, "", CFDI33::SUCCESS, CFDI33::PROCESAR_RESPUESTA_RESULT, 1, 0, ""},
+        ReplyCase{
+            "AcceptRejectAcknowledgement",
+            Reply("SUCCESS", R"("ResponseList":[)" +
+                                 Element("PROCESAR_RESPUESTA_RESULT", "<AcuseAceptacionRechazo/>") +
+                                 "]"),
+            0, "", CFDI33::SUCCESS, CFDI33::PROCESAR_RESPUESTA_RESULT, 1, 0, ""},
         ReplyCase{"LicenseInfoWithOnlyTheBalance",
                   Reply("SUCCESS", R"("ResponseList":[)" + Element("TFD_1_1", kStamp) +
                                        R"(],"LicenseInfo":{"InformacionSaldo":"100"})"),
                   0, "", CFDI33::SUCCESS, CFDI33::TFD_1_1, 0, 0, "U1", "100", ""},
         ReplyCase{"LicenseInfoThatIsNotAnObject",
-                  Reply("SUCCESS", R"("ResponseList":[)" + Element("TFD_1_1", kStamp) + R"(],"LicenseInfo":5)"),
-                  0, "", CFDI33::SUCCESS, CFDI33::TFD_1_1, 0, 0, "U1", "", ""},
-        ReplyCase{"LicenseInfoWithANumber",
                   Reply("SUCCESS", R"("ResponseList":[)" + Element("TFD_1_1", kStamp) +
-                                       R"(],"LicenseInfo":{"InformacionSaldo":100,"InformacionAdicional":"x"})"),
-                  0, "", CFDI33::SUCCESS, CFDI33::TFD_1_1, 0, 0, "U1", "", "x"}),
+                                       R"(],"LicenseInfo":5)"),
+                  0, "", CFDI33::SUCCESS, CFDI33::TFD_1_1, 0, 0, "U1", "", ""},
+        ReplyCase{
+            "LicenseInfoWithANumber",
+            Reply("SUCCESS",
+                  R"("ResponseList":[)" + Element("TFD_1_1", kStamp) +
+                      R"(],"LicenseInfo":{"InformacionSaldo":100,"InformacionAdicional":"x"})"),
+            0, "", CFDI33::SUCCESS, CFDI33::TFD_1_1, 0, 0, "U1", "", "x"}),
     [](const auto& test) { return std::string(test.param.scenario); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -98,19 +111,25 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ReplyCase{"CaptchaWithNothing", Reply("CAPTCHA"), 0, "", CFDI33::CAPTCHA, 0, 0, 0, ""},
         ReplyCase{"CaptchaWithListAndErrors",
-                  Reply("CAPTCHA", R"("ResponseList":[)" + Element("CAPTCHA_IMAGE", "abc") + R"(],"ErrorMessages":[)" + kError + "]"),
+                  Reply("CAPTCHA", R"("ResponseList":[)" + Element("CAPTCHA_IMAGE", "abc") +
+                                       R"(],"ErrorMessages":[)" + kError + "]"),
                   0, "", CFDI33::CAPTCHA, 0, 1, 1, ""},
         ReplyCase{"CaptchaWithListObject", Reply("CAPTCHA", R"("ResponseList":{})"), 8,
-                  "Fail parsing response list - Value element must be of type array", CFDI33::CAPTCHA, 0, 0, 0, ""},
+                  "Fail parsing response list - Value element must be of type array",
+                  CFDI33::CAPTCHA, 0, 0, 0, ""},
         ReplyCase{"CaptchaWithEmptyList", Reply("CAPTCHA", R"("ResponseList":[])"), 8,
-                  "Fail parsing response list - Value array must have at least one element", CFDI33::CAPTCHA, 0, 0, 0, ""},
+                  "Fail parsing response list - Value array must have at least one element",
+                  CFDI33::CAPTCHA, 0, 0, 0, ""},
         ReplyCase{"FailWithTwoErrors",
-                  Reply("FAIL", R"("ErrorMessages":[)" + kError + "," + kError + R"(],"LicenseInfo":{"InformacionSaldo":"7"})"),
+                  Reply("FAIL", R"("ErrorMessages":[)" + kError + "," + kError +
+                                    R"(],"LicenseInfo":{"InformacionSaldo":"7"})"),
                   0, "", CFDI33::FAIL, 0, 0, 2, "", "7", ""},
         ReplyCase{"FailWithoutErrors", Reply("FAIL"), 0, "", CFDI33::FAIL, 0, 0, 0, ""},
         ReplyCase{"FailWithEmptyErrors", Reply("FAIL", R"("ErrorMessages":[])"), 8,
-                  "Fail parsing error codes - Errors array must have at least one element", CFDI33::FAIL, 0, 0, 0, ""},
-        ReplyCase{"WarningIsNotAccepted", Reply("WARNING", R"("LicenseInfo":{"InformacionSaldo":"1"})"), 5,
+                  "Fail parsing error codes - Errors array must have at least one element",
+                  CFDI33::FAIL, 0, 0, 0, ""},
+        ReplyCase{"WarningIsNotAccepted",
+                  Reply("WARNING", R"("LicenseInfo":{"InformacionSaldo":"1"})"), 5,
                   "Fail parsing response - Invalid result type", CFDI33::WARNING, 0, 0, 0, ""},
         ReplyCase{"NoFoundIsNotAccepted", Reply("NO_FOUND"), 5,
                   "Fail parsing response - Invalid result type", CFDI33::NO_FOUND, 0, 0, 0, ""}),
@@ -119,40 +138,63 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Failures, StampReplyTest,
     ::testing::Values(
-        ReplyCase{"SuccessWithoutList", Reply("SUCCESS"), 3, "Key not found", CFDI33::SUCCESS, 0, 0, 0, ""},
+        ReplyCase{"SuccessWithoutList", Reply("SUCCESS"), 3, "Key not found", CFDI33::SUCCESS, 0, 0,
+                  0, ""},
         ReplyCase{"SuccessWithListObject", Reply("SUCCESS", R"("ResponseList":{})"), 8,
-                  "Fail parsing reponse list - ResponseList element must be of type array", CFDI33::SUCCESS, 0, 0, 0, ""},
+                  "Fail parsing reponse list - ResponseList element must be of type array",
+                  CFDI33::SUCCESS, 0, 0, 0, ""},
         ReplyCase{"SuccessWithEmptyList", Reply("SUCCESS", R"("ResponseList":[])"), 8,
-                  "Fail parsing reponse list - ResponseList array must have at least one element", CFDI33::SUCCESS, 0, 0, 0, ""},
+                  "Fail parsing reponse list - ResponseList array must have at least one element",
+                  CFDI33::SUCCESS, 0, 0, 0, ""},
         ReplyCase{"SecondElementWithoutValueStopsBeforeTheStamp",
-                  Reply("SUCCESS", R"("ResponseList":[)" + Element("TFD_1_1", kStamp) + R"(,{"ResponseType":"X"}])"),
+                  Reply("SUCCESS", R"("ResponseList":[)" + Element("TFD_1_1", kStamp) +
+                                       R"(,{"ResponseType":"X"}])"),
                   3, "Key not found", CFDI33::SUCCESS, 0, 0, 0, ""},
         ReplyCase{"ElementThatIsNotAnObject", Reply("SUCCESS", R"("ResponseList":["TFD_1_1"])"), 3,
                   "not an object", CFDI33::SUCCESS, 0, 0, 0, ""},
-        ReplyCase{"TypeThatIsNotAString", Reply("SUCCESS", R"("ResponseList":[{"ResponseType":7,"ResponseValue":""}])"), 3,
+        ReplyCase{"TypeThatIsNotAString",
+                  Reply("SUCCESS", R"("ResponseList":[{"ResponseType":7,"ResponseValue":""}])"), 3,
                   "not a string", CFDI33::SUCCESS, 0, 0, 0, ""},
-        ReplyCase{"StampTypeInLowerCase", Reply("SUCCESS", R"("ResponseList":[)" + Element("tfd_1_1", kStamp) + "]"), 12,
+        ReplyCase{"StampTypeInLowerCase",
+                  Reply("SUCCESS", R"("ResponseList":[)" + Element("tfd_1_1", kStamp) + "]"), 12,
                   "Invalid or unsupported response type", CFDI33::SUCCESS, 0, 0, 0, ""},
-        ReplyCase{"AcknowledgementWithALongerRootName",
-                  Reply("SUCCESS", R"("ResponseList":[)" + Element("ACUSE_CANCELACION", "<AcuseCancelacion/>") + "]"), 11,
-                  "Fail parsing cancellation acknowledge XML document - \"Acuse\" element not found", CFDI33::SUCCESS, 0, 0, 0, ""},
+        ReplyCase{
+            "AcknowledgementWithALongerRootName",
+            Reply("SUCCESS", R"("ResponseList":[)" +
+                                 Element("ACUSE_CANCELACION", "<AcuseCancelacion/>") + "]"),
+            11, "Fail parsing cancellation acknowledge XML document - \"Acuse\" element not found",
+            CFDI33::SUCCESS, 0, 0, 0, ""},
         ReplyCase{"AcknowledgementThatIsNotXml",
-                  Reply("SUCCESS", R"("ResponseList":[)" + Element("PROCESAR_RESPUESTA_RESULT", "<AcuseAceptacionRechazo>") + "]"), 11,
-                  "Fail parsing cancellation acknowledge XML document - Error: 14", CFDI33::SUCCESS, 0, 0, 0, ""},
-        ReplyCase{"StatusWithoutItsElement",
-                  Reply("SUCCESS", R"("ResponseList":[)" + Element("CANCELACION_CONSULTA_CFDI_RESULT", "<Consulta/>") + "]"), 11,
-                  "Fail parsing cancellation status XML document - \"ConsultaResult\" element not found", CFDI33::SUCCESS, 0, 0, 0, ""},
+                  Reply("SUCCESS",
+                        R"("ResponseList":[)" +
+                            Element("PROCESAR_RESPUESTA_RESULT", "<AcuseAceptacionRechazo>") + "]"),
+                  11, "Fail parsing cancellation acknowledge XML document - Error: 14",
+                  CFDI33::SUCCESS, 0, 0, 0, ""},
+        ReplyCase{
+            "StatusWithoutItsElement",
+            Reply("SUCCESS", R"("ResponseList":[)" +
+                                 Element("CANCELACION_CONSULTA_CFDI_RESULT", "<Consulta/>") + "]"),
+            11,
+            "Fail parsing cancellation status XML document - \"ConsultaResult\" element not found",
+            CFDI33::SUCCESS, 0, 0, 0, ""},
         ReplyCase{"PendingRequestsEmptyDocument",
-                  Reply("SUCCESS", R"("ResponseList":[)" + Element("OBTENER_PETICIONES_PENDIENTES_RESULT", "") + "]"), 11,
-                  "Fail parsing cancellation status XML document - Error: 16", CFDI33::SUCCESS, 0, 0, 0, ""},
+                  Reply("SUCCESS", R"("ResponseList":[)" +
+                                       Element("OBTENER_PETICIONES_PENDIENTES_RESULT", "") + "]"),
+                  11, "Fail parsing cancellation status XML document - Error: 16", CFDI33::SUCCESS,
+                  0, 0, 0, ""},
         ReplyCase{"StampNestedInAnInvoice",
-                  Reply("SUCCESS", R"("ResponseList":[)" + Element("TFD_1_1", "<cfdi:Comprobante><cfdi:Complemento>" + kStamp +
-                                                                                    "</cfdi:Complemento></cfdi:Comprobante>") + "]"),
-                  7, "Fail parsing TFD XML Document - tfd element not found", CFDI33::SUCCESS, 0, 0, 0, ""}),
+                  Reply("SUCCESS",
+                        R"("ResponseList":[)" +
+                            Element("TFD_1_1", "<cfdi:Comprobante><cfdi:Complemento>" + kStamp +
+                                                   "</cfdi:Complemento></cfdi:Comprobante>") +
+                            "]"),
+                  7, "Fail parsing TFD XML Document - tfd element not found", CFDI33::SUCCESS, 0, 0,
+                  0, ""}),
     [](const auto& test) { return std::string(test.param.scenario); });
 
 TEST(StampReplyPathsTest, CancellationPathReadsAStampLikeTheStampingPath) {
-    const std::string reply = Reply("SUCCESS", R"("ResponseList":[)" + Element("TFD_1_1", kStamp) + "]");
+    const std::string reply =
+        Reply("SUCCESS", R"("ResponseList":[)" + Element("TFD_1_1", kStamp) + "]");
     for (const char* path : {"/api/Stamping", "/api/Cancelacion"}) {
         LoopbackServer server;
         server.Enqueue(JsonReply(reply));

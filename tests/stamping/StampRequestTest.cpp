@@ -6,7 +6,6 @@
 #include "StatusMatchers.h"
 #include "ThreadLocale.h"
 
-
 namespace {
 
 using namespace cfdi33::testing;
@@ -58,7 +57,8 @@ TEST_F(StampRequestTest, EveryDocumentTypeHasItsWireName) {
         {CFDI33::CFDI_3_3_CANCELACION_CONSULTA_CFDI, "CFDI_3_3_CANCELACION_CONSULTA_CFDI"},
         {CFDI33::CFDI_3_3_CANCELACION_OBTENER_PETICIONES_PENDIENTES,
          "CFDI_3_3_CANCELACION_OBTENER_PETICIONES_PENDIENTES"},
-        {CFDI33::CFDI_3_3_CANCELACION_PROCESAR_RESPUESTA, "CFDI_3_3_CANCELACION_PROCESAR_RESPUESTA"},
+        {CFDI33::CFDI_3_3_CANCELACION_PROCESAR_RESPUESTA,
+         "CFDI_3_3_CANCELACION_PROCESAR_RESPUESTA"},
         {CFDI33::CFDI_4_0, "CFDI_4_0"},
         {CFDI33::CFDI_CANCELACION, "CFDI_CANCELACION"},
     };
@@ -73,8 +73,8 @@ TEST_F(StampRequestTest, EveryDocumentTypeHasItsWireName) {
 TEST_F(StampRequestTest, LatinTextArrivesAsUtf8) {
     ScopedThreadLocale latin1("es_MX.ISO-8859-1");
     CFDI33::StampingRequest request = ValidStampingRequest();
-    request.Producto = "Peque\xF1o";                          // host text, ISO-8859-1
-    request.XmlString = "<a Nombre=\"Mu\xC3\xB1oz\"/>";        // the document, UTF-8
+    request.Producto = "Peque\xF1o";                     // host text, ISO-8859-1
+    request.XmlString = "<a Nombre=\"Mu\xC3\xB1oz\"/>";  // the document, UTF-8
     const std::string body = SentBody(request);
     EXPECT_THAT(body, ::testing::HasSubstr("\"Value\":\"Peque\xC3\xB1o\""));
     EXPECT_THAT(body, ::testing::HasSubstr("Mu\xC3\xB1oz"));

@@ -1,0 +1,14 @@
+#ifndef ZOZORIV_BASE64_H
+#define ZOZORIV_BASE64_H
+
+#include <cstddef>
+#include <string>
+
+namespace ZozOriv {
+
+// Standard base64 on one line: the tax authority's documents carry no breaks.
+std::string Base64Encode(const unsigned char* data, std::size_t size);
+
+}  // namespace ZozOriv
+
+#endif

@@ -1,0 +1,12 @@
+#ifndef ZOZORIV_XMLSEC_LIBRARY_H
+#define ZOZORIV_XMLSEC_LIBRARY_H
+
+namespace ZozOriv {
+
+// Initialises libxml2, xmlsec and its OpenSSL engine once per process; safe
+// from several threads. Throws SignFailure when the libraries refuse.
+void EnsureXmlSecInitialized();
+
+}  // namespace ZozOriv
+
+#endif
