@@ -3,7 +3,7 @@
 #include "core/ReplyEnvelope.h"
 #include "core/RestServiceException.h"
 #include "core/TextConversion.h"
-#include "resources/AdditionalInformation.h"
+#include "core/AdditionalInformation.h"
 #include "resources/DataTypeName.h"
 #include "resources/QueryBodies.h"
 #include "resources/ResultListReader.h"
@@ -51,7 +51,7 @@ web::json::value AdditionalResourcesService::BuildRequestBody(
     body[U("Token")] = Internal::AnsiToJsonString(encoding, request.Token);
     // The head's Version belongs to stamping; this service names its own.
     body[U("Version")] = Internal::AnsiToJsonString(encoding, request.ServiceVersion);
-    body[U("AdditionalInformation")] = BuildAdditionalInformation(request, encoding);
+    body[U("AdditionalInformation")] = Internal::BuildAdditionalInformation(request, encoding);
     body[U("Body")] = BuildQueryBody(request, encoding);
     return body;
 }

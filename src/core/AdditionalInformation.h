@@ -1,7 +1,7 @@
 // The "AdditionalInformation" array: the product texts of a request head as
 // key/value items.
-#ifndef CFDI33_RESOURCES_ADDITIONALINFORMATION_H
-#define CFDI33_RESOURCES_ADDITIONALINFORMATION_H
+#ifndef CFDI33_CORE_ADDITIONALINFORMATION_H
+#define CFDI33_CORE_ADDITIONALINFORMATION_H
 
 #include "platform/HostEncoding.h"
 
@@ -9,12 +9,12 @@
 
 #include <cpprest/json.h>
 
-namespace CFDI33::Impl {
+namespace CFDI33::Internal {
 
 // Always four items, in the order the service expects, empty texts included.
 web::json::value BuildAdditionalInformation(const RequestHead& head,
                                             const Platform::HostEncoding& encoding);
 
-}  // namespace CFDI33::Impl
+}  // namespace CFDI33::Internal
 
 #endif

@@ -1,0 +1,96 @@
+#!/bin/sh
+# make demo: the whole flow through the cfdi33 tool against a local sandbox.
+# Usage: scripts/demo.sh BUILD_DIR
+set -eu
+
+BUILD=${1:?usage: demo.sh BUILD_DIR}
+HERE=$(cd "$(dirname "$0")/.." && pwd)
+CLI="$BUILD/tools/cli/cfdi33"
+SANDBOX="$BUILD/tools/sandbox/cfdi33-sandbox"
+FIXTURES=${CFDI33_FIXTURES_DIR:-$HERE/../shared/fixtures}
+CSD="$FIXTURES/csd"
+for program in "$CLI" "$SANDBOX"; do
+  [ -x "$program" ] || { echo "demo: $program is missing; run make build first" >&2; exit 1; }
+done
+
+WORK=$(mktemp -d)
+SANDBOX_PID=""
+cleanup() {
+  if [ -n "$SANDBOX_PID" ]; then kill "$SANDBOX_PID" 2>/dev/null || true; wait "$SANDBOX_PID" 2>/dev/null || true; fi
+  rm -rf "$WORK"
+}
+trap cleanup EXIT INT TERM
+
+say() { printf '\n== %s\n' "$*"; }
+run() {
+  printf '$ cfdi33'; for a in "$@"; do printf ' %s' "$a"; done; printf '\n'
+  "$CLI" "$@" || { status=$?; echo "demo: step failed with exit code $status" >&2; exit "$status"; }
+}
+
+say "Start the sandbox service on 127.0.0.1 with a token file"
+printf 'demo-token-%s\n' "$$" > "$WORK/token"
+mkfifo "$WORK/sandbox.out"
+"$SANDBOX" --listen 127.0.0.1:0 --token-file "$WORK/token" > "$WORK/sandbox.out" &
+SANDBOX_PID=$!
+exec 3< "$WORK/sandbox.out"
+read -r URL <&3
+case "$URL" in http://127.0.0.1:*|https://127.0.0.1:*) ;; *) echo "demo: the sandbox printed no URL" >&2; exit 1;; esac
+echo "sandbox listening at $URL (pid $SANDBOX_PID)"
+
+# Connection settings for every call below; the token stays in its file.
+export CFDI33_URL="$URL"
+TOKEN="--token-file=$WORK/token"
+cp "$CSD/password.txt" "$WORK/password"
+
+say "Inspect the issuer's CSD and check that key and password fit"
+run cert "$CSD/EKU9003173C9_30001000000500003416.cer" --key "$CSD/EKU9003173C9_30001000000500003416.key" --password-file "$WORK/password"
+
+say "Stamp the sample documents (CFDI 4.0 and 3.3)"
+mkdir -p "$WORK/in"
+cp "$FIXTURES/cfdi/cfdi40-sealed-unstamped-EKU9003173C9.xml" "$WORK/in/invoice-40.xml"
+# The 3.3 sample carries a stamp of its own that is not genuine: drop it first.
+sed 's#<tfd:TimbreFiscalDigital[^>]*/>##' "$FIXTURES/cfdi/cfdi33-sealed-EKU9003173C9.xml" > "$WORK/in/invoice-33.xml"
+# An invoice to CACX7605101P8 above the acceptance threshold: its cancellation needs the receiver's answer.
+sed -e 's/Folio="0000123456"/Folio="DEMO-2"/' -e 's/Rfc="COSC8001137NA"/Rfc="CACX7605101P8"/' \
+  "$FIXTURES/cfdi/cfdi40-sealed-unstamped-EKU9003173C9.xml" > "$WORK/in/invoice-to-cacx.xml"
+run stamp "$TOKEN" --jobs 3 --out "$WORK/stamped" "$WORK/in/invoice-40.xml" "$WORK/in/invoice-33.xml" "$WORK/in/invoice-to-cacx.xml"
+
+say "Run it again: documents already stamped in --out are skipped"
+run stamp "$TOKEN" --out "$WORK/stamped" "$WORK/in/invoice-40.xml" "$WORK/in/invoice-33.xml" "$WORK/in/invoice-to-cacx.xml"
+
+UUID=$(sed -n 's/.*<tfd:TimbreFiscalDigital[^>]* UUID="\([^"]*\)".*/\1/p' "$WORK/stamped/invoice-to-cacx.xml")
+echo "the invoice to CACX7605101P8 got UUID $UUID"
+
+say "Look up RFCs in the taxpayer registry"
+run rfc "$TOKEN" EKU9003173C9 CACX7605101P8 'H&E951128469'
+
+say "Exchange rate of a currency on a date"
+run exchange-rate "$TOKEN" --currency USD --date 2024-01-15
+
+say "Current date and time at a postal code"
+run postal-date "$TOKEN" 32000
+
+say "Status of the stamped invoice before the cancellation"
+run status "$TOKEN" "$WORK/stamped/invoice-to-cacx.xml"
+
+say "The issuer signs a cancellation request (reason 02) with its CSD"
+run sign-cancel --cert "$CSD/EKU9003173C9_30001000000500003416.cer" --key "$CSD/EKU9003173C9_30001000000500003416.key" \
+  --password-file "$WORK/password" --uuid "$UUID" --reason 02 --output "$WORK/cancel.xml"
+
+say "Send it: the receiver has to accept, so the cancellation is in process"
+run cancel "$TOKEN" "$WORK/cancel.xml"
+
+say "The receiver lists the requests waiting for its answer"
+run pending "$TOKEN" CACX7605101P8
+
+say "The receiver signs its acceptance with its own CSD"
+run sign-answer --cert "$CSD/CACX7605101P8_30001000000400002451.cer" --key "$CSD/CACX7605101P8_30001000000400002451.key" \
+  --password-file "$WORK/password" --uuid "$UUID" --accept --pac-rfc SBX010101AB1 --output "$WORK/answer.xml"
+
+say "Send the answer"
+run answer "$TOKEN" "$WORK/answer.xml"
+
+say "Status after the acceptance"
+run status "$TOKEN" "$WORK/stamped/invoice-to-cacx.xml"
+
+say "Done: every step succeeded"

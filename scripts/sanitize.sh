@@ -1,0 +1,32 @@
+#!/bin/sh
+# Builds the project with a sanitizer and runs tests under it; any report
+# fails. Usage: sanitize.sh address|thread BUILD_DIR
+set -eu
+kind="$1"
+build="$2"
+jobs="$(nproc)"
+
+case "$kind" in
+  address)
+    flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+    export LSAN_OPTIONS="suppressions=$(pwd)/scripts/lsan.supp"
+    ;;
+  thread)
+    flags="-fsanitize=thread -fno-omit-frame-pointer -Wno-tsan"
+    export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$(pwd)/scripts/tsan.supp"
+    ;;
+  *) echo "unknown sanitizer: $kind" >&2; exit 2 ;;
+esac
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCFDI33_WERROR=ON \
+  -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags"
+cmake --build "$build" -j "$jobs"
+
+cd "$build"
+if [ "$kind" = thread ]; then
+  ctest --output-on-failure -j "$jobs" -L concurrency
+else
+  ctest --output-on-failure -j "$jobs"
+fi

@@ -1,0 +1,46 @@
+#include "BatchRunner.h"
+#include "ProgressLine.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <vector>
+
+namespace cfdi33cli {
+namespace {
+
+TEST(BatchRunner, RunsEveryItemExactlyOnceAndCountsThemInOrder) {
+    for (const unsigned jobs : {1u, 8u, 300u}) {
+        std::vector<std::atomic<int>> runs(200);
+        std::vector<size_t> counts;
+        std::vector<int> reported(200, 0);
+        RunBatch(
+            runs.size(), jobs, [&](size_t index) { ++runs[index]; },
+            [&](size_t index, size_t done) {
+                counts.push_back(done);
+                ++reported[index];
+            });
+        for (size_t i = 0; i < runs.size(); ++i) {
+            EXPECT_EQ(runs[i], 1) << "item " << i << " with " << jobs << " jobs";
+            EXPECT_EQ(reported[i], 1) << "item " << i << " with " << jobs << " jobs";
+        }
+        ASSERT_EQ(counts.size(), 200u);
+        for (size_t i = 0; i < counts.size(); ++i) EXPECT_EQ(counts[i], i + 1);
+    }
+}
+
+TEST(BatchRunner, AnEmptyBatchRunsNothing) {
+    bool ran = false;
+    RunBatch(0, 8, [&](size_t) { ran = true; });
+    EXPECT_FALSE(ran);
+}
+
+TEST(ProgressLine, ShowsDoneTotalRateAndTimeLeft) {
+    EXPECT_EQ(FormatProgress(0, 200, 0), "0/200");
+    EXPECT_EQ(FormatProgress(50, 200, 5), "50/200  10.0/s  0:15 left");
+    EXPECT_EQ(FormatProgress(1, 1000, 2), "1/1000  0.5/s  33:18 left");
+    EXPECT_EQ(FormatProgress(200, 200, 8), "200/200  25.0/s  0:00 left");
+}
+
+}  // namespace
+}  // namespace cfdi33cli

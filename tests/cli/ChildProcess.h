@@ -1,0 +1,42 @@
+// Runs a program of the build and collects its exit code and output; starts
+// long-running programs (the sandbox) and stops them by their pid.
+#ifndef CFDI33_TESTS_CLI_CHILDPROCESS_H
+#define CFDI33_TESTS_CLI_CHILDPROCESS_H
+
+#include <string>
+#include <sys/types.h>
+#include <utility>
+#include <vector>
+
+namespace cfdi33test {
+
+struct ProgramRun {
+    int exit_code = -1;
+    std::string out;
+    std::string err;
+};
+
+// Environment entries are added to (or replace those of) the test's own.
+ProgramRun RunProgram(const std::vector<std::string>& arguments,
+                      const std::vector<std::pair<std::string, std::string>>& environment = {});
+
+// A started program whose stdout is read line by line.
+class BackgroundProgram {
+public:
+    explicit BackgroundProgram(const std::vector<std::string>& arguments);
+    ~BackgroundProgram();
+    BackgroundProgram(const BackgroundProgram&) = delete;
+    BackgroundProgram& operator=(const BackgroundProgram&) = delete;
+
+    // The next stdout line without its newline; empty at the end of output.
+    std::string ReadLine();
+    pid_t Pid() const { return pid_; }
+
+private:
+    pid_t pid_ = -1;
+    int stdout_fd_ = -1;
+};
+
+}  // namespace cfdi33test
+
+#endif

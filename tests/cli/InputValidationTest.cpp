@@ -1,0 +1,54 @@
+#include "CliFailure.h"
+#include "InputValidation.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace cfdi33cli {
+namespace {
+
+using Check = std::function<void(const std::string&, const std::string&)>;
+
+bool Accepts(const Check& check, const std::string& value) {
+    try {
+        check("--option", value);
+        return true;
+    } catch (const CliFailure& failure) {
+        EXPECT_EQ(failure.Code(), kExitUsage);
+        EXPECT_NE(std::string(failure.what()).find("--option"), std::string::npos);
+        return false;
+    }
+}
+
+TEST(InputValidation, KeepsMarkupOutOfTheSignedDocuments) {
+    struct Case {
+        Check check;
+        const char* value;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {RequireUuid, "6F35D3B5-3651-5370-BC2C-14CDBE384CD7", true},
+        {RequireUuid, "6f35d3b5-3651-5370-bc2c-14cdbe384cd7", true},
+        {RequireUuid, "6F35D3B5-3651-5370-BC2C-14CDBE384CD7\" Extra=\"1", false},
+        {RequireUuid, "6F35D3B5365153 70BC2C14CDBE384CD7", false},
+        {RequireRfc, "EKU9003173C9", true},
+        {RequireRfc, "H&E951128469", true},
+        {RequireRfc, "CACX7605101P8", true},
+        {RequireRfc, "\xC3\x91""AB951128469", true},
+        {RequireRfc, "EKU9003173C9\"/><x", false},
+        {RequireRfc, "eku9003173c9", false},
+        {RequireReason, "01", true},
+        {RequireReason, "04", true},
+        {RequireReason, "05", false},
+        {RequireReason, "2", false},
+        {RequireDateTime, "2024-01-31T12:00:00", true},
+        {RequireDateTime, "2024-01-31 12:00:00", false},
+        {RequireDateTime, "2024-01-31T12:00:00\"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Accepts(c.check, c.value), c.accepted) << c.value;
+    EXPECT_TRUE(Accepts(RequireDateTime, CurrentDateTime()));
+}
+
+}  // namespace
+}  // namespace cfdi33cli

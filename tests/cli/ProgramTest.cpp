@@ -1,0 +1,144 @@
+// The cfdi33 program without a service: arguments, exit codes, help, and the
+// subcommands that work locally (cert, sign-cancel, sign-answer).
+#include "ChildProcess.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+namespace cfdi33test {
+namespace {
+
+const std::string kProgram = CFDI33_CLI_PROGRAM;
+const std::string kEku = Fixture("csd/EKU9003173C9_30001000000500003416");
+const std::string kHe = Fixture("csd/H&E951128469_30001000000400002463");
+const std::string kPasswordFile = Fixture("csd/password.txt");
+const std::string kUuid = "6F35D3B5-3651-5370-BC2C-14CDBE384CD7";
+
+ProgramRun Cli(std::vector<std::string> arguments,
+               const std::vector<std::pair<std::string, std::string>>& environment = {}) {
+    arguments.insert(arguments.begin(), kProgram);
+    return RunProgram(arguments, environment);
+}
+
+TEST(Program, HelpForEverySubcommand) {
+    for (const char* command : {"stamp", "sign-cancel", "sign-answer", "cancel", "answer", "status", "pending",
+                                "rfc", "exchange-rate", "postal-date", "cert"}) {
+        const ProgramRun run = Cli({command, "--help"});
+        EXPECT_EQ(run.exit_code, 0) << command;
+        EXPECT_NE(run.out.find(std::string("cfdi33 ") + command), std::string::npos) << command << run.out;
+        EXPECT_NE(run.out.find("Exit codes"), std::string::npos) << command;
+    }
+}
+
+TEST(Program, UsageErrorsEndWithCode2AndSayWhatIsWrong) {
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* message;
+    };
+    const std::vector<std::pair<std::string, std::string>> no_connection{{"CFDI33_URL", ""}, {"CFDI33_TOKEN", ""}};
+    const Case cases[] = {
+        {{}, "subcommand is required"},
+        {{"frobnicate"}, "frobnicate"},
+        {{"stamp", "a.xml"}, "--out"},
+        {{"stamp", "--out", "/tmp", "--jobs", "0", "a.xml"}, "--jobs"},
+        {{"stamp", "--out", "/tmp", "a.xml"}, "no service URL"},
+        {{"rfc", "--url", "http://127.0.0.1:9", "EKU9003173C9"}, "no access token"},
+        {{"exchange-rate", "--currency", "USD"}, "--date"},
+        {{"sign-cancel", "--cert", kEku + ".cer", "--key", kEku + ".key", "--password-file", kPasswordFile,
+          "-u", "not-a-uuid", "-o", "/tmp/x.xml"},
+         "not a UUID"},
+        {{"sign-cancel", "--cert", kEku + ".cer", "--key", kEku + ".key", "--password-file", kPasswordFile,
+          "-u", kUuid, "--reason", "01", "-o", "/tmp/x.xml"},
+         "--replacement"},
+        {{"sign-answer", "--cert", kEku + ".cer", "--key", kEku + ".key", "--password-file", kPasswordFile,
+          "-u", kUuid, "--pac-rfc", "SBX010101AB1", "-o", "/tmp/x.xml"},
+         "--accept or --reject"},
+        {{"sign-answer", "--cert", kEku + ".cer", "--key", kEku + ".key", "--password-file", kPasswordFile,
+          "-u", kUuid, "--pac-rfc", "SBX010101AB1", "--accept", "--reject", "-o", "/tmp/x.xml"},
+         "excludes"},
+        {{"cert", kEku + ".cer", "--key", kEku + ".key"}, "no key password"},
+        {{"status", "--url", "http://127.0.0.1:9", "--uuid", kUuid}, "needs a stamped document"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun run = Cli(c.arguments, no_connection);
+        std::string shown;
+        for (const auto& a : c.arguments) shown += a + " ";
+        EXPECT_EQ(run.exit_code, 2) << shown << "\n" << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << shown << "\n" << run.err;
+    }
+}
+
+TEST(Program, CertShowsTheCsdAndChecksItsKey) {
+    const ProgramRun text = Cli({"cert", kHe + ".cer", "--key", kHe + ".key", "--password-file", kPasswordFile});
+    EXPECT_EQ(text.exit_code, 0) << text.err;
+    for (const char* expected : {"rfc: H&E951128469", "name: HERRERIA & ELECTRICOS S DE CV",
+                                 "certificate_number: 30001000000400002463", "valid_from: 2019-06-20T20:55:08Z",
+                                 "valid_to: 2023-06-20T20:55:08Z", "key_matches: yes"}) {
+        EXPECT_NE(text.out.find(expected), std::string::npos) << expected << "\n" << text.out;
+    }
+
+    const ProgramRun json = Cli({"cert", "--json", kEku + ".cer"});
+    EXPECT_EQ(json.exit_code, 0);
+    EXPECT_NE(json.out.find("\"rfc\":\"EKU9003173C9\",\"name\":\"ESCUELA KEMPER URGATE SA DE CV\","
+                            "\"certificate_number\":\"30001000000500003416\""),
+              std::string::npos)
+        << json.out;
+
+    const ProgramRun foreign = Cli({"cert", kEku + ".cer", "--key", kHe + ".key", "--password-file", kPasswordFile});
+    EXPECT_EQ(foreign.exit_code, 5);
+    EXPECT_NE(foreign.out.find("key_matches: no"), std::string::npos);
+    EXPECT_NE(foreign.err.find("does not belong"), std::string::npos);
+}
+
+TEST(Program, SecretsAndFilesFailWithTheirOwnCodes) {
+    TemporaryFolder folder;
+    const std::string wrong = folder.Write("wrong-password", "not-the-password\n");
+    const ProgramRun bad_password =
+        Cli({"cert", kEku + ".cer", "--key", kEku + ".key", "--password-file", wrong});
+    EXPECT_EQ(bad_password.exit_code, 5);
+    EXPECT_NE(bad_password.err.find("wrong password"), std::string::npos) << bad_password.err;
+    EXPECT_EQ(bad_password.err.find("not-the-password"), std::string::npos);
+
+    const ProgramRun from_environment = Cli({"cert", kEku + ".cer", "--key", kEku + ".key"},
+                                            {{"CFDI33_KEY_PASSWORD", ReadFile(kPasswordFile)}});
+    EXPECT_EQ(from_environment.exit_code, 0) << from_environment.err;
+
+    const ProgramRun missing = Cli({"cert", folder.Path() + "/missing.cer"});
+    EXPECT_EQ(missing.exit_code, 1);
+    EXPECT_NE(missing.err.find("cannot read " + folder.Path() + "/missing.cer"), std::string::npos);
+
+    const ProgramRun not_a_certificate = Cli({"cert", kPasswordFile});
+    EXPECT_EQ(not_a_certificate.exit_code, 5);
+}
+
+TEST(Program, SignCancelAndSignAnswerWriteSignedDocuments) {
+    TemporaryFolder folder;
+    const std::string cancel = folder.Path() + "/cancel.xml";
+    const ProgramRun signed_cancel =
+        Cli({"sign-cancel", "--cert", kHe + ".cer", "--key", kHe + ".key", "--password-file", kPasswordFile, "-u",
+             kUuid, "--reason", "02", "--date", "2024-01-31T12:00:00", "-o", cancel, "--json"});
+    ASSERT_EQ(signed_cancel.exit_code, 0) << signed_cancel.err;
+    const std::string document = ReadFile(cancel);
+    EXPECT_NE(document.find("Fecha=\"2024-01-31T12:00:00\" RfcEmisor=\"H&#38;E951128469\""), std::string::npos)
+        << document;
+    EXPECT_NE(document.find("<Folio UUID=\"" + kUuid + "\" Motivo=\"02\"  />"), std::string::npos);
+    EXPECT_NE(document.find("<Signature"), std::string::npos);
+    EXPECT_NE(signed_cancel.out.find("\"document\":\"Cancelacion\""), std::string::npos);
+
+    const std::string answer = folder.Path() + "/answer.xml";
+    const ProgramRun signed_answer =
+        Cli({"sign-answer", "--cert", kEku + ".cer", "--key", kEku + ".key", "--password-file", kPasswordFile, "-u",
+             kUuid, "--reject", "--pac-rfc", "SBX010101AB1", "-o", answer});
+    ASSERT_EQ(signed_answer.exit_code, 0) << signed_answer.err;
+    EXPECT_NE(ReadFile(answer).find("<Folios><UUID>" + kUuid + "</UUID><Respuesta>Rechazo</Respuesta></Folios>"),
+              std::string::npos);
+
+    const ProgramRun mismatch =
+        Cli({"sign-cancel", "--cert", kEku + ".cer", "--key", kHe + ".key", "--password-file", kPasswordFile, "-u",
+             kUuid, "-o", folder.Path() + "/never.xml"});
+    EXPECT_EQ(mismatch.exit_code, 5) << mismatch.err;
+    EXPECT_NE(mismatch.err.find("does not belong"), std::string::npos) << mismatch.err;
+}
+
+}  // namespace
+}  // namespace cfdi33test

@@ -1,0 +1,44 @@
+#include "RecordPrinter.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace cfdi33cli {
+namespace {
+
+const Record kRecord{{"file", "a \"b\"\\c.xml"},
+                     {"count", 3},
+                     {"rate", 17.5},
+                     {"ok", false},
+                     {"name", "Carlos Cortés\n\t\x01"},
+                     {"errors", std::vector<Record>{{{"code", "301"}, {"message", "bad"}}, {{"code", "302"}}}}};
+
+TEST(RecordPrinter, WritesOneJsonObjectPerLine) {
+    std::ostringstream out;
+    RecordPrinter printer(true, out);
+    printer.Print(kRecord, "ignored in JSON mode");
+    printer.Print({{"n", nullptr}});
+    EXPECT_EQ(out.str(),
+              "{\"file\":\"a \\\"b\\\"\\\\c.xml\",\"count\":3,\"rate\":17.5,\"ok\":false,"
+              "\"name\":\"Carlos Cortés\\n\\t\\u0001\",\"errors\":[{\"code\":\"301\",\"message\":\"bad\"},"
+              "{\"code\":\"302\"}]}\n"
+              "{\"n\":null}\n");
+}
+
+TEST(RecordPrinter, WritesReadableTextOrTheCallersLine) {
+    std::ostringstream out;
+    RecordPrinter printer(false, out);
+    printer.Print({{"rfc", "EKU9003173C9"}, {"ok", true}, {"errors", std::vector<Record>{{{"code", "301"}, {"message", "bad"}}}}});
+    printer.Print(kRecord, "stamped a.xml");
+    EXPECT_EQ(out.str(),
+              "rfc: EKU9003173C9\n"
+              "ok: yes\n"
+              "errors:\n"
+              "- code: 301\n"
+              "  message: bad\n"
+              "stamped a.xml\n");
+}
+
+}  // namespace
+}  // namespace cfdi33cli

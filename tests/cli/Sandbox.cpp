@@ -1,0 +1,44 @@
+#include "Sandbox.h"
+
+#include <stdexcept>
+
+namespace cfdi33test {
+
+namespace {
+
+std::string ReplaceFirst(std::string text, const std::string& from, const std::string& to) {
+    const auto at = text.find(from);
+    if (at == std::string::npos) throw std::runtime_error("sample lacks " + from);
+    return text.replace(at, from.size(), to);
+}
+
+}  // namespace
+
+Sandbox::Sandbox(const std::vector<std::string>& extra_arguments) {
+    token_file_ = folder_.Write("token", std::string(Token()) + "\n");
+    std::vector<std::string> arguments{CFDI33_SANDBOX_PROGRAM, "--listen", "127.0.0.1:0", "--token-file",
+                                       token_file_};
+    arguments.insert(arguments.end(), extra_arguments.begin(), extra_arguments.end());
+    program_ = std::make_unique<BackgroundProgram>(arguments);
+    url_ = program_->ReadLine();
+    if (url_.rfind("http://127.0.0.1:", 0) != 0 && url_.rfind("https://127.0.0.1:", 0) != 0) {
+        throw std::runtime_error("the sandbox did not print its URL: \"" + url_ + "\"");
+    }
+}
+
+std::string SampleDocument(const std::string& folio, const std::string& receiver_rfc) {
+    std::string xml = ReadFile(Fixture("cfdi/cfdi40-sealed-unstamped-EKU9003173C9.xml"));
+    xml = ReplaceFirst(xml, "Folio=\"0000123456\"", "Folio=\"" + folio + "\"");
+    if (!receiver_rfc.empty()) xml = ReplaceFirst(xml, "Rfc=\"COSC8001137NA\"", "Rfc=\"" + receiver_rfc + "\"");
+    return xml;
+}
+
+std::string Sample33WithoutStamp() {
+    std::string xml = ReadFile(Fixture("cfdi/cfdi33-sealed-EKU9003173C9.xml"));
+    const auto begin = xml.find("<tfd:TimbreFiscalDigital");
+    const auto end = xml.find("/>", begin);
+    if (begin == std::string::npos || end == std::string::npos) throw std::runtime_error("3.3 sample has no stamp");
+    return xml.erase(begin, end + 2 - begin);
+}
+
+}  // namespace cfdi33test

@@ -1,0 +1,39 @@
+// A real sandbox service on 127.0.0.1, started for one test with its own
+// token file, and documents it will stamp.
+#ifndef CFDI33_TESTS_CLI_SANDBOX_H
+#define CFDI33_TESTS_CLI_SANDBOX_H
+
+#include "ChildProcess.h"
+#include "TestFiles.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace cfdi33test {
+
+class Sandbox {
+public:
+    explicit Sandbox(const std::vector<std::string>& extra_arguments = {});
+
+    const std::string& Url() const { return url_; }
+    const std::string& TokenFile() const { return token_file_; }
+    static const char* Token() { return "cli-test-token-0b7e"; }
+
+private:
+    TemporaryFolder folder_;
+    std::string token_file_;
+    std::unique_ptr<BackgroundProgram> program_;
+    std::string url_;
+};
+
+// The sealed CFDI 4.0 sample with its Folio (and, when given, the receiver's
+// RFC) replaced, so each copy is a document of its own.
+std::string SampleDocument(const std::string& folio, const std::string& receiver_rfc = std::string());
+
+// The CFDI 3.3 sample without the TimbreFiscalDigital it came with.
+std::string Sample33WithoutStamp();
+
+}  // namespace cfdi33test
+
+#endif

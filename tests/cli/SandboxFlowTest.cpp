@@ -1,0 +1,244 @@
+// Every subcommand of cfdi33 against the real sandbox binary on loopback.
+#include "ChildProcess.h"
+#include "Sandbox.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <regex>
+#include <set>
+
+namespace cfdi33test {
+namespace {
+
+const std::string kProgram = CFDI33_CLI_PROGRAM;
+const std::string kPasswordFile = Fixture("csd/password.txt");
+const std::string kEku = Fixture("csd/EKU9003173C9_30001000000500003416");
+const std::string kCacx = Fixture("csd/CACX7605101P8_30001000000400002451");
+
+class SandboxFlow : public ::testing::Test {
+protected:
+    ProgramRun Cli(std::vector<std::string> arguments, bool with_connection = true) {
+        arguments.insert(arguments.begin(), kProgram);
+        if (with_connection) {
+            arguments.insert(arguments.begin() + 2, {"--url", sandbox_.Url(), "--token-file", sandbox_.TokenFile()});
+        }
+        return RunProgram(arguments);
+    }
+
+    Sandbox sandbox_;
+    TemporaryFolder folder_;
+};
+
+std::vector<std::string> JsonLinesWith(const std::string& out, const std::string& needle) {
+    std::vector<std::string> lines;
+    std::string::size_type start = 0;
+    while (start < out.size()) {
+        auto end = out.find('\n', start);
+        if (end == std::string::npos) end = out.size();
+        const std::string line = out.substr(start, end - start);
+        if (line.find(needle) != std::string::npos) lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::string JsonString(const std::string& line, const std::string& key) {
+    const std::regex pattern("\"" + key + "\":\"([^\"]*)\"");
+    std::smatch match;
+    return std::regex_search(line, match, pattern) ? match[1].str() : std::string();
+}
+
+// The stamped file minus the one TimbreFiscalDigital element (and the
+// complement created for it) is the original byte for byte.
+void ExpectIntactAroundStamp(const std::string& original, const std::string& stamped, bool complement_created) {
+    const auto begin = stamped.find(complement_created ? "<cfdi:Complemento><tfd:TimbreFiscalDigital"
+                                                       : "<tfd:TimbreFiscalDigital");
+    ASSERT_NE(begin, std::string::npos);
+    const std::string close = complement_created ? "/></cfdi:Complemento>" : "/>";
+    const auto end = stamped.find(close, begin) + close.size();
+    EXPECT_EQ(stamped.substr(0, begin) + stamped.substr(end), original);
+    pugi::xml_document document;
+    EXPECT_TRUE(document.load_buffer(stamped.data(), stamped.size()));
+}
+
+TEST_F(SandboxFlow, StampWritesTheStampedDocumentAndNothingElseChanges) {
+    const std::string v40 = SampleDocument("A-1");
+    const std::string v33 = Sample33WithoutStamp();
+    const std::string in40 = folder_.Write("v40.xml", v40);
+    const std::string in33 = folder_.Write("v33.xml", v33);
+    const std::string out = folder_.Path() + "/out";
+
+    const ProgramRun run = Cli({"stamp", "--json", "--out", out, in40, in33});
+    ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+    const auto stamped = JsonLinesWith(run.out, "\"result\":\"stamped\"");
+    ASSERT_EQ(stamped.size(), 2u) << run.out;
+
+    const std::string stamped40 = ReadFile(out + "/v40.xml");
+    const std::string stamped33 = ReadFile(out + "/v33.xml");
+    ExpectIntactAroundStamp(v40, stamped40, true);
+    ExpectIntactAroundStamp(v33, stamped33, false);
+
+    for (const std::string& line : stamped) {
+        const std::string uuid = JsonString(line, "uuid");
+        EXPECT_EQ(uuid.size(), 36u) << line;
+        const std::string file = ReadFile(JsonString(line, "output"));
+        EXPECT_NE(file.find("UUID=\"" + uuid + "\""), std::string::npos);
+    }
+
+    const ProgramRun again = Cli({"stamp", "--out", folder_.Path() + "/out2", out + "/v40.xml"});
+    EXPECT_EQ(again.exit_code, 1);
+    EXPECT_NE(again.out.find("already carries a fiscal stamp"), std::string::npos) << again.out;
+}
+
+TEST_F(SandboxFlow, StampFailuresCarryTheirExitCodesAndReasons) {
+    const std::string good = folder_.Write("good.xml", SampleDocument("B-1"));
+    const std::string out = folder_.Path() + "/out";
+
+    const ProgramRun missing = Cli({"stamp", "--out", out, folder_.Path() + "/missing.xml"});
+    EXPECT_EQ(missing.exit_code, 1);
+    EXPECT_NE(missing.out.find("cannot read " + folder_.Path() + "/missing.xml"), std::string::npos) << missing.out;
+
+    std::string foreign = SampleDocument("B-2");
+    foreign.replace(foreign.find("Rfc=\"EKU9003173C9\""), 18, "Rfc=\"CACX7605101P8\"");
+    const ProgramRun refused = Cli({"stamp", "--out", out, folder_.Write("foreign.xml", foreign)});
+    EXPECT_EQ(refused.exit_code, 3) << refused.out << refused.err;
+    EXPECT_NE(refused.out.find("The certificate does not belong to the issuer"), std::string::npos) << refused.out;
+    EXPECT_NE(refused.out.find("Failures:"), std::string::npos);
+
+    const std::string wrong_token = folder_.Write("wrong-token", "not-our-token-5c1d\n");
+    const ProgramRun unknown = RunProgram({kProgram, "stamp", "--url", sandbox_.Url(), "--token-file", wrong_token,
+                                           "--out", out, good});
+    EXPECT_EQ(unknown.exit_code, 3);
+    EXPECT_NE(unknown.out.find("The token is not valid"), std::string::npos) << unknown.out;
+    EXPECT_EQ((unknown.out + unknown.err).find("not-our-token-5c1d"), std::string::npos);
+
+    // Mixed outcomes: the worst decides the exit code; the good one is still written.
+    const ProgramRun mixed = Cli({"stamp", "--out", out, good, folder_.Path() + "/missing.xml"});
+    EXPECT_EQ(mixed.exit_code, 1);
+    EXPECT_NE(mixed.out.find("2 document(s): 1 stamped, 0 skipped, 1 failed"), std::string::npos) << mixed.out;
+}
+
+TEST_F(SandboxFlow, AnUnreachableServiceEndsWithTheStatusCode) {
+    const ProgramRun run = RunProgram({kProgram, "rfc", "--url", "http://127.0.0.1:1", "--token-file",
+                                       sandbox_.TokenFile(), "EKU9003173C9"});
+    EXPECT_EQ(run.exit_code, 4);
+    EXPECT_NE(run.err.find("status 13 (TRANSIENT_HTTP_ERROR)"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find(Sandbox::Token()), std::string::npos);
+}
+
+TEST_F(SandboxFlow, ABatchOf200IsStampedOnceAndASecondRunSkipsIt) {
+    std::vector<std::string> arguments{"stamp", "--json", "--jobs", "8", "--out", folder_.Path() + "/out"};
+    for (int i = 0; i < 200; ++i) {
+        arguments.push_back(folder_.Write("doc-" + std::to_string(i) + ".xml", SampleDocument("BATCH-" + std::to_string(i))));
+    }
+    const ProgramRun first = Cli(arguments);
+    ASSERT_EQ(first.exit_code, 0) << first.out << first.err;
+    const auto stamped = JsonLinesWith(first.out, "\"result\":\"stamped\"");
+    EXPECT_EQ(stamped.size(), 200u);
+    std::set<std::string> uuids, files;
+    long lowest_balance = 1000000;
+    for (const std::string& line : stamped) {
+        uuids.insert(JsonString(line, "uuid"));
+        files.insert(JsonString(line, "file"));
+        lowest_balance = std::min(lowest_balance, std::stol(JsonString(line, "saldo")));
+    }
+    EXPECT_EQ(uuids.size(), 200u);
+    EXPECT_EQ(files.size(), 200u);
+    EXPECT_EQ(lowest_balance, 1000 - 200);  // each document charged once
+    EXPECT_NE(first.out.find("\"total\":200,\"stamped\":200,\"skipped\":0,\"failed\":0"), std::string::npos);
+
+    const ProgramRun second = Cli(arguments);
+    ASSERT_EQ(second.exit_code, 0) << second.err;
+    const auto skipped = JsonLinesWith(second.out, "\"result\":\"skipped\"");
+    EXPECT_EQ(skipped.size(), 200u);
+    std::set<std::string> skipped_uuids;
+    for (const std::string& line : skipped) skipped_uuids.insert(JsonString(line, "uuid"));
+    EXPECT_EQ(skipped_uuids, uuids);
+
+    // Nothing was sent the second time: the next new document is charged as the 201st.
+    const ProgramRun next = Cli({"stamp", "--json", "--out", folder_.Path() + "/out",
+                                 folder_.Write("doc-200.xml", SampleDocument("BATCH-200"))});
+    ASSERT_EQ(next.exit_code, 0) << next.out;
+    EXPECT_EQ(JsonString(JsonLinesWith(next.out, "\"result\":\"stamped\"").at(0), "saldo"), "799");
+}
+
+TEST_F(SandboxFlow, CancellationWithTheReceiversAcceptance) {
+    // Income above the acceptance threshold to CACX7605101P8: its cancellation waits for CACX's answer.
+    const std::string out = folder_.Path() + "/out";
+    const ProgramRun stamp = Cli({"stamp", "--json", "--out", out,
+                                  folder_.Write("accept.xml", SampleDocument("C-1", "CACX7605101P8"))});
+    ASSERT_EQ(stamp.exit_code, 0) << stamp.out;
+    const std::string uuid = JsonString(stamp.out, "uuid");
+    const std::string stamped = out + "/accept.xml";
+
+    const ProgramRun vigente = Cli({"status", "--json", stamped});
+    ASSERT_EQ(vigente.exit_code, 0) << vigente.err;
+    EXPECT_NE(vigente.out.find("\"Estado\":\"Vigente\""), std::string::npos) << vigente.out;
+
+    const std::string cancel = folder_.Path() + "/cancel.xml";
+    const ProgramRun sign_cancel =
+        Cli({"sign-cancel", "--cert", kEku + ".cer", "--key", kEku + ".key", "--password-file", kPasswordFile,
+             "-u", uuid, "--reason", "02", "-o", cancel},
+            false);
+    ASSERT_EQ(sign_cancel.exit_code, 0) << sign_cancel.err;
+    const ProgramRun cancelled = Cli({"cancel", "--json", cancel});
+    ASSERT_EQ(cancelled.exit_code, 0) << cancelled.err;
+    EXPECT_NE(cancelled.out.find("\"UUID\":\"" + uuid + "\""), std::string::npos) << cancelled.out;
+    EXPECT_NE(cancelled.out.find("\"EstatusUUID\":\"201\""), std::string::npos) << cancelled.out;
+
+    const ProgramRun pending = Cli({"pending", "--json", "CACX7605101P8"});
+    ASSERT_EQ(pending.exit_code, 0) << pending.err;
+    EXPECT_NE(pending.out.find(uuid), std::string::npos) << pending.out;
+
+    const std::string answer = folder_.Path() + "/answer.xml";
+    const ProgramRun sign_answer =
+        Cli({"sign-answer", "--cert", kCacx + ".cer", "--key", kCacx + ".key", "--password-file", kPasswordFile,
+             "-u", uuid, "--accept", "--pac-rfc", "SBX010101AB1", "-o", answer},
+            false);
+    ASSERT_EQ(sign_answer.exit_code, 0) << sign_answer.err;
+    const ProgramRun answered = Cli({"answer", "--json", answer});
+    ASSERT_EQ(answered.exit_code, 0) << answered.err;
+    EXPECT_NE(answered.out.find("\"EstatusUUID\":\"1000\""), std::string::npos) << answered.out;
+
+    const ProgramRun cancelado = Cli({"status", stamped});
+    ASSERT_EQ(cancelado.exit_code, 0) << cancelado.err;
+    EXPECT_NE(cancelado.out.find("Estado: Cancelado"), std::string::npos) << cancelado.out;
+
+    // A cancellation document signed by someone else than its issuer is refused.
+    const std::string forged = folder_.Path() + "/forged.xml";
+    ASSERT_EQ(Cli({"sign-cancel", "--cert", kCacx + ".cer", "--key", kCacx + ".key", "--password-file",
+                   kPasswordFile, "-u", uuid, "--rfc", "EKU9003173C9", "-o", forged},
+                  false)
+                  .exit_code,
+              0);
+    EXPECT_EQ(Cli({"cancel", forged}).exit_code, 3);
+    EXPECT_EQ(Cli({"cancel", answer}).exit_code, 1);  // not a Cancelacion
+}
+
+TEST_F(SandboxFlow, AdditionalResources) {
+    const ProgramRun rfc = Cli({"rfc", "--json", "EKU9003173C9", "H&E951128469", "AAA010101AAA"});
+    ASSERT_EQ(rfc.exit_code, 0) << rfc.err;
+    EXPECT_NE(rfc.out.find("{\"rfc\":\"EKU9003173C9\",\"estatus_registro\":1,\"sncf\":\"No\",\"subcontratacion\":\"No\"}"),
+              std::string::npos)
+        << rfc.out;
+    EXPECT_NE(rfc.out.find("{\"rfc\":\"H&E951128469\",\"estatus_registro\":1,\"sncf\":\"No\",\"subcontratacion\":\"Si\"}"),
+              std::string::npos);
+    EXPECT_NE(rfc.out.find("{\"rfc\":\"AAA010101AAA\",\"estatus_registro\":0"), std::string::npos);
+
+    const ProgramRun rate = Cli({"exchange-rate", "--currency", "USD", "--date", "2023-07-10"});
+    ASSERT_EQ(rate.exit_code, 0) << rate.err;
+    EXPECT_EQ(rate.out, "USD on 2023-07-10: 17.1288\n");
+
+    const ProgramRun date = Cli({"postal-date", "--json", "32000"});
+    ASSERT_EQ(date.exit_code, 0) << date.err;
+    EXPECT_NE(date.out.find("\"codigo_postal\":\"32000\",\"date\":\"20"), std::string::npos) << date.out;
+
+    const ProgramRun unknown = Cli({"postal-date", "00000"});
+    EXPECT_EQ(unknown.exit_code, 3) << unknown.out << unknown.err;
+    EXPECT_NE(unknown.err.find("Unknown postal code"), std::string::npos) << unknown.err;
+}
+
+}  // namespace
+}  // namespace cfdi33test

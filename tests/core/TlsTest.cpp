@@ -1,0 +1,61 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "core/RestServiceBase.h"
+
+#include "LoopbackServer.h"
+#include "StatusMatchers.h"
+
+#include <cstdlib>
+
+namespace {
+
+using cfdi33::testing::LoopbackServer;
+using cfdi33::testing::ScriptedReply;
+using cfdi33::testing::StatusIs;
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+class EmptyBodyService : public CFDI33::Impl::RestServiceBase {
+public:
+    EmptyBodyService() : RestServiceBase(1, 0) {}
+
+protected:
+    web::json::value BuildRequestBody(const void*, const CFDI33::Platform::HostEncoding&) override {
+        return web::json::value::object();
+    }
+    void ParseResult(const web::json::value&, void*, const CFDI33::Platform::HostEncoding&) override {
+    }
+};
+
+CFDI33::StatusCodeInfo CallOverTls(const LoopbackServer& server) {
+    CFDI33::APIContext context;
+    context.ServiceUrl = server.BaseUrl();
+    EmptyBodyService service;
+    int result = 0;
+    return service.Execute(context, "/api/Stamping", nullptr, &result);
+}
+
+// Each test runs in a process of its own, so the trust setting stays local.
+TEST(TlsTest, UntrustedCertificateIsRefused) {
+    LoopbackServer server(LoopbackServer::Options{true});
+    ScriptedReply ok;
+    ok.body = "{}";
+    server.SetDefault(ok);
+    ::unsetenv("SSL_CERT_FILE");
+    EXPECT_THAT(CallOverTls(server), StatusIs(13, Not(IsEmpty())));
+    EXPECT_EQ(server.RequestCount(), 0u) << "nothing is sent before the server is trusted";
+}
+
+TEST(TlsTest, CertificateTrustedThroughSslCertFileIsAccepted) {
+    LoopbackServer server(LoopbackServer::Options{true});
+    ScriptedReply ok;
+    ok.body = "{}";
+    server.SetDefault(ok);
+    ASSERT_EQ(::setenv("SSL_CERT_FILE", server.CertificateFile().c_str(), 1), 0);
+    EXPECT_THAT(CallOverTls(server), StatusIs(0, ""));
+    ASSERT_EQ(server.RequestCount(), 1u);
+    EXPECT_EQ(server.Requests()[0].target, "/api/Stamping");
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+// An in-process sandbox on 127.0.0.1 with one known token, and builders for
+// the request bodies the library sends.
+#ifndef CFDI33_TESTS_SANDBOX_SANDBOX_FIXTURE_H
+#define CFDI33_TESTS_SANDBOX_SANDBOX_FIXTURE_H
+
+#include "HttpPost.h"
+#include "Sandbox.h"
+
+#include <cpprest/json.h>
+
+#include <memory>
+#include <string>
+
+namespace cfdi33::testing {
+
+inline constexpr const char* kToken = "sandbox-test-token";
+
+// 2024-07-01 18:00:00 UTC: central Mexico 12:00, Tijuana (daylight time) 11:00.
+inline constexpr const char* kFixedNow = "2024-07-01T18:00:00Z";
+
+sandbox::SandboxOptions TestOptions();
+
+class RunningSandbox {
+public:
+    explicit RunningSandbox(const sandbox::SandboxOptions& options = TestOptions());
+
+    HttpResult Post(const std::string& path, const web::json::value& body, const std::string& ca_file = "") const;
+    HttpResult PostRaw(const std::string& path, const std::string& body) const;
+    const std::string& BaseUrl() const { return base_url_; }
+    sandbox::Sandbox& Instance() { return *sandbox_; }
+
+private:
+    std::unique_ptr<sandbox::Sandbox> sandbox_;
+    std::string base_url_;
+};
+
+web::json::value DocumentBody(const std::string& document_type, const std::string& xml,
+                              const std::string& token = kToken);
+web::json::value InformationBody(const std::string& data_type, const web::json::value& body,
+                                 const std::string& token = kToken);
+
+// The sealed CFDI 4.0 sample, with another receiver and folio when asked:
+// each folio gives a distinct document (the sandbox does not recompute seals).
+std::string SampleCfdi40(const std::string& receiver_rfc = "COSC8001137NA", const std::string& folio = "0000123456");
+
+// The first response document of a "SUCCESS" reply, or empty.
+std::string FirstDocument(const web::json::value& reply);
+std::string FirstErrorCode(const web::json::value& reply);
+
+}  // namespace cfdi33::testing
+
+#endif

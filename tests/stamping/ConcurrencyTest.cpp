@@ -1,0 +1,50 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "StampServiceCall.h"
+
+#include "StatusMatchers.h"
+#include "ThreadLocale.h"
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace cfdi33::testing;
+
+// Host threads with different locales call at once: each gets its own text in
+// its own encoding, read on worker threads.
+TEST(StampConcurrencyTest, CallsFromThreadsWithDifferentLocalesAreIndependent) {
+    LoopbackServer server;
+    server.SetDefault(JsonReply(
+        R"({"ResultType":"FAIL","ErrorMessages":[{"Code":"1","Message":"Ca\u00f1on","Detail":null}]})"));
+    constexpr int kThreads = 8;
+    constexpr int kCallsPerThread = 5;
+    std::vector<std::vector<CFDI33::StampingRequestResult>> results(kThreads);
+    std::vector<std::vector<CFDI33::StatusCodeInfo>> statuses(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            ScopedThreadLocale locale(t % 2 == 0 ? "es_MX.ISO-8859-1" : "es_MX.UTF-8");
+            for (int i = 0; i < kCallsPerThread; ++i) {
+                CFDI33::StampingRequestResult result;
+                statuses[t].push_back(CallStampService(server, ValidStampingRequest(), result));
+                results[t].push_back(std::move(result));
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+
+    EXPECT_EQ(server.RequestCount(), static_cast<size_t>(kThreads * kCallsPerThread));
+    for (int t = 0; t < kThreads; ++t) {
+        const std::string expected = t % 2 == 0 ? "Ca\xF1on" : "Ca\xC3\xB1on";
+        for (int i = 0; i < kCallsPerThread; ++i) {
+            EXPECT_THAT(statuses[t][i], StatusIs(0, ""));
+            ASSERT_EQ(results[t][i].ErrorMessages.size(), 1u);
+            EXPECT_EQ(results[t][i].ErrorMessages[0].Message, expected) << "thread " << t;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,37 @@
+#ifndef CFDI33_TESTS_SUPPORT_RECORDING_PROXY_H
+#define CFDI33_TESTS_SUPPORT_RECORDING_PROXY_H
+
+#include "RecordedRequest.h"
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace cfdi33::testing {
+
+// Forward HTTP proxy on 127.0.0.1 that records absolute-form requests
+// ("POST http://127.0.0.1:PORT/path HTTP/1.1", headers incl. proxy-authorization as
+// received), forwards them to a loopback origin and relays the reply. Any other origin,
+// or an origin that fails, gets a 502.
+class RecordingProxy {
+public:
+    RecordingProxy();
+    ~RecordingProxy();
+    RecordingProxy(const RecordingProxy&) = delete;
+    RecordingProxy& operator=(const RecordingProxy&) = delete;
+
+    uint16_t Port() const;
+    std::vector<RecordedRequest> Requests() const;
+    size_t RequestCount() const;
+    bool WaitForRequests(size_t count, std::chrono::milliseconds timeout) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace cfdi33::testing
+
+#endif  // CFDI33_TESTS_SUPPORT_RECORDING_PROXY_H

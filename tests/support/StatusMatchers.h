@@ -1,0 +1,31 @@
+#ifndef CFDI33_TESTS_SUPPORT_STATUS_MATCHERS_H
+#define CFDI33_TESTS_SUPPORT_STATUS_MATCHERS_H
+
+#include <CFDI33/CFDI33.h>
+#include <gmock/gmock.h>
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+namespace CFDI33 {
+// Found by ADL, so gtest prints e.g. {Code: HTTP_ERROR (14), Message: "..."}.
+void PrintTo(const StatusCodeInfo& status, std::ostream* os);
+}  // namespace CFDI33
+
+namespace cfdi33::testing {
+
+// Symbolic name of a status code ("HTTP_ERROR"), or "unknown" for other values.
+const char* StatusCodeName(int32_t code);
+
+// Matches a StatusCodeInfo whose Code equals `code` and whose Message matches
+// `message` (a string for equality, or any string matcher such as HasSubstr).
+::testing::Matcher<const CFDI33::StatusCodeInfo&> StatusIs(
+    int32_t code, ::testing::Matcher<const std::string&> message);
+
+// Same, with any message.
+::testing::Matcher<const CFDI33::StatusCodeInfo&> StatusIs(int32_t code);
+
+}  // namespace cfdi33::testing
+
+#endif  // CFDI33_TESTS_SUPPORT_STATUS_MATCHERS_H

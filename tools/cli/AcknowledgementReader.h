@@ -1,0 +1,19 @@
+// Turns the acknowledgement and status documents of the cancellation process
+// into records: the root's attributes and simple children as fields, and each
+// group element (Folios, one per UUID) as one item of a list.
+#ifndef CFDI33_CLI_ACKNOWLEDGEMENTREADER_H
+#define CFDI33_CLI_ACKNOWLEDGEMENTREADER_H
+
+#include "Record.h"
+
+#include <string>
+
+namespace cfdi33cli {
+
+// The root element's local name goes into "document". XML that cannot be
+// parsed gives a record with "document" and "error".
+Record ReadAcknowledgement(const std::string& xml);
+
+}  // namespace cfdi33cli
+
+#endif

@@ -1,0 +1,32 @@
+#include "BatchRunner.h"
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace cfdi33cli {
+
+void RunBatch(size_t count, unsigned jobs, const std::function<void(size_t)>& task,
+              const std::function<void(size_t, size_t)>& on_done) {
+    std::atomic<size_t> next{0};
+    std::mutex done_mutex;
+    size_t done = 0;
+    auto worker = [&] {
+        for (size_t index = next++; index < count; index = next++) {
+            task(index);
+            std::lock_guard<std::mutex> lock(done_mutex);
+            ++done;
+            if (on_done) on_done(index, done);
+        }
+    };
+    const size_t thread_count = std::clamp<size_t>(jobs, 1, std::max<size_t>(count, 1));
+    std::vector<std::thread> threads;
+    threads.reserve(thread_count - 1);
+    for (size_t i = 1; i < thread_count; ++i) threads.emplace_back(worker);
+    worker();
+    for (std::thread& t : threads) t.join();
+}
+
+}  // namespace cfdi33cli

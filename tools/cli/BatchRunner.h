@@ -1,0 +1,18 @@
+// Runs one task per item on a fixed number of worker threads; each item is
+// taken exactly once.
+#ifndef CFDI33_CLI_BATCHRUNNER_H
+#define CFDI33_CLI_BATCHRUNNER_H
+
+#include <cstddef>
+#include <functional>
+
+namespace cfdi33cli {
+
+// task(index) for every index below count. on_done(index, done_so_far) is
+// called after each task, one call at a time. A task must not throw.
+void RunBatch(size_t count, unsigned jobs, const std::function<void(size_t)>& task,
+              const std::function<void(size_t, size_t)>& on_done = {});
+
+}  // namespace cfdi33cli
+
+#endif

@@ -1,0 +1,163 @@
+#include "Commands.h"
+
+#include "AcknowledgementReader.h"
+#include "CliFailure.h"
+#include "ConnectionOptions.h"
+#include "FileAccess.h"
+#include "RecordPrinter.h"
+#include "ServiceOutcome.h"
+#include "StatusQueryText.h"
+
+#include <pugixml.hpp>
+
+#include <cstring>
+#include <iostream>
+#include <memory>
+
+namespace cfdi33cli {
+
+namespace {
+
+struct CancellationOptions {
+    ConnectionOptions connection;
+    std::string file;
+    std::string type = "cfdi";
+    // status
+    std::string document;
+    StatusQueryValues query;
+    // pending
+    std::string rfc;
+};
+
+// Sends one request on the cancellation path and prints every document of the
+// reply (one acknowledgement, with one group per UUID).
+int SendAndReport(const CancellationOptions& options, CFDI33::DocumentType type,
+                  const std::string& body, const char* operation) {
+    const Connection connection = ResolveConnection(options.connection);
+    CFDI33::StampingRequest request;
+    FillRequestHead(request, connection);
+    request.DocumentType = type;
+    request.XmlString = body;
+    CFDI33::StampingRequestResult result;
+    const CFDI33::StatusCodeInfo status =
+        CFDI33::StampingManager::CancelCFDI(connection.context, request, &result);
+
+    RecordPrinter printer(options.connection.json, std::cout);
+    if (const ExitCode code = JudgeServiceCall(status, result); code != kExitOk) {
+        if (printer.Json()) {
+            Record record{{"operation", operation}, {"exit_code", static_cast<int>(code)}};
+            AddOutcomeFields(record, status, result);
+            printer.Print(record);
+        }
+        throw CliFailure(code, DescribeFailure(status, result));
+    }
+    for (const CFDI33::StampResponse& response : result.ResponseList) {
+        Record record{{"operation", operation}, {"response_type", response.ResponseType}};
+        for (auto& field : ReadAcknowledgement(response.ResponseValue)) record.push_back(std::move(field));
+        printer.Print(record);
+    }
+    return kExitOk;
+}
+
+std::string RootLocalName(const std::string& xml) {
+    pugi::xml_document document;
+    if (!document.load_buffer(xml.data(), xml.size())) return {};
+    const char* name = document.document_element().name();
+    const char* colon = std::strchr(name, ':');
+    return colon == nullptr ? name : colon + 1;
+}
+
+std::string ReadSignedDocument(const std::string& file, const char* expected_root) {
+    std::string xml = ReadWholeFile(file);
+    const std::string root = RootLocalName(xml);
+    if (root != expected_root) {
+        throw CliFailure(kExitLocalError, file + " is not a signed " + expected_root + " document" +
+                                              (root.empty() ? " (not XML)" : " (root " + root + ")"));
+    }
+    return xml;
+}
+
+int RunCancel(const CancellationOptions& options) {
+    const std::string xml = ReadSignedDocument(options.file, "Cancelacion");
+    const CFDI33::DocumentType type =
+        options.type == "3.3" ? CFDI33::CFDI_3_3_CANCELACION : CFDI33::CFDI_CANCELACION;
+    return SendAndReport(options, type, xml, "cancel");
+}
+
+int RunAnswer(const CancellationOptions& options) {
+    const std::string xml = ReadSignedDocument(options.file, "SolicitudAceptacionRechazo");
+    return SendAndReport(options, CFDI33::CFDI_3_3_CANCELACION_PROCESAR_RESPUESTA, xml, "answer");
+}
+
+int RunStatus(const CancellationOptions& options) {
+    StatusQueryValues values;
+    if (!options.document.empty()) values = StatusQueryFromDocument(ReadWholeFile(options.document));
+    // Options given beside a document override what it says.
+    if (!options.query.issuer_rfc.empty()) values.issuer_rfc = options.query.issuer_rfc;
+    if (!options.query.receiver_rfc.empty()) values.receiver_rfc = options.query.receiver_rfc;
+    if (!options.query.total.empty()) values.total = options.query.total;
+    if (!options.query.uuid.empty()) values.uuid = options.query.uuid;
+    if (values.issuer_rfc.empty() || values.receiver_rfc.empty() || values.total.empty() ||
+        values.uuid.empty()) {
+        throw CliFailure(kExitUsage,
+                         "status needs a stamped document, or --issuer, --receiver, --total and --uuid");
+    }
+    return SendAndReport(options, CFDI33::CFDI_3_3_CANCELACION_CONSULTA_CFDI,
+                         BuildStatusQuery(values), "status");
+}
+
+int RunPending(const CancellationOptions& options) {
+    return SendAndReport(options, CFDI33::CFDI_3_3_CANCELACION_OBTENER_PETICIONES_PENDIENTES,
+                         options.rfc, "pending");
+}
+
+template <typename Run>
+void Register(CLI::App& app, int& exit_code, const char* name, const char* description,
+              const std::shared_ptr<CancellationOptions>& options, Run run,
+              const std::function<void(CLI::App&)>& add_options) {
+    CLI::App* command = app.add_subcommand(name, description);
+    add_options(*command);
+    AddConnectionOptions(*command, options->connection);
+    command->callback([options, &exit_code, run] { exit_code = run(*options); });
+}
+
+}  // namespace
+
+void AddCancellationCommands(CLI::App& app, int& exit_code) {
+    auto cancel = std::make_shared<CancellationOptions>();
+    Register(app, exit_code, "cancel", "Send a signed cancellation request (see sign-cancel)", cancel,
+             RunCancel, [&](CLI::App& command) {
+                 command.add_option("file", cancel->file, "Signed Cancelacion document")->required();
+                 command
+                     .add_option("--type", cancel->type,
+                                 "cfdi: CFDI_CANCELACION; 3.3: CFDI_3_3_CANCELACION")
+                     ->check(CLI::IsMember({"cfdi", "3.3"}))
+                     ->capture_default_str();
+             });
+
+    auto answer = std::make_shared<CancellationOptions>();
+    Register(app, exit_code, "answer", "Send a signed accept/reject answer (see sign-answer)", answer,
+             RunAnswer, [&](CLI::App& command) {
+                 command.add_option("file", answer->file, "Signed SolicitudAceptacionRechazo document")
+                     ->required();
+             });
+
+    auto status = std::make_shared<CancellationOptions>();
+    Register(app, exit_code, "status", "Query the cancellation status of a stamped document", status,
+             RunStatus, [&](CLI::App& command) {
+                 command.add_option("document", status->document,
+                                    "Stamped document to read the query values from");
+                 command.add_option("--issuer", status->query.issuer_rfc, "RFC of the issuer");
+                 command.add_option("--receiver", status->query.receiver_rfc, "RFC of the receiver");
+                 command.add_option("--total", status->query.total, "Total of the document");
+                 command.add_option("--uuid", status->query.uuid, "UUID of the document");
+             });
+
+    auto pending = std::make_shared<CancellationOptions>();
+    Register(app, exit_code, "pending", "List the cancellation requests waiting for a receiver's answer",
+             pending, RunPending, [&](CLI::App& command) {
+                 command.add_option("rfc", pending->rfc, "RFC of the receiver")->required();
+             });
+}
+
+}  // namespace cfdi33cli

@@ -1,0 +1,64 @@
+#include "Commands.h"
+
+#include "CertificateInspection.h"
+#include "CliFailure.h"
+#include "ConnectionOptions.h"
+#include "FileAccess.h"
+#include "RecordPrinter.h"
+#include "SecretSource.h"
+
+#include <iostream>
+#include <memory>
+
+namespace cfdi33cli {
+
+namespace {
+
+struct CertOptions {
+    std::string cert;
+    std::string key;
+    std::string password_file;
+    bool json = false;
+};
+
+int RunCert(const CertOptions& options) {
+    const std::string certificate = ReadWholeFile(options.cert);
+    const CertificateSummary summary = InspectCertificate(certificate);
+    Record record{{"file", options.cert},
+                  {"rfc", summary.Rfc},
+                  {"name", summary.Name},
+                  {"certificate_number", summary.CertificateNumber},
+                  {"valid_from", summary.ValidFrom},
+                  {"valid_to", summary.ValidTo}};
+    bool matches = true;
+    if (!options.key.empty()) {
+        const std::string key = ReadWholeFile(options.key);
+        const auto password = FindSecret(options.password_file, "CFDI33_KEY_PASSWORD");
+        if (!password) {
+            throw CliFailure(kExitUsage,
+                             "no key password: give --password-file or set CFDI33_KEY_PASSWORD");
+        }
+        matches = KeyMatchesCertificate(certificate, key, *password);
+        record.emplace_back("key", options.key);
+        record.emplace_back("key_matches", matches);
+    }
+    RecordPrinter(options.json, std::cout).Print(record);
+    if (!matches) throw CliFailure(kExitCsdError, "the key " + options.key + " does not belong to the certificate");
+    return kExitOk;
+}
+
+}  // namespace
+
+void AddCertCommand(CLI::App& app, int& exit_code) {
+    auto options = std::make_shared<CertOptions>();
+    CLI::App* command = app.add_subcommand(
+        "cert", "Show a CSD certificate's RFC, name, number and validity, and check its key");
+    command->add_option("certificate", options->cert, "Certificate (.cer, DER or PEM)")->required();
+    command->add_option("--key", options->key, "Private key (.key) to check against the certificate");
+    command->add_option("--password-file", options->password_file,
+                        "File holding the key's password (or CFDI33_KEY_PASSWORD)");
+    AddJsonFlag(*command, options->json);
+    command->callback([options, &exit_code] { exit_code = RunCert(*options); });
+}
+
+}  // namespace cfdi33cli

@@ -1,0 +1,30 @@
+// Reads a CSD (the issuer's certificate and encrypted private key) the way
+// the tax authority lays it out: RFC in x500UniqueIdentifier, certificate
+// number as the ASCII digits of the serial.
+#ifndef CFDI33_CLI_CERTIFICATEINSPECTION_H
+#define CFDI33_CLI_CERTIFICATEINSPECTION_H
+
+#include <string>
+
+namespace cfdi33cli {
+
+struct CertificateSummary {
+    std::string Rfc;
+    std::string Name;
+    std::string CertificateNumber;
+    std::string ValidFrom;  // UTC, "2023-05-18T11:43:51Z"
+    std::string ValidTo;
+};
+
+// DER or PEM. Raises CliFailure (CSD error) when unreadable.
+CertificateSummary InspectCertificate(const std::string& certificate_bytes);
+
+// Whether the key (PKCS#8 DER, encrypted or not, or PEM) belongs to the
+// certificate. Raises CliFailure (CSD error) when the key cannot be opened
+// with the password.
+bool KeyMatchesCertificate(const std::string& certificate_bytes, const std::string& key_bytes,
+                           const std::string& password);
+
+}  // namespace cfdi33cli
+
+#endif

@@ -1,0 +1,18 @@
+// The subcommands. Each Add function registers one or more subcommands on the
+// application; the one that runs stores its exit code in exit_code.
+#ifndef CFDI33_CLI_COMMANDS_H
+#define CFDI33_CLI_COMMANDS_H
+
+#include <CLI/CLI.hpp>
+
+namespace cfdi33cli {
+
+void AddStampCommand(CLI::App& app, int& exit_code);
+void AddSignCommands(CLI::App& app, int& exit_code);          // sign-cancel, sign-answer
+void AddCancellationCommands(CLI::App& app, int& exit_code);  // cancel, answer, status, pending
+void AddResourceCommands(CLI::App& app, int& exit_code);      // rfc, exchange-rate, postal-date
+void AddCertCommand(CLI::App& app, int& exit_code);
+
+}  // namespace cfdi33cli
+
+#endif

@@ -1,0 +1,69 @@
+#include "FiscalStampElement.h"
+
+namespace cfdi33cli {
+
+namespace {
+
+void AppendAttribute(std::string& out, const char* name, const std::string& value) {
+    out += ' ';
+    out += name;
+    out += "=\"";
+    out += EscapeAttributeValue(value);
+    out += '"';
+}
+
+}  // namespace
+
+std::string EscapeAttributeValue(const std::string& value) {
+    std::string out;
+    out.reserve(value.size());
+    for (const char c : value) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\t': out += "&#9;"; break;
+        case '\n': out += "&#10;"; break;
+        case '\r': out += "&#13;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string BuildFiscalStampElement(const CFDI33::FiscalStamp& stamp,
+                                    CFDI33::StampResponseKind kind) {
+    std::string out = "<tfd:TimbreFiscalDigital"
+                      " xmlns:tfd=\"http://www.sat.gob.mx/TimbreFiscalDigital\""
+                      " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"";
+    if (kind == CFDI33::TFD_1_0) {
+        AppendAttribute(out, "xsi:schemaLocation",
+                        "http://www.sat.gob.mx/TimbreFiscalDigital "
+                        "http://www.sat.gob.mx/sitio_internet/TimbreFiscalDigital/"
+                        "TimbreFiscalDigital.xsd");
+        AppendAttribute(out, "version", stamp.Version.empty() ? "1.0" : stamp.Version);
+        AppendAttribute(out, "UUID", stamp.UUID);
+        AppendAttribute(out, "FechaTimbrado", stamp.FechaTimbrado);
+        AppendAttribute(out, "selloCFD", stamp.SelloCFD);
+        AppendAttribute(out, "noCertificadoSAT", stamp.NoCertificadoSAT);
+        AppendAttribute(out, "selloSAT", stamp.SelloSAT);
+    } else {
+        AppendAttribute(out, "xsi:schemaLocation",
+                        "http://www.sat.gob.mx/TimbreFiscalDigital "
+                        "http://www.sat.gob.mx/sitio_internet/cfd/TimbreFiscalDigital/"
+                        "TimbreFiscalDigitalv11.xsd");
+        AppendAttribute(out, "Version", stamp.Version.empty() ? "1.1" : stamp.Version);
+        AppendAttribute(out, "UUID", stamp.UUID);
+        AppendAttribute(out, "FechaTimbrado", stamp.FechaTimbrado);
+        AppendAttribute(out, "RfcProvCertif", stamp.RfcProvCertif);
+        if (!stamp.Leyenda.empty()) AppendAttribute(out, "Leyenda", stamp.Leyenda);
+        AppendAttribute(out, "SelloCFD", stamp.SelloCFD);
+        AppendAttribute(out, "NoCertificadoSAT", stamp.NoCertificadoSAT);
+        AppendAttribute(out, "SelloSAT", stamp.SelloSAT);
+    }
+    out += "/>";
+    return out;
+}
+
+}  // namespace cfdi33cli

@@ -1,0 +1,20 @@
+// The tfd:TimbreFiscalDigital element text built from the stamp that the
+// service returned. It declares its own namespaces, so it stands anywhere.
+#ifndef CFDI33_CLI_FISCALSTAMPELEMENT_H
+#define CFDI33_CLI_FISCALSTAMPELEMENT_H
+
+#include <CFDI33/CFDI33.h>
+
+#include <string>
+
+namespace cfdi33cli {
+
+// TFD 1.0 (lower-case attribute names) when kind is TFD_1_0, else TFD 1.1.
+std::string BuildFiscalStampElement(const CFDI33::FiscalStamp& stamp,
+                                    CFDI33::StampResponseKind kind);
+
+std::string EscapeAttributeValue(const std::string& value);
+
+}  // namespace cfdi33cli
+
+#endif

@@ -1,0 +1,53 @@
+#include "InputValidation.h"
+
+#include "CliFailure.h"
+
+#include <ctime>
+#include <regex>
+
+namespace cfdi33cli {
+
+namespace {
+
+void Require(const std::string& option, const std::string& value, const std::regex& form,
+             const char* description) {
+    if (!std::regex_match(value, form)) {
+        throw CliFailure(kExitUsage, option + ": \"" + value + "\" is not " + description);
+    }
+}
+
+}  // namespace
+
+void RequireUuid(const std::string& option, const std::string& value) {
+    static const std::regex form(
+        "[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}");
+    Require(option, value, form, "a UUID (8-4-4-4-12 hexadecimal digits)");
+}
+
+void RequireRfc(const std::string& option, const std::string& value) {
+    // Letters, '&' and 'Ñ' (two UTF-8 bytes) for the name part, then the date
+    // and the three-character homoclave.
+    static const std::regex form("([A-Z&]|\xC3\x91){3,4}[0-9]{6}[A-Z0-9]{3}");
+    Require(option, value, form, "an RFC (12 or 13 characters, upper case)");
+}
+
+void RequireReason(const std::string& option, const std::string& value) {
+    static const std::regex form("0[1-4]");
+    Require(option, value, form, "a cancellation reason (01, 02, 03 or 04)");
+}
+
+void RequireDateTime(const std::string& option, const std::string& value) {
+    static const std::regex form("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}");
+    Require(option, value, form, "a date and time of the form 2024-01-31T12:00:00");
+}
+
+std::string CurrentDateTime() {
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    localtime_r(&now, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &parts);
+    return text;
+}
+
+}  // namespace cfdi33cli

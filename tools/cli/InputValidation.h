@@ -1,0 +1,22 @@
+// Checks of the values that the signing call writes into the cancellation
+// documents unescaped: anything outside these forms could change the markup
+// of the signed document.
+#ifndef CFDI33_CLI_INPUTVALIDATION_H
+#define CFDI33_CLI_INPUTVALIDATION_H
+
+#include <string>
+
+namespace cfdi33cli {
+
+// Each raises CliFailure (usage error) naming the option and the value's form.
+void RequireUuid(const std::string& option, const std::string& value);
+void RequireRfc(const std::string& option, const std::string& value);
+void RequireReason(const std::string& option, const std::string& value);    // "01".."04"
+void RequireDateTime(const std::string& option, const std::string& value);  // YYYY-MM-DDTHH:MM:SS
+
+// The current local time in that form.
+std::string CurrentDateTime();
+
+}  // namespace cfdi33cli
+
+#endif

@@ -1,0 +1,114 @@
+#include "Commands.h"
+
+#include "CliFailure.h"
+#include "ConnectionOptions.h"
+#include "RecordPrinter.h"
+#include "ServiceOutcome.h"
+
+#include <iostream>
+#include <memory>
+
+namespace cfdi33cli {
+
+namespace {
+
+struct ResourceOptions {
+    ConnectionOptions connection;
+    std::string service_version = "1.0";
+    std::vector<std::string> rfcs;
+    CFDI33::ExchangeRateQuery exchange_rate;
+    CFDI33::PostalCodeQuery postal_code;
+};
+
+// One information query; the caller prints the answer.
+CFDI33::RESTServiceResult Query(const ResourceOptions& options, CFDI33::AdditionalResourcesDataType type,
+                                const void* data, const char* operation) {
+    const Connection connection = ResolveConnection(options.connection);
+    CFDI33::AdditionalResourcesRequest request;
+    FillRequestHead(request, connection);
+    request.DataType = type;
+    request.ServiceVersion = options.service_version;
+    request.Data = data;
+    CFDI33::RESTServiceResult result;
+    const CFDI33::StatusCodeInfo status =
+        CFDI33::AdditionalResourcesManager::GetInformation(connection.context, request, &result);
+    if (const ExitCode code = JudgeServiceCall(status, result); code != kExitOk) {
+        if (options.connection.json) {
+            Record record{{"operation", operation}, {"exit_code", static_cast<int>(code)}};
+            AddOutcomeFields(record, status, result);
+            RecordPrinter(true, std::cout).Print(record);
+        }
+        throw CliFailure(code, DescribeFailure(status, result));
+    }
+    return result;
+}
+
+int RunRfc(const ResourceOptions& options) {
+    const CFDI33::RESTServiceResult result = Query(options, CFDI33::RFC, &options.rfcs, "rfc");
+    RecordPrinter printer(options.connection.json, std::cout);
+    for (const CFDI33::RFCStatus& rfc : result.RFCList) {
+        Record record{{"rfc", rfc.RFC},
+                      {"estatus_registro", rfc.EstatusRegistro},
+                      {"sncf", rfc.SNCF},
+                      {"subcontratacion", rfc.Subcontratacion}};
+        printer.Print(record, rfc.RFC + ": EstatusRegistro " + std::to_string(rfc.EstatusRegistro) +
+                                  ", SNCF " + rfc.SNCF + ", Subcontratacion " + rfc.Subcontratacion);
+    }
+    return kExitOk;
+}
+
+int RunExchangeRate(const ResourceOptions& options) {
+    const CFDI33::RESTServiceResult result =
+        Query(options, CFDI33::EXCHANGE_RATE, &options.exchange_rate, "exchange-rate");
+    Record record{{"moneda", result.ExchangeRate.Moneda},
+                  {"date", options.exchange_rate.Date},
+                  {"monto", result.ExchangeRate.Monto}};
+    RecordPrinter(options.connection.json, std::cout)
+        .Print(record, result.ExchangeRate.Moneda + " on " + options.exchange_rate.Date + ": " +
+                           FormatNumber(result.ExchangeRate.Monto));
+    return kExitOk;
+}
+
+int RunPostalDate(const ResourceOptions& options) {
+    const CFDI33::RESTServiceResult result =
+        Query(options, CFDI33::DATE, &options.postal_code, "postal-date");
+    Record record{{"codigo_postal", options.postal_code.CodigoPostal}, {"date", result.Date}};
+    RecordPrinter(options.connection.json, std::cout)
+        .Print(record, options.postal_code.CodigoPostal + ": " + result.Date);
+    return kExitOk;
+}
+
+CLI::App* Register(CLI::App& app, int& exit_code, const char* name, const char* description,
+                   const std::shared_ptr<ResourceOptions>& options, int (*run)(const ResourceOptions&)) {
+    CLI::App* command = app.add_subcommand(name, description);
+    command->add_option("--service-version", options->service_version, "Version sent with the query")
+        ->capture_default_str();
+    AddConnectionOptions(*command, options->connection);
+    command->callback([options, &exit_code, run] { exit_code = run(*options); });
+    return command;
+}
+
+}  // namespace
+
+void AddResourceCommands(CLI::App& app, int& exit_code) {
+    auto rfc = std::make_shared<ResourceOptions>();
+    Register(app, exit_code, "rfc", "Look up the taxpayer-registry status of RFCs", rfc, RunRfc)
+        ->add_option("rfcs", rfc->rfcs, "RFCs to look up")
+        ->required();
+
+    auto rate = std::make_shared<ResourceOptions>();
+    CLI::App* exchange_rate = Register(app, exit_code, "exchange-rate",
+                                       "Look up the exchange rate of a currency on a date", rate,
+                                       RunExchangeRate);
+    exchange_rate->add_option("--currency", rate->exchange_rate.Moneda, "Currency code, e.g. USD")
+        ->required();
+    exchange_rate->add_option("--date", rate->exchange_rate.Date, "Date, e.g. 2024-01-31")->required();
+
+    auto postal = std::make_shared<ResourceOptions>();
+    Register(app, exit_code, "postal-date", "Look up the current date and time at a postal code",
+             postal, RunPostalDate)
+        ->add_option("postal_code", postal->postal_code.CodigoPostal, "Postal code (CP)")
+        ->required();
+}
+
+}  // namespace cfdi33cli

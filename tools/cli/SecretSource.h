@@ -1,0 +1,21 @@
+// Secrets (token, key password, proxy password) come from a file or an
+// environment variable, never from the command line, so they stay out of the
+// process list and the shell history.
+#ifndef CFDI33_CLI_SECRETSOURCE_H
+#define CFDI33_CLI_SECRETSOURCE_H
+
+#include <optional>
+#include <string>
+
+namespace cfdi33cli {
+
+// The file's first line without its line ending.
+std::string ReadSecretFile(const std::string& path);
+
+// The file when a path is given, else the environment variable; nothing when
+// neither is set.
+std::optional<std::string> FindSecret(const std::string& file_path, const char* environment_name);
+
+}  // namespace cfdi33cli
+
+#endif

@@ -1,0 +1,32 @@
+// Judges one service call: the library's status code first, then the reply's
+// result type, and turns a failure into fields, a message and an exit code.
+#ifndef CFDI33_CLI_SERVICEOUTCOME_H
+#define CFDI33_CLI_SERVICEOUTCOME_H
+
+#include "ExitCode.h"
+#include "Record.h"
+
+#include <CFDI33/CFDI33.h>
+
+#include <string>
+
+namespace cfdi33cli {
+
+const char* StatusCodeName(int32_t code);
+const char* ResultTypeName(CFDI33::ServiceResultType type);
+
+// 0, kExitStatusError for a status other than 0, kExitServiceFail for a reply
+// other than SUCCESS.
+ExitCode JudgeServiceCall(const CFDI33::StatusCodeInfo& status, const CFDI33::ResultHead& head);
+
+// "status", "status_name", "message" for a failed call; "result_type" and
+// "errors" for a reply.
+void AddOutcomeFields(Record& record, const CFDI33::StatusCodeInfo& status,
+                      const CFDI33::ResultHead& head);
+
+// One readable line, plus one line per error record of the reply.
+std::string DescribeFailure(const CFDI33::StatusCodeInfo& status, const CFDI33::ResultHead& head);
+
+}  // namespace cfdi33cli
+
+#endif

@@ -1,0 +1,40 @@
+// "/api/Information": registry status of RFCs, exchange rates and the local
+// date and time of a postal code.
+#ifndef CFDI33_SANDBOX_INFORMATION_SERVICE_H
+#define CFDI33_SANDBOX_INFORMATION_SERVICE_H
+
+#include "Clock.h"
+#include "ExchangeRates.h"
+#include "PostalCodeZones.h"
+#include "RfcRegistry.h"
+#include "WireRequest.h"
+
+#include <cpprest/json.h>
+
+namespace cfdi33::sandbox {
+
+struct InformationData {
+    RfcRegistry registry;
+    ExchangeRates rates;
+    PostalCodeZones zones;
+};
+
+class InformationService {
+public:
+    InformationService(const InformationData& data, const Clock& clock);
+
+    // The whole reply; throws RequestRejected for a query it cannot answer.
+    web::json::value Handle(const InformationRequest& request) const;
+
+private:
+    web::json::value RegistryStatus(const web::json::value& body) const;
+    web::json::value ExchangeRate(const web::json::value& body) const;
+    web::json::value LocalDate(const web::json::value& body) const;
+
+    const InformationData& data_;
+    const Clock& clock_;
+};
+
+}  // namespace cfdi33::sandbox
+
+#endif

@@ -1,0 +1,37 @@
+// Maps the three service paths to their services: parses the JSON body,
+// checks the token, and turns refusals into "FAIL" replies.
+#ifndef CFDI33_SANDBOX_ROUTER_H
+#define CFDI33_SANDBOX_ROUTER_H
+
+#include "CancellationService.h"
+#include "HttpExchange.h"
+#include "InformationService.h"
+#include "SandboxStore.h"
+#include "StampingService.h"
+#include "TokenStore.h"
+
+namespace cfdi33::sandbox {
+
+class Router {
+public:
+    Router(const TokenStore& tokens, SandboxStore& store, StampingService& stamping,
+           CancellationService& cancellation, const InformationService& information);
+
+    HttpReply Handle(const HttpRequestData& request);
+
+private:
+    const TokenStore& tokens_;
+    SandboxStore& store_;
+    StampingService& stamping_;
+    CancellationService& cancellation_;
+    const InformationService& information_;
+};
+
+// The service path a request target names: duplicate slashes collapsed, the
+// query dropped, and anything before "/api/" (a base path of the caller's
+// service address) ignored. Empty when it names none of the three.
+std::string ServicePath(const std::string& target);
+
+}  // namespace cfdi33::sandbox
+
+#endif

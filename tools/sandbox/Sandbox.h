@@ -1,0 +1,54 @@
+// One running sandbox: its state, its services and its listener, wired
+// together from the options. Runs in-process (tests) or inside main.
+#ifndef CFDI33_SANDBOX_SANDBOX_H
+#define CFDI33_SANDBOX_SANDBOX_H
+
+#include "CancellationService.h"
+#include "Clock.h"
+#include "FaultPlan.h"
+#include "HttpServer.h"
+#include "InformationService.h"
+#include "Router.h"
+#include "SandboxOptions.h"
+#include "SandboxStore.h"
+#include "StampSigner.h"
+#include "StampingService.h"
+#include "TokenStore.h"
+
+#include <memory>
+#include <string>
+
+namespace cfdi33::sandbox {
+
+class Sandbox {
+public:
+    // Starts listening before it returns. Throws std::runtime_error or
+    // std::invalid_argument for options it cannot use (no tokens among them).
+    explicit Sandbox(const SandboxOptions& options);
+    ~Sandbox();
+    Sandbox(const Sandbox&) = delete;
+    Sandbox& operator=(const Sandbox&) = delete;
+
+    std::string BaseUrl() const { return server_->BaseUrl(); }
+    uint16_t Port() const { return server_->Port(); }
+    const StampSigner& Signer() const { return signer_; }
+
+    void Stop() { server_->Stop(); }
+
+private:
+    TokenStore tokens_;
+    Clock clock_;
+    StampSigner signer_;
+    SandboxStore store_;
+    InformationData data_;
+    FaultPlan faults_;
+    StampingService stamping_;
+    CancellationService cancellation_;
+    InformationService information_;
+    Router router_;
+    std::unique_ptr<HttpServer> server_;
+};
+
+}  // namespace cfdi33::sandbox
+
+#endif

@@ -1,0 +1,147 @@
+#include "SignedDocument.h"
+
+#include "CsdCertificate.h"
+#include "ServiceError.h"
+
+#include <libxml/parser.h>
+#include <xmlsec/crypto.h>
+#include <xmlsec/openssl/x509.h>
+#include <xmlsec/xmldsig.h>
+#include <xmlsec/xmlsec.h>
+#include <xmlsec/xmltree.h>
+
+#include <cstring>
+#include <mutex>
+#include <stdexcept>
+
+namespace cfdi33::sandbox {
+namespace {
+
+struct KeysManagerDeleter {
+    void operator()(xmlSecKeysMngr* manager) const { xmlSecKeysMngrDestroy(manager); }
+};
+struct DSigContextDeleter {
+    void operator()(xmlSecDSigCtx* context) const { xmlSecDSigCtxDestroy(context); }
+};
+
+// xmlsec and its OpenSSL back end are set up once for the process and left
+// in place until it exits.
+void InitialiseXmlSec() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        xmlInitParser();
+        if (xmlSecInit() < 0 || xmlSecCheckVersion() != 1 || xmlSecCryptoAppInit(nullptr) < 0 ||
+            xmlSecCryptoInit() < 0)
+            throw std::runtime_error("cannot initialise xmlsec");
+    });
+}
+
+// Verification is serialised: the sandbox's load is small and this keeps the
+// xmlsec error callbacks and OpenSSL state free of races.
+std::mutex& VerifyMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+[[noreturn]] void Invalid(const std::string& detail) {
+    throw RequestRejected(error_code::kSignatureInvalid, "The document's signature does not verify", detail);
+}
+
+const char* LocalNameOf(const xmlNode* node) { return reinterpret_cast<const char*>(node->name); }
+
+bool Allow(xmlSecDSigCtx* context, bool reference, xmlSecTransformId id) {
+    return (reference ? xmlSecDSigCtxEnableReferenceTransform(context, id)
+                      : xmlSecDSigCtxEnableSignatureTransform(context, id)) == 0;
+}
+
+void RestrictTransforms(xmlSecDSigCtx* context) {
+    // Only a whole-document reference with the enveloped transform and
+    // canonicalisation: nothing that could leave part of the document unsigned.
+    context->enabledReferenceUris = xmlSecTransformUriTypeEmpty;
+    bool ok = true;
+    for (bool reference : {true, false}) {
+        ok = ok && Allow(context, reference, xmlSecTransformInclC14NId) &&
+             Allow(context, reference, xmlSecTransformInclC14NWithCommentsId) &&
+             Allow(context, reference, xmlSecTransformInclC14N11Id) &&
+             Allow(context, reference, xmlSecTransformExclC14NId) &&
+             Allow(context, reference, xmlSecTransformExclC14NWithCommentsId);
+    }
+    ok = ok && Allow(context, true, xmlSecTransformEnvelopedId) && Allow(context, true, xmlSecTransformSha1Id) &&
+         Allow(context, true, xmlSecTransformSha256Id) && Allow(context, false, xmlSecTransformRsaSha1Id) &&
+         Allow(context, false, xmlSecTransformRsaSha256Id);
+    if (!ok) throw std::runtime_error("cannot restrict the xmlsec transforms");
+}
+
+}  // namespace
+
+std::string AttributeOf(xmlNode* element, const char* name) {
+    xmlChar* value = xmlGetNoNsProp(element, reinterpret_cast<const xmlChar*>(name));
+    if (!value) return {};
+    std::string text(reinterpret_cast<const char*>(value));
+    xmlFree(value);
+    return text;
+}
+
+std::string TextOf(xmlNode* element) {
+    xmlChar* value = xmlNodeGetContent(element);
+    if (!value) return {};
+    std::string text(reinterpret_cast<const char*>(value));
+    xmlFree(value);
+    auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+std::vector<xmlNode*> ChildElements(xmlNode* parent, const char* local_name) {
+    std::vector<xmlNode*> children;
+    for (xmlNode* child = parent ? parent->children : nullptr; child; child = child->next) {
+        if (child->type == XML_ELEMENT_NODE && std::strcmp(LocalNameOf(child), local_name) == 0)
+            children.push_back(child);
+    }
+    return children;
+}
+
+SignedDocument VerifySignedDocument(const std::string& xml, const char* expected_root) {
+    InitialiseXmlSec();
+    std::lock_guard<std::mutex> lock(VerifyMutex());
+
+    SignedDocument result;
+    result.doc.reset(xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "request.xml", nullptr,
+                                   XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    if (!result.doc || xml.find('\0') != std::string::npos)
+        throw RequestRejected(error_code::kSignedDocumentNotXml, "The document is not well-formed XML");
+    xmlNode* root = xmlDocGetRootElement(result.doc.get());
+    if (!root || std::strcmp(LocalNameOf(root), expected_root) != 0)
+        throw RequestRejected(error_code::kSignedDocumentTypeMismatch,
+                              "The document does not match PACDocumentType",
+                              std::string("expected root element ") + expected_root);
+
+    xmlNode* signature = xmlSecFindChild(root, xmlSecNodeSignature, xmlSecDSigNs);
+    if (!signature)
+        throw RequestRejected(error_code::kSignatureMissing, "The document is not signed",
+                              "no ds:Signature child of the root element");
+
+    std::unique_ptr<xmlSecKeysMngr, KeysManagerDeleter> manager(xmlSecKeysMngrCreate());
+    if (!manager || xmlSecCryptoAppDefaultKeysMngrInit(manager.get()) < 0)
+        throw std::runtime_error("cannot create the xmlsec keys manager");
+    std::unique_ptr<xmlSecDSigCtx, DSigContextDeleter> context(xmlSecDSigCtxCreate(manager.get()));
+    if (!context) throw std::runtime_error("cannot create the xmlsec context");
+    // The test CSDs are expired and their issuers are not installed here: the
+    // key comes from the embedded certificate, which is then tied to the RFC.
+    context->keyInfoReadCtx.flags |= XMLSEC_KEYINFO_FLAGS_X509DATA_DONT_VERIFY_CERTS;
+    RestrictTransforms(context.get());
+
+    if (xmlSecDSigCtxVerify(context.get(), signature) < 0) Invalid("the signature could not be processed");
+    if (context->status != xmlSecDSigStatusSucceeded) Invalid("signature or digest mismatch");
+    if (xmlSecPtrListGetSize(&context->signedInfoReferences) != 1) Invalid("exactly one reference is required");
+
+    xmlSecKeyDataPtr x509 = context->signKey ? xmlSecKeyGetData(context->signKey, xmlSecOpenSSLKeyDataX509Id)
+                                             : nullptr;
+    X509* certificate = x509 ? xmlSecOpenSSLKeyDataX509GetKeyCert(x509) : nullptr;
+    if (!certificate) Invalid("the signing key does not come from an embedded X509 certificate");
+    result.signer_rfc = CertificateRfc(certificate);
+    result.certificate_number = CertificateNumber(certificate);
+    return result;
+}
+
+}  // namespace cfdi33::sandbox
