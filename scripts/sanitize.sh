@@ -26,7 +26,8 @@ cmake --build "$build" -j "$jobs"
 
 cd "$build"
 if [ "$kind" = thread ]; then
-  ctest --output-on-failure -j "$jobs" -L concurrency
+  ctest --output-on-failure -j "$jobs" -R "Concurren|Threads"
 else
-  ctest --output-on-failure -j "$jobs"
+  # The consumer test builds an unsanitized host against the installed library.
+  ctest --output-on-failure -j "$jobs" -E "^consumer\."
 fi

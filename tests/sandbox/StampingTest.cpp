@@ -19,10 +19,9 @@ struct Stamp {
 };
 
 Stamp ReadStamp(const std::string& document) {
-    // Read as the library does: wide text, the stamp must be the root element.
+    // Read as the library does: default options, the stamp must be the first top-level node.
     pugi::xml_document tree;
-    std::wstring wide(document.begin(), document.end());
-    EXPECT_TRUE(tree.load_string(wide.c_str()));
+    EXPECT_TRUE(tree.load_string(document.c_str()));
     pugi::xml_node node = tree.first_child();
     EXPECT_STREQ(node.name(), "tfd:TimbreFiscalDigital");
     return {node.attribute("Version").value(),       node.attribute("UUID").value(),
