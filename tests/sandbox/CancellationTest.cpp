@@ -46,7 +46,7 @@ protected:
 
     std::string StatusQuery(const std::string& receiver, const std::string& uuid) {
         return "https://verificacfdi.facturaelectronica.sat.gob.mx/default.aspx?re=EKU9003173C9&amp;rr=" + receiver +
-               "&amp;tt=0000003300.000000&amp;id=" + uuid;
+               "&amp;tt=0000003248.000000&amp;id=" + uuid;
     }
 
     RunningSandbox sandbox_;
@@ -71,7 +71,7 @@ TEST_F(SandboxCancellation, CancelsAtOnceWhenNoAcceptanceIsNeededAndReportsEachF
 
     pugi::xml_node status = Document(
         Cancel("CFDI_3_3_CANCELACION_CONSULTA_CFDI",
-               "?re=EKU9003173C9&rr=XAXX010101000&tt=3300.00&id=" + generic),
+               "?re=EKU9003173C9&rr=XAXX010101000&tt=3248.00&id=" + generic),
         "CANCELACION_CONSULTA_CFDI_RESULT");
     EXPECT_STREQ(status.name(), "ConsultaResult");
     EXPECT_STREQ(status.attribute("Estado").value(), "Cancelado");
@@ -151,9 +151,9 @@ TEST_F(SandboxCancellation, OnlyTheReceiverCanAnswer) {
 TEST_F(SandboxCancellation, StatusOfAnUnknownOrMismatchedDocumentIsNotFound) {
     const std::string uuid = StampFor(kReceiver, "1");
     const std::string queries[] = {
-        "?re=EKU9003173C9&rr=CACX7605101P8&tt=3300.01&id=" + uuid,
-        "?re=EKU9003173C9&rr=XAXX010101000&tt=3300.00&id=" + uuid,
-        "?re=EKU9003173C9&rr=CACX7605101P8&tt=3300.00&id=6F35D3B5-3651-5370-BC2C-14CDBE384CD7",
+        "?re=EKU9003173C9&rr=CACX7605101P8&tt=3248.01&id=" + uuid,
+        "?re=EKU9003173C9&rr=XAXX010101000&tt=3248.00&id=" + uuid,
+        "?re=EKU9003173C9&rr=CACX7605101P8&tt=3248.00&id=6F35D3B5-3651-5370-BC2C-14CDBE384CD7",
     };
     for (const auto& query : queries) {
         SCOPED_TRACE(query);

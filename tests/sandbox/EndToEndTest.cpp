@@ -102,7 +102,7 @@ TEST_F(SandboxEndToEnd, StampStampAgainCancelQueryAndAnswer) {
     CFDI33::StampingManager::CancelCFDI(
         context_,
         Request(CFDI33::CFDI_3_3_CANCELACION_CONSULTA_CFDI,
-                "?re=EKU9003173C9&rr=CACX7605101P8&tt=3300.00&id=" + uuid),
+                "?re=EKU9003173C9&rr=CACX7605101P8&tt=3248.00&id=" + uuid),
         &status);
     EXPECT_EQ(status.ResponseKind, CFDI33::CANCELACION_CONSULTA_CFDI_RESULT);
     EXPECT_STREQ(Root(tree, status).attribute("EstatusCancelacion").value(), "En proceso");
@@ -126,7 +126,7 @@ TEST_F(SandboxEndToEnd, StampStampAgainCancelQueryAndAnswer) {
     CFDI33::StampingManager::CancelCFDI(
         context_,
         Request(CFDI33::CFDI_3_3_CANCELACION_CONSULTA_CFDI,
-                "?re=EKU9003173C9&rr=CACX7605101P8&tt=3300.00&id=" + uuid),
+                "?re=EKU9003173C9&rr=CACX7605101P8&tt=3248.00&id=" + uuid),
         &final_status);
     EXPECT_STREQ(Root(tree, final_status).attribute("Estado").value(), "Cancelado");
 }
@@ -151,7 +151,7 @@ TEST_F(SandboxEndToEnd, RejectionKeepsTheDocumentValid) {
     CFDI33::StampingManager::CancelCFDI(
         context_,
         Request(CFDI33::CFDI_3_3_CANCELACION_CONSULTA_CFDI,
-                "?re=EKU9003173C9&rr=CACX7605101P8&tt=3300.00&id=" + uuid),
+                "?re=EKU9003173C9&rr=CACX7605101P8&tt=3248.00&id=" + uuid),
         &status);
     pugi::xml_document tree;
     EXPECT_STREQ(Root(tree, status).attribute("Estado").value(), "Vigente");

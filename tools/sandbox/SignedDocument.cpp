@@ -5,6 +5,7 @@
 
 #include <libxml/parser.h>
 #include <xmlsec/crypto.h>
+#include <xmlsec/errors.h>
 #include <xmlsec/openssl/x509.h>
 #include <xmlsec/xmldsig.h>
 #include <xmlsec/xmlsec.h>
@@ -24,6 +25,10 @@ struct DSigContextDeleter {
     void operator()(xmlSecDSigCtx* context) const { xmlSecDSigCtxDestroy(context); }
 };
 
+// Refused signatures are reported to the client; xmlsec's own messages would
+// only repeat them on stderr.
+void IgnoreXmlSecError(const char*, int, const char*, const char*, const char*, int, const char*) {}
+
 // xmlsec and its OpenSSL back end are set up once for the process and left
 // in place until it exits.
 void InitialiseXmlSec() {
@@ -33,6 +38,7 @@ void InitialiseXmlSec() {
         if (xmlSecInit() < 0 || xmlSecCheckVersion() != 1 || xmlSecCryptoAppInit(nullptr) < 0 ||
             xmlSecCryptoInit() < 0)
             throw std::runtime_error("cannot initialise xmlsec");
+        xmlSecErrorsSetCallback(IgnoreXmlSecError);
     });
 }
 
