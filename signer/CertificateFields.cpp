@@ -48,7 +48,8 @@ std::string CertificateDer(X509* certificate) {
 
 std::string RsaParameter(EVP_PKEY* key, const char* name) {
     BIGNUM* raw = nullptr;
-    if (EVP_PKEY_get_bn_param(key, name, &raw) != 1) Fail("the certificate's key is not an RSA key");
+    if (EVP_PKEY_get_bn_param(key, name, &raw) != 1)
+        Fail("the certificate's key is not an RSA key");
     BignumPtr value(raw);
     std::vector<unsigned char> bytes(static_cast<std::size_t>(BN_num_bytes(value.get())));
     BN_bn2bin(value.get(), bytes.data());
@@ -62,8 +63,7 @@ CertificateFields ReadCertificateFields(X509* certificate) {
     if (key == nullptr || EVP_PKEY_get_base_id(key) != EVP_PKEY_RSA)
         Fail("the certificate's key is not an RSA key");
     return CertificateFields{IssuerName(certificate), SerialNumber(certificate),
-                             CertificateDer(certificate),
-                             RsaParameter(key, OSSL_PKEY_PARAM_RSA_N),
+                             CertificateDer(certificate), RsaParameter(key, OSSL_PKEY_PARAM_RSA_N),
                              RsaParameter(key, OSSL_PKEY_PARAM_RSA_E)};
 }
 

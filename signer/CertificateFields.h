@@ -9,11 +9,11 @@
 namespace ZozOriv {
 
 struct CertificateFields {
-    std::string IssuerName;     // RFC 4514, UTF-8
-    std::string SerialNumber;   // decimal
-    std::string CertificateDer; // base64
-    std::string Modulus;        // base64, big-endian without leading zeros
-    std::string Exponent;       // base64
+    std::string IssuerName;      // RFC 4514, UTF-8
+    std::string SerialNumber;    // decimal
+    std::string CertificateDer;  // base64
+    std::string Modulus;         // base64, big-endian without leading zeros
+    std::string Exponent;        // base64
 };
 
 // Throws SignFailure (crypto error) when a value cannot be produced, for

@@ -32,9 +32,11 @@ XmlDocPtr ParseDocument(const char* document) {
     if (!parser) CryptoFailure("the XML parser could not be created");
     // No network, no external entities, nothing written to stderr.
     XmlDocPtr doc(xmlCtxtReadMemory(parser.get(), document, static_cast<int>(length), nullptr,
-                                    nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+                                    nullptr,
+                                    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
     if (!doc || xmlDocGetRootElement(doc.get()) == nullptr)
-        throw SignFailure(CFDI33::SIGN_DOCUMENT_NOT_WELL_FORMED, "the document is not well-formed XML");
+        throw SignFailure(CFDI33::SIGN_DOCUMENT_NOT_WELL_FORMED,
+                          "the document is not well-formed XML");
     return doc;
 }
 
@@ -80,7 +82,8 @@ xmlNodePtr AppendSignatureTemplate(xmlDocPtr doc) {
 // The key goes on the context itself, so nothing in the template can choose it.
 XmlSecKeyPtr SigningKey(EVP_PKEY* private_key) {
     XmlSecKeyPtr key(xmlSecKeyCreate());
-    if (!key || EVP_PKEY_up_ref(private_key) != 1) CryptoFailure("the signing key could not be prepared");
+    if (!key || EVP_PKEY_up_ref(private_key) != 1)
+        CryptoFailure("the signing key could not be prepared");
     xmlSecKeyDataPtr data = xmlSecOpenSSLEvpKeyAdopt(private_key);
     if (data == nullptr) {
         EVP_PKEY_free(private_key);
@@ -155,8 +158,7 @@ std::string SerializeUtf8(xmlDocPtr doc, xmlNodePtr node) {
 }
 
 bool DeclaredUtf8(xmlDocPtr doc) {
-    return doc->encoding == nullptr ||
-           xmlStrcasecmp(doc->encoding, XmlText("UTF-8")) == 0;
+    return doc->encoding == nullptr || xmlStrcasecmp(doc->encoding, XmlText("UTF-8")) == 0;
 }
 
 // Where the root's end tag starts, when it is the last markup of the text.

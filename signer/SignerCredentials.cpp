@@ -52,16 +52,16 @@ X509Ptr ReadCertificate(const unsigned char* data, uint32_t size) {
 EvpPkeyPtr ReadPemKey(const unsigned char* data, uint32_t size, const char* password) {
     BioPtr bio = MemoryBio(data, size);
     if (!bio) return nullptr;
-    return EvpPkeyPtr(PEM_read_bio_PrivateKey(bio.get(), nullptr, PasswordCallback,
-                                              const_cast<char*>(password)));
+    return EvpPkeyPtr(
+        PEM_read_bio_PrivateKey(bio.get(), nullptr, PasswordCallback, const_cast<char*>(password)));
 }
 
 EvpPkeyPtr ReadDerKey(const unsigned char* data, uint32_t size, const char* password) {
     const unsigned char* cursor = data;
     X509SigPtr encrypted(d2i_X509_SIG(nullptr, &cursor, static_cast<long>(size)));
     if (encrypted) {
-        Pkcs8Ptr info(PKCS8_decrypt(encrypted.get(), password,
-                                    static_cast<int>(std::strlen(password))));
+        Pkcs8Ptr info(
+            PKCS8_decrypt(encrypted.get(), password, static_cast<int>(std::strlen(password))));
         if (!info)
             throw SignFailure(SIGN_KEY_UNREADABLE,
                               "the private key could not be decrypted: wrong password");
@@ -72,8 +72,8 @@ EvpPkeyPtr ReadDerKey(const unsigned char* data, uint32_t size, const char* pass
 }
 
 EvpPkeyPtr ReadPrivateKey(const unsigned char* data, uint32_t size, const char* password) {
-    EvpPkeyPtr key = IsPem(data, size) ? ReadPemKey(data, size, password)
-                                       : ReadDerKey(data, size, password);
+    EvpPkeyPtr key =
+        IsPem(data, size) ? ReadPemKey(data, size, password) : ReadDerKey(data, size, password);
     if (!key)
         throw SignFailure(SIGN_KEY_UNREADABLE,
                           "the private key is unreadable or its password is wrong");
@@ -103,7 +103,8 @@ SignerCredentials ReadPkcs12(const unsigned char* data, uint32_t size, const cha
 SignerCredentials ReadCredentials(const unsigned char* certificate, uint32_t certificate_size,
                                   const unsigned char* key, uint32_t key_size,
                                   const char* password) {
-    if (certificate_size > static_cast<uint32_t>(INT_MAX) || key_size > static_cast<uint32_t>(INT_MAX))
+    if (certificate_size > static_cast<uint32_t>(INT_MAX) ||
+        key_size > static_cast<uint32_t>(INT_MAX))
         throw SignFailure(SIGN_CERTIFICATE_UNREADABLE, "the signing data is too large");
     X509Ptr parsed = ReadCertificate(certificate, certificate_size);
     if (key_size == 0) {
@@ -118,15 +119,16 @@ SignerCredentials ReadCredentials(const unsigned char* certificate, uint32_t cer
 
 }  // namespace
 
-SignerCredentials LoadSignerCredentials(const unsigned char* certificate,
-                                        uint32_t certificate_size, const unsigned char* key,
-                                        uint32_t key_size, const char* password) {
+SignerCredentials LoadSignerCredentials(const unsigned char* certificate, uint32_t certificate_size,
+                                        const unsigned char* key, uint32_t key_size,
+                                        const char* password) {
     try {
         SignerCredentials credentials =
             ReadCredentials(certificate, certificate_size, key, key_size, password);
         if (EVP_PKEY_eq(X509_get0_pubkey(credentials.Certificate.get()),
                         credentials.PrivateKey.get()) != 1)
-            throw SignFailure(SIGN_KEY_MISMATCH, "the private key does not belong to the certificate");
+            throw SignFailure(SIGN_KEY_MISMATCH,
+                              "the private key does not belong to the certificate");
         ERR_clear_error();
         return credentials;
     } catch (...) {

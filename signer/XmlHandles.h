@@ -24,7 +24,8 @@ using XmlParserCtxtPtr =
     std::unique_ptr<xmlParserCtxt, XmlDeleter<xmlParserCtxt, xmlFreeParserCtxt>>;
 using XmlBufferPtr = std::unique_ptr<xmlBuffer, XmlDeleter<xmlBuffer, xmlBufferFree>>;
 using XmlTextPtr = std::unique_ptr<xmlChar, XmlDeleter<xmlChar, FreeXmlText>>;
-using XmlSecDSigCtxPtr = std::unique_ptr<xmlSecDSigCtx, XmlDeleter<xmlSecDSigCtx, xmlSecDSigCtxDestroy>>;
+using XmlSecDSigCtxPtr =
+    std::unique_ptr<xmlSecDSigCtx, XmlDeleter<xmlSecDSigCtx, xmlSecDSigCtxDestroy>>;
 using XmlSecKeyPtr = std::unique_ptr<xmlSecKey, XmlDeleter<xmlSecKey, xmlSecKeyDestroy>>;
 
 inline const xmlChar* XmlText(const char* text) { return reinterpret_cast<const xmlChar*>(text); }

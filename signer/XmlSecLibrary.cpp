@@ -7,13 +7,12 @@
 #include <xmlsec/errors.h>
 #include <xmlsec/xmlsec.h>
 
-
 namespace ZozOriv {
 namespace {
 
 // The module reports through its result record only, never on stderr.
-void DiscardXmlSecError(const char*, int, const char*, const char*, const char*, int,
-                        const char*) {}
+void DiscardXmlSecError(const char*, int, const char*, const char*, const char*, int, const char*) {
+}
 
 bool InitializeOnce() {
     xmlInitParser();

@@ -6,6 +6,7 @@
 //   memory      peak RSS after 10,000 calls against after 1,000
 // Rows are printed tab-separated: figure, measured, baseline, ratio, goal, met.
 #include "BodyCapture.h"
+#include "CppRestPost.h"
 #include "CurlPost.h"
 #include "LatencySample.h"
 
@@ -54,6 +55,12 @@ struct Clients {
                         !result.Stamp.UUID.empty();
         if (!ok && failures++ == 0)
             std::cerr << "library call failed: " << status.Code << " " << status.Message << "\n";
+        return ok;
+    }
+
+    bool CppRest() {
+        const bool ok = CppRestPost(url, wire.content_type, wire.body) == 200;
+        if (!ok && failures++ == 0) std::cerr << "cpprestsdk call failed\n";
         return ok;
     }
 
@@ -124,26 +131,28 @@ void Row(const std::string& figure, double measured, double baseline, const std:
     std::fflush(stdout);
 }
 
-// Library and libcurl take turns, each round in the other order, so drift
-// of the machine falls on both alike.
+// The clients take turns, each round starting with another one, so drift of
+// the machine falls on all alike. Bare cpprestsdk is shown for attribution.
 void Latency(Clients& clients, unsigned threads, unsigned rounds, unsigned per_thread) {
-    LatencySample library, curl;
-    const Call library_call = [&] { return clients.Library(); };
-    const Call curl_call = [&] { return clients.Curl(); };
-    for (unsigned round = 0; round < rounds; ++round) {
-        if (round % 2 == 0) {
-            library.Add(RunThreads(threads, per_thread, library_call).latencies_us);
-            curl.Add(RunThreads(threads, per_thread, curl_call).latencies_us);
-        } else {
-            curl.Add(RunThreads(threads, per_thread, curl_call).latencies_us);
-            library.Add(RunThreads(threads, per_thread, library_call).latencies_us);
+    const std::vector<Call> calls = {[&] { return clients.Library(); },
+                                     [&] { return clients.Curl(); },
+                                     [&] { return clients.CppRest(); }};
+    std::vector<LatencySample> samples(calls.size());
+    for (unsigned round = 0; round < rounds; ++round)
+        for (std::size_t turn = 0; turn < calls.size(); ++turn) {
+            const std::size_t client = (round + turn) % calls.size();
+            samples[client].Add(RunThreads(threads, per_thread, calls[client]).latencies_us);
         }
-    }
+    const LatencySample& library = samples[0];
+    const LatencySample& curl = samples[1];
+    const LatencySample& cpprest = samples[2];
     const std::string at = " latency us, " + std::to_string(threads) + " thread" + (threads > 1 ? "s" : "");
     for (const auto& [name, fraction] : {std::pair{"median", 0.5}, std::pair{"p99", 0.99}}) {
         const double ratio = library.Quantile(fraction) / curl.Quantile(fraction);
         Row(std::string("StampCFDI ") + name + at + " (vs libcurl)", library.Quantile(fraction),
             curl.Quantile(fraction), "<= 1.15", ratio <= 1.15 ? "yes" : "no");
+        Row(std::string("bare cpprestsdk ") + name + at + " (vs libcurl)", cpprest.Quantile(fraction),
+            curl.Quantile(fraction), "-", "-");
     }
 }
 
@@ -205,7 +214,7 @@ int Main(int argc, char** argv) {
     Prepare(clients, argv[1], FirstLine(ReadFile(argv[2])));
     if (!clients.Library()) return 1;  // the first stamp; later calls are repeats
     if (mode == "latency") {
-        RunThreads(4, 50, [&] { return clients.Library() && clients.Curl(); });
+        RunThreads(4, 50, [&] { return clients.Library() && clients.Curl() && clients.CppRest(); });
         Latency(clients, 1, 6, 300);
         Latency(clients, 16, 6, 60);
     } else if (mode == "throughput") {

@@ -9,7 +9,8 @@
 
 #define ZOZORIV_API __attribute__((visibility("default")))
 
-extern "C" ZOZORIV_API int32_t ZozOrivature(const char* document, const unsigned char* signer_data_1,
+extern "C" ZOZORIV_API int32_t ZozOrivature(const char* document,
+                                            const unsigned char* signer_data_1,
                                             uint32_t signer_data_1_size,
                                             const unsigned char* signer_data_2,
                                             uint32_t signer_data_2_size, const char* signer_text,

@@ -16,8 +16,8 @@ void CFDCancel33::BuildAndSign(const unsigned char* signer_data_1, uint32_t sign
                                const char* folio_sustitucion, bool accept, const char* rfc_pac,
                                ZOZOrived& result) const {
     result.Status = SIGN_OK;
-    const CancellationDocumentValues values{uuids,  uuid_count,        rfc,    fecha, document_type,
-                                            motivo, folio_sustitucion, accept, rfc_pac};
+    const CancellationDocumentValues values{
+        uuids, uuid_count, rfc, fecha, document_type, motivo, folio_sustitucion, accept, rfc_pac};
     if (const char* reason = FindNullText(values)) {
         result.Status = SIGN_NULL_ARGUMENT;
         result.SignedXml.clear();

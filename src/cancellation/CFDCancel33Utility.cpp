@@ -6,15 +6,12 @@
 
 namespace CFDI33 {
 
-ZOZOrived CFDCancel33Utility::sign_file(const unsigned char* signer_data_1,
-                                        uint32_t signer_data_1_size,
-                                        const unsigned char* signer_data_2,
-                                        uint32_t signer_data_2_size, const char* signer_text,
-                                        const char* const* uuids, uint32_t uuid_count,
-                                        const char* rfc, const char* fecha,
-                                        DocumentType document_type, const char* motivo,
-                                        const char* folio_sustitucion, bool accept,
-                                        const char* rfc_pac) {
+ZOZOrived CFDCancel33Utility::sign_file(
+    const unsigned char* signer_data_1, uint32_t signer_data_1_size,
+    const unsigned char* signer_data_2, uint32_t signer_data_2_size, const char* signer_text,
+    const char* const* uuids, uint32_t uuid_count, const char* rfc, const char* fecha,
+    DocumentType document_type, const char* motivo, const char* folio_sustitucion, bool accept,
+    const char* rfc_pac) {
     ZOZOrived result;
     try {
         const CFDCancel33 worker;

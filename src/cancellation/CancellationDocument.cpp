@@ -66,8 +66,8 @@ std::string BuildCancellationDocument(const CancellationDocumentValues& values) 
         document += std::string("<SolicitudAceptacionRechazo") + kSchemaNamespaces +
                     Attribute("RfcReceptor", values.rfc) +
                     Attribute("RfcPacEnviaSolicitud", values.rfc_pac) +
-                    Attribute("Fecha", values.fecha) + NamespaceAttribute() +
-                    AnswerFolios(values) + "</SolicitudAceptacionRechazo>";
+                    Attribute("Fecha", values.fecha) + NamespaceAttribute() + AnswerFolios(values) +
+                    "</SolicitudAceptacionRechazo>";
     } else {
         document += std::string("<Cancelacion") + kSchemaNamespaces +
                     Attribute("Fecha", values.fecha) + Attribute("RfcEmisor", values.rfc) +

@@ -61,12 +61,8 @@ void AdditionalResourcesService::ParseResult(const web::json::value& reply, void
     auto& result = *static_cast<RESTServiceResult*>(result_record);
     result.ResultType = Internal::ReadResultType(reply);
     switch (result.ResultType) {
-        case SUCCESS:
-            ParseResultList(reply, result, encoding);
-            return;
-        case FAIL:
-            Internal::ReadErrorMessages(reply, result, encoding);
-            return;
+        case SUCCESS: ParseResultList(reply, result, encoding); return;
+        case FAIL: Internal::ReadErrorMessages(reply, result, encoding); return;
         default:
             throw rest_service_exception("Invalid result value calling additional services",
                                          UNEXPECTED_RESULT_TYPE);

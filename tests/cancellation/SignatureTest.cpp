@@ -107,14 +107,16 @@ TEST_P(SignatureForm, IsTheEnvelopedSignatureTheAuthorityExpects) {
     EXPECT_EQ(doc.Count(info + "/*[2][self::ds:KeyValue]"), 1u);
     EXPECT_EQ(doc.Count(info + "/ds:X509Data/*[1][self::ds:X509IssuerSerial]"), 1u);
     EXPECT_EQ(doc.Count(info + "/ds:X509Data/*[2][self::ds:X509Certificate]"), 1u);
-    EXPECT_EQ(doc.Value(info + "/ds:X509Data/ds:X509IssuerSerial/ds:X509IssuerName"), c.issuer_name);
+    EXPECT_EQ(doc.Value(info + "/ds:X509Data/ds:X509IssuerSerial/ds:X509IssuerName"),
+              c.issuer_name);
     EXPECT_EQ(doc.Value(info + "/ds:X509Data/ds:X509IssuerSerial/ds:X509SerialNumber"),
               c.serial_decimal);
     EXPECT_EQ(doc.Value(info + "/ds:X509Data/ds:X509Certificate"), Base64(csd.Certificate));
     EXPECT_EQ(doc.Value(info + "/ds:KeyValue/ds:RSAKeyValue/ds:Modulus"),
               Base64(ModulusBytes(csd.Certificate)));
     EXPECT_EQ(doc.Value(info + "/ds:KeyValue/ds:RSAKeyValue/ds:Exponent"), "AQAB");
-    for (const char* base64 : {"/ds:SignatureValue", "/ds:SignedInfo/ds:Reference/ds:DigestValue"}) {
+    for (const char* base64 :
+         {"/ds:SignatureValue", "/ds:SignedInfo/ds:Reference/ds:DigestValue"}) {
         const std::string value = doc.Value(sig + base64);
         EXPECT_FALSE(value.empty());
         EXPECT_EQ(value.find_first_of(" \r\n\t"), std::string::npos) << base64;
@@ -152,8 +154,8 @@ TEST(SignatureTampering, OneChangedCharacterFailsVerification) {
         copy.replace(at, from.size(), to);
         return copy;
     };
-    EXPECT_FALSE(Xmlsec1Verifies(tamper("2024-03-15T10:20:30", "2024-03-15T10:20:31"),
-                                 csd.CertificatePath));
+    EXPECT_FALSE(
+        Xmlsec1Verifies(tamper("2024-03-15T10:20:30", "2024-03-15T10:20:31"), csd.CertificatePath));
     EXPECT_FALSE(Xmlsec1Verifies(tamper("a1b2c3d4", "a1b2c3d5"), csd.CertificatePath));
     EXPECT_FALSE(Xmlsec1Verifies(tamper("#sha1\"/><DigestValue>", "#sha1\"/><DigestValue>A"),
                                  csd.CertificatePath));

@@ -81,17 +81,19 @@ bool ValidatesAgainstCancellationSchema(const std::string& xml, std::string* err
     ReplaceOnce(schema, R"(targetNamespace="http://www.sat.gob.mx/sitio_internet/cfd")",
                 R"(targetNamespace="http://cancelacfd.sat.gob.mx")");
     ReplaceOnce(schema, R"(elementFormDefault="unqualified")", R"(elementFormDefault="qualified")");
-    ReplaceOnce(schema,
-                R"(<xsd:import namespace="http://www.w3.org/2000/09/xmldsig#" schemaLocation="http://www.w3.org/TR/xmldsig-core/xmldsig-core-schema.xsd"/>)",
-                "");
-    ReplaceOnce(schema, R"(<xsd:element ref="signature:Signature"/>)",
-                R"(<xsd:any namespace="http://www.w3.org/2000/09/xmldsig#" processContents="skip"/>)");
+    ReplaceOnce(
+        schema,
+        R"(<xsd:import namespace="http://www.w3.org/2000/09/xmldsig#" schemaLocation="http://www.w3.org/TR/xmldsig-core/xmldsig-core-schema.xsd"/>)",
+        "");
+    ReplaceOnce(
+        schema, R"(<xsd:element ref="signature:Signature"/>)",
+        R"(<xsd:any namespace="http://www.w3.org/2000/09/xmldsig#" processContents="skip"/>)");
 
     std::unique_ptr<xmlSchemaParserCtxt, void (*)(xmlSchemaParserCtxt*)> parser(
         xmlSchemaNewMemParserCtxt(schema.data(), static_cast<int>(schema.size())),
         xmlSchemaFreeParserCtxt);
     std::unique_ptr<xmlSchema, void (*)(xmlSchema*)> compiled(xmlSchemaParse(parser.get()),
-                                                               xmlSchemaFree);
+                                                              xmlSchemaFree);
     if (!compiled) throw std::runtime_error("schema does not compile");
     std::unique_ptr<xmlSchemaValidCtxt, void (*)(xmlSchemaValidCtxt*)> validator(
         xmlSchemaNewValidCtxt(compiled.get()), xmlSchemaFreeValidCtxt);

@@ -24,7 +24,9 @@ public:
     std::size_t Count(const std::string& xpath) const;
 
 private:
-    struct DocFree { void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); } };
+    struct DocFree {
+        void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+    };
     std::unique_ptr<xmlDoc, DocFree> doc_;
 };
 

@@ -64,16 +64,22 @@ INSTANTIATE_TEST_SUITE_P(
     ZozOrivature, CredentialFormat,
     ::testing::Values(
         FormatCase{"DerCertificateAndEncryptedDerKey",
-                   [](const Csd& c) { return Inputs{kDocument, c.Certificate, c.Key, c.Password}; }},
+                   [](const Csd& c) {
+                       return Inputs{kDocument, c.Certificate, c.Key, c.Password};
+                   }},
         FormatCase{"PemCertificateAndEncryptedPemKey",
                    [](const Csd& c) {
-                       return Inputs{kDocument, PemCertificate(c), PemEncryptedKey(c, "otra & clave"),
-                                     "otra & clave"};
+                       return Inputs{kDocument, PemCertificate(c),
+                                     PemEncryptedKey(c, "otra & clave"), "otra & clave"};
                    }},
         FormatCase{"PemCertificateAndPlainPemKey",
-                   [](const Csd& c) { return Inputs{kDocument, PemCertificate(c), PemPlainKey(c), ""}; }},
+                   [](const Csd& c) {
+                       return Inputs{kDocument, PemCertificate(c), PemPlainKey(c), ""};
+                   }},
         FormatCase{"DerCertificateAndPlainDerKey",
-                   [](const Csd& c) { return Inputs{kDocument, c.Certificate, DerPlainKey(c), ""}; }},
+                   [](const Csd& c) {
+                       return Inputs{kDocument, c.Certificate, DerPlainKey(c), ""};
+                   }},
         FormatCase{"Pkcs12BundleWithoutKeyBlock",
                    [](const Csd& c) {
                        return Inputs{kDocument, Pkcs12Bundle(c, "pfx-clave"), "", "pfx-clave"};
@@ -158,24 +164,26 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"WrongPasswordForPemKey",
                     [] {
                         const Csd csd = LoadCsd(kEku2019);
-                        return Inputs{kDocument, PemCertificate(csd), PemEncryptedKey(csd, "Kv7-correcta"),
-                                      "Zq9-secreto"};
+                        return Inputs{kDocument, PemCertificate(csd),
+                                      PemEncryptedKey(csd, "Kv7-correcta"), "Zq9-secreto"};
                     },
                     CFDI33::SIGN_KEY_UNREADABLE,
                     "the private key is unreadable or its password is wrong"},
-        FailureCase{"WrongPasswordForPkcs12",
-                    [] {
-                        const Csd csd = LoadCsd(kEku2019);
-                        return Inputs{kDocument, Pkcs12Bundle(csd, "Kv7-correcta"), "", "Zq9-secreto"};
-                    },
-                    CFDI33::SIGN_KEY_UNREADABLE, "the PKCS#12 bundle's password is wrong"},
+        FailureCase{
+            "WrongPasswordForPkcs12",
+            [] {
+                const Csd csd = LoadCsd(kEku2019);
+                return Inputs{kDocument, Pkcs12Bundle(csd, "Kv7-correcta"), "", "Zq9-secreto"};
+            },
+            CFDI33::SIGN_KEY_UNREADABLE, "the PKCS#12 bundle's password is wrong"},
         FailureCase{"KeyOfAnotherCertificate",
                     [] {
                         Inputs in = AsIssued(kEku2019);
                         in.key = LoadCsd(kEku2023).Key;
                         return in;
                     },
-                    CFDI33::SIGN_KEY_MISMATCH, "the private key does not belong to the certificate"},
+                    CFDI33::SIGN_KEY_MISMATCH,
+                    "the private key does not belong to the certificate"},
         FailureCase{"DocumentNotWellFormed",
                     [] {
                         Inputs in = AsIssued(kEku2019);

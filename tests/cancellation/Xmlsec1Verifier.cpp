@@ -40,9 +40,9 @@ private:
 
 bool Xmlsec1Verifies(const std::string& signed_xml, const std::string& certificate_der_path) {
     const TemporaryFile file(signed_xml);
-    std::vector<std::string> arguments{XMLSEC1_EXECUTABLE, "--verify",  "--pubkey-cert-der",
-                                       certificate_der_path, "--enabled-key-data", "key-name",
-                                       file.Path()};
+    std::vector<std::string> arguments{
+        XMLSEC1_EXECUTABLE,   "--verify", "--pubkey-cert-der", certificate_der_path,
+        "--enabled-key-data", "key-name", file.Path()};
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);

@@ -12,16 +12,20 @@ TEST(AcknowledgementReader, GivesOneItemPerUuidGroup) {
         "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" Fecha=\"2024-01-31T12:00:00\" "
         "RfcEmisor=\"EKU9003173C9\"><Folios><UUID>A-1</UUID><EstatusUUID>201</EstatusUUID></Folios>"
         "<Folios><UUID>B-2</UUID><EstatusUUID>202</EstatusUUID></Folios>"
-        "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo/></Signature></Acuse>");
-    EXPECT_EQ(ToJson(record),
-              "{\"document\":\"Acuse\",\"Fecha\":\"2024-01-31T12:00:00\",\"RfcEmisor\":\"EKU9003173C9\","
-              "\"Folios\":[{\"UUID\":\"A-1\",\"EstatusUUID\":\"201\"},{\"UUID\":\"B-2\",\"EstatusUUID\":\"202\"}]}");
+        "<Signature "
+        "xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo/></Signature></Acuse>");
+    EXPECT_EQ(
+        ToJson(record),
+        "{\"document\":\"Acuse\",\"Fecha\":\"2024-01-31T12:00:00\",\"RfcEmisor\":\"EKU9003173C9\","
+        "\"Folios\":[{\"UUID\":\"A-1\",\"EstatusUUID\":\"201\"},{\"UUID\":\"B-2\",\"EstatusUUID\":"
+        "\"202\"}]}");
 }
 
 TEST(AcknowledgementReader, ReadsSimpleChildrenAsFieldsAndReportsBrokenXml) {
-    EXPECT_EQ(ToJson(ReadAcknowledgement("<ConsultaResult><CodigoEstatus>S - ok</CodigoEstatus>"
-                                         "<Estado>Vigente</Estado></ConsultaResult>")),
-              "{\"document\":\"ConsultaResult\",\"CodigoEstatus\":\"S - ok\",\"Estado\":\"Vigente\"}");
+    EXPECT_EQ(
+        ToJson(ReadAcknowledgement("<ConsultaResult><CodigoEstatus>S - ok</CodigoEstatus>"
+                                   "<Estado>Vigente</Estado></ConsultaResult>")),
+        "{\"document\":\"ConsultaResult\",\"CodigoEstatus\":\"S - ok\",\"Estado\":\"Vigente\"}");
     const Record broken = ReadAcknowledgement("<Acuse>");
     ASSERT_NE(FindField(broken, "error"), nullptr);
 }

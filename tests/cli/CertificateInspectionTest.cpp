@@ -41,16 +41,18 @@ TEST(CertificateInspection, ReadsTheTestCsds) {
         EXPECT_EQ(summary.CertificateNumber, e.number) << e.stem;
         EXPECT_EQ(summary.ValidFrom, e.from) << e.stem;
         EXPECT_EQ(summary.ValidTo, e.to) << e.stem;
-        EXPECT_TRUE(KeyMatchesCertificate(Csd(e.stem, ".cer"), Csd(e.stem, ".key"), Password())) << e.stem;
+        EXPECT_TRUE(KeyMatchesCertificate(Csd(e.stem, ".cer"), Csd(e.stem, ".key"), Password()))
+            << e.stem;
     }
 }
 
 TEST(CertificateInspection, TellsAForeignKeyFromAWrongPassword) {
     const std::string certificate = Csd("EKU9003173C9_30001000000500003416", ".cer");
-    EXPECT_FALSE(KeyMatchesCertificate(certificate, Csd("CACX7605101P8_30001000000400002451", ".key"),
-                                       Password()));
+    EXPECT_FALSE(KeyMatchesCertificate(
+        certificate, Csd("CACX7605101P8_30001000000400002451", ".key"), Password()));
     try {
-        KeyMatchesCertificate(certificate, Csd("EKU9003173C9_30001000000500003416", ".key"), "wrong");
+        KeyMatchesCertificate(certificate, Csd("EKU9003173C9_30001000000500003416", ".key"),
+                              "wrong");
         ADD_FAILURE() << "a wrong password opened the key";
     } catch (const CliFailure& failure) {
         EXPECT_EQ(failure.Code(), kExitCsdError);
@@ -59,7 +61,8 @@ TEST(CertificateInspection, TellsAForeignKeyFromAWrongPassword) {
 }
 
 TEST(CertificateInspection, RefusesWhatIsNoCertificate) {
-    for (const std::string& bytes : {std::string("junk"), Csd("EKU9003173C9_30001000000500003416", ".key")}) {
+    for (const std::string& bytes :
+         {std::string("junk"), Csd("EKU9003173C9_30001000000500003416", ".key")}) {
         try {
             InspectCertificate(bytes);
             ADD_FAILURE() << "accepted a non-certificate";

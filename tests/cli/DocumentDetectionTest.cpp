@@ -10,7 +10,8 @@ namespace {
 const std::string kCfdiDir = std::string(CFDI33_FIXTURES_DIR) + "/cfdi/";
 
 TEST(DocumentDetection, RecognisesTheSampleDocuments) {
-    const DetectedDocument v33 = DetectDocument(ReadWholeFile(kCfdiDir + "cfdi33-sealed-EKU9003173C9.xml"));
+    const DetectedDocument v33 =
+        DetectDocument(ReadWholeFile(kCfdiDir + "cfdi33-sealed-EKU9003173C9.xml"));
     EXPECT_EQ(v33.Type, CFDI33::CFDI_3_3);
     EXPECT_TRUE(v33.Stamped);
 
@@ -21,7 +22,8 @@ TEST(DocumentDetection, RecognisesTheSampleDocuments) {
     EXPECT_FALSE(v40.Stamped);
     EXPECT_EQ(v40.IssuerRfc, "EKU9003173C9");
 
-    const DetectedDocument stamped = DetectDocument(ReadWholeFile(kCfdiDir + "cfdi40-stamped-EKU9003173C9.xml"));
+    const DetectedDocument stamped =
+        DetectDocument(ReadWholeFile(kCfdiDir + "cfdi40-stamped-EKU9003173C9.xml"));
     EXPECT_TRUE(stamped.Stamped);
     EXPECT_EQ(stamped.StampUuid, "6F35D3B5-3651-5370-BC2C-14CDBE384CD7");
 }

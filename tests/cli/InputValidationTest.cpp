@@ -35,7 +35,10 @@ TEST(InputValidation, KeepsMarkupOutOfTheSignedDocuments) {
         {RequireRfc, "EKU9003173C9", true},
         {RequireRfc, "H&E951128469", true},
         {RequireRfc, "CACX7605101P8", true},
-        {RequireRfc, "\xC3\x91""AB951128469", true},
+        {RequireRfc,
+         "\xC3\x91"
+         "AB951128469",
+         true},
         {RequireRfc, "EKU9003173C9\"/><x", false},
         {RequireRfc, "eku9003173c9", false},
         {RequireReason, "01", true},

@@ -21,11 +21,12 @@ ProgramRun Cli(std::vector<std::string> arguments,
 }
 
 TEST(Program, HelpForEverySubcommand) {
-    for (const char* command : {"stamp", "sign-cancel", "sign-answer", "cancel", "answer", "status", "pending",
-                                "rfc", "exchange-rate", "postal-date", "cert"}) {
+    for (const char* command : {"stamp", "sign-cancel", "sign-answer", "cancel", "answer", "status",
+                                "pending", "rfc", "exchange-rate", "postal-date", "cert"}) {
         const ProgramRun run = Cli({command, "--help"});
         EXPECT_EQ(run.exit_code, 0) << command;
-        EXPECT_NE(run.out.find(std::string("cfdi33 ") + command), std::string::npos) << command << run.out;
+        EXPECT_NE(run.out.find(std::string("cfdi33 ") + command), std::string::npos)
+            << command << run.out;
         EXPECT_NE(run.out.find("Exit codes"), std::string::npos) << command;
     }
 }
@@ -35,7 +36,8 @@ TEST(Program, UsageErrorsEndWithCode2AndSayWhatIsWrong) {
         std::vector<std::string> arguments;
         const char* message;
     };
-    const std::vector<std::pair<std::string, std::string>> no_connection{{"CFDI33_URL", ""}, {"CFDI33_TOKEN", ""}};
+    const std::vector<std::pair<std::string, std::string>> no_connection{{"CFDI33_URL", ""},
+                                                                         {"CFDI33_TOKEN", ""}};
     const Case cases[] = {
         {{}, "subcommand is required"},
         {{"frobnicate"}, "frobnicate"},
@@ -44,17 +46,18 @@ TEST(Program, UsageErrorsEndWithCode2AndSayWhatIsWrong) {
         {{"stamp", "--out", "/tmp", "a.xml"}, "no service URL"},
         {{"rfc", "--url", "http://127.0.0.1:9", "EKU9003173C9"}, "no access token"},
         {{"exchange-rate", "--currency", "USD"}, "--date"},
-        {{"sign-cancel", "--cert", kEku + ".cer", "--key", kEku + ".key", "--password-file", kPasswordFile,
-          "-u", "not-a-uuid", "-o", "/tmp/x.xml"},
+        {{"sign-cancel", "--cert", kEku + ".cer", "--key", kEku + ".key", "--password-file",
+          kPasswordFile, "-u", "not-a-uuid", "-o", "/tmp/x.xml"},
          "not a UUID"},
-        {{"sign-cancel", "--cert", kEku + ".cer", "--key", kEku + ".key", "--password-file", kPasswordFile,
-          "-u", kUuid, "--reason", "01", "-o", "/tmp/x.xml"},
+        {{"sign-cancel", "--cert", kEku + ".cer", "--key", kEku + ".key", "--password-file",
+          kPasswordFile, "-u", kUuid, "--reason", "01", "-o", "/tmp/x.xml"},
          "--replacement"},
-        {{"sign-answer", "--cert", kEku + ".cer", "--key", kEku + ".key", "--password-file", kPasswordFile,
-          "-u", kUuid, "--pac-rfc", "SBX010101AB1", "-o", "/tmp/x.xml"},
+        {{"sign-answer", "--cert", kEku + ".cer", "--key", kEku + ".key", "--password-file",
+          kPasswordFile, "-u", kUuid, "--pac-rfc", "SBX010101AB1", "-o", "/tmp/x.xml"},
          "--accept or --reject"},
-        {{"sign-answer", "--cert", kEku + ".cer", "--key", kEku + ".key", "--password-file", kPasswordFile,
-          "-u", kUuid, "--pac-rfc", "SBX010101AB1", "--accept", "--reject", "-o", "/tmp/x.xml"},
+        {{"sign-answer", "--cert", kEku + ".cer", "--key", kEku + ".key", "--password-file",
+          kPasswordFile, "-u", kUuid, "--pac-rfc", "SBX010101AB1", "--accept", "--reject", "-o",
+          "/tmp/x.xml"},
          "excludes"},
         {{"cert", kEku + ".cer", "--key", kEku + ".key"}, "no key password"},
         {{"status", "--url", "http://127.0.0.1:9", "--uuid", kUuid}, "needs a stamped document"},
@@ -69,11 +72,13 @@ TEST(Program, UsageErrorsEndWithCode2AndSayWhatIsWrong) {
 }
 
 TEST(Program, CertShowsTheCsdAndChecksItsKey) {
-    const ProgramRun text = Cli({"cert", kHe + ".cer", "--key", kHe + ".key", "--password-file", kPasswordFile});
+    const ProgramRun text =
+        Cli({"cert", kHe + ".cer", "--key", kHe + ".key", "--password-file", kPasswordFile});
     EXPECT_EQ(text.exit_code, 0) << text.err;
-    for (const char* expected : {"rfc: H&E951128469", "name: HERRERIA & ELECTRICOS S DE CV",
-                                 "certificate_number: 30001000000400002463", "valid_from: 2019-06-20T20:55:08Z",
-                                 "valid_to: 2023-06-20T20:55:08Z", "key_matches: yes"}) {
+    for (const char* expected :
+         {"rfc: H&E951128469", "name: HERRERIA & ELECTRICOS S DE CV",
+          "certificate_number: 30001000000400002463", "valid_from: 2019-06-20T20:55:08Z",
+          "valid_to: 2023-06-20T20:55:08Z", "key_matches: yes"}) {
         EXPECT_NE(text.out.find(expected), std::string::npos) << expected << "\n" << text.out;
     }
 
@@ -84,7 +89,8 @@ TEST(Program, CertShowsTheCsdAndChecksItsKey) {
               std::string::npos)
         << json.out;
 
-    const ProgramRun foreign = Cli({"cert", kEku + ".cer", "--key", kHe + ".key", "--password-file", kPasswordFile});
+    const ProgramRun foreign =
+        Cli({"cert", kEku + ".cer", "--key", kHe + ".key", "--password-file", kPasswordFile});
     EXPECT_EQ(foreign.exit_code, 5);
     EXPECT_NE(foreign.out.find("key_matches: no"), std::string::npos);
     EXPECT_NE(foreign.err.find("does not belong"), std::string::npos);
@@ -115,11 +121,13 @@ TEST(Program, SignCancelAndSignAnswerWriteSignedDocuments) {
     TemporaryFolder folder;
     const std::string cancel = folder.Path() + "/cancel.xml";
     const ProgramRun signed_cancel =
-        Cli({"sign-cancel", "--cert", kHe + ".cer", "--key", kHe + ".key", "--password-file", kPasswordFile, "-u",
-             kUuid, "--reason", "02", "--date", "2024-01-31T12:00:00", "-o", cancel, "--json"});
+        Cli({"sign-cancel", "--cert", kHe + ".cer", "--key", kHe + ".key", "--password-file",
+             kPasswordFile, "-u", kUuid, "--reason", "02", "--date", "2024-01-31T12:00:00", "-o",
+             cancel, "--json"});
     ASSERT_EQ(signed_cancel.exit_code, 0) << signed_cancel.err;
     const std::string document = ReadFile(cancel);
-    EXPECT_NE(document.find("Fecha=\"2024-01-31T12:00:00\" RfcEmisor=\"H&#38;E951128469\""), std::string::npos)
+    EXPECT_NE(document.find("Fecha=\"2024-01-31T12:00:00\" RfcEmisor=\"H&#38;E951128469\""),
+              std::string::npos)
         << document;
     EXPECT_NE(document.find("<Folio UUID=\"" + kUuid + "\" Motivo=\"02\"  />"), std::string::npos);
     EXPECT_NE(document.find("<Signature"), std::string::npos);
@@ -127,15 +135,16 @@ TEST(Program, SignCancelAndSignAnswerWriteSignedDocuments) {
 
     const std::string answer = folder.Path() + "/answer.xml";
     const ProgramRun signed_answer =
-        Cli({"sign-answer", "--cert", kEku + ".cer", "--key", kEku + ".key", "--password-file", kPasswordFile, "-u",
-             kUuid, "--reject", "--pac-rfc", "SBX010101AB1", "-o", answer});
+        Cli({"sign-answer", "--cert", kEku + ".cer", "--key", kEku + ".key", "--password-file",
+             kPasswordFile, "-u", kUuid, "--reject", "--pac-rfc", "SBX010101AB1", "-o", answer});
     ASSERT_EQ(signed_answer.exit_code, 0) << signed_answer.err;
-    EXPECT_NE(ReadFile(answer).find("<Folios><UUID>" + kUuid + "</UUID><Respuesta>Rechazo</Respuesta></Folios>"),
+    EXPECT_NE(ReadFile(answer).find("<Folios><UUID>" + kUuid +
+                                    "</UUID><Respuesta>Rechazo</Respuesta></Folios>"),
               std::string::npos);
 
     const ProgramRun mismatch =
-        Cli({"sign-cancel", "--cert", kEku + ".cer", "--key", kHe + ".key", "--password-file", kPasswordFile, "-u",
-             kUuid, "-o", folder.Path() + "/never.xml"});
+        Cli({"sign-cancel", "--cert", kEku + ".cer", "--key", kHe + ".key", "--password-file",
+             kPasswordFile, "-u", kUuid, "-o", folder.Path() + "/never.xml"});
     EXPECT_EQ(mismatch.exit_code, 5) << mismatch.err;
     EXPECT_NE(mismatch.err.find("does not belong"), std::string::npos) << mismatch.err;
 }

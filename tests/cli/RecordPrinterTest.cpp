@@ -7,12 +7,13 @@
 namespace cfdi33cli {
 namespace {
 
-const Record kRecord{{"file", "a \"b\"\\c.xml"},
-                     {"count", 3},
-                     {"rate", 17.5},
-                     {"ok", false},
-                     {"name", "Carlos Cortés\n\t\x01"},
-                     {"errors", std::vector<Record>{{{"code", "301"}, {"message", "bad"}}, {{"code", "302"}}}}};
+const Record kRecord{
+    {"file", "a \"b\"\\c.xml"},
+    {"count", 3},
+    {"rate", 17.5},
+    {"ok", false},
+    {"name", "Carlos Cortés\n\t\x01"},
+    {"errors", std::vector<Record>{{{"code", "301"}, {"message", "bad"}}, {{"code", "302"}}}}};
 
 TEST(RecordPrinter, WritesOneJsonObjectPerLine) {
     std::ostringstream out;
@@ -21,7 +22,8 @@ TEST(RecordPrinter, WritesOneJsonObjectPerLine) {
     printer.Print({{"n", nullptr}});
     EXPECT_EQ(out.str(),
               "{\"file\":\"a \\\"b\\\"\\\\c.xml\",\"count\":3,\"rate\":17.5,\"ok\":false,"
-              "\"name\":\"Carlos Cortés\\n\\t\\u0001\",\"errors\":[{\"code\":\"301\",\"message\":\"bad\"},"
+              "\"name\":\"Carlos "
+              "Cortés\\n\\t\\u0001\",\"errors\":[{\"code\":\"301\",\"message\":\"bad\"},"
               "{\"code\":\"302\"}]}\n"
               "{\"n\":null}\n");
 }
@@ -29,7 +31,9 @@ TEST(RecordPrinter, WritesOneJsonObjectPerLine) {
 TEST(RecordPrinter, WritesReadableTextOrTheCallersLine) {
     std::ostringstream out;
     RecordPrinter printer(false, out);
-    printer.Print({{"rfc", "EKU9003173C9"}, {"ok", true}, {"errors", std::vector<Record>{{{"code", "301"}, {"message", "bad"}}}}});
+    printer.Print({{"rfc", "EKU9003173C9"},
+                   {"ok", true},
+                   {"errors", std::vector<Record>{{{"code", "301"}, {"message", "bad"}}}}});
     printer.Print(kRecord, "stamped a.xml");
     EXPECT_EQ(out.str(),
               "rfc: EKU9003173C9\n"

@@ -16,8 +16,8 @@ std::string ReplaceFirst(std::string text, const std::string& from, const std::s
 
 Sandbox::Sandbox(const std::vector<std::string>& extra_arguments) {
     token_file_ = folder_.Write("token", std::string(Token()) + "\n");
-    std::vector<std::string> arguments{CFDI33_SANDBOX_PROGRAM, "--listen", "127.0.0.1:0", "--token-file",
-                                       token_file_};
+    std::vector<std::string> arguments{CFDI33_SANDBOX_PROGRAM, "--listen", "127.0.0.1:0",
+                                       "--token-file", token_file_};
     arguments.insert(arguments.end(), extra_arguments.begin(), extra_arguments.end());
     program_ = std::make_unique<BackgroundProgram>(arguments);
     url_ = program_->ReadLine();
@@ -29,7 +29,8 @@ Sandbox::Sandbox(const std::vector<std::string>& extra_arguments) {
 std::string SampleDocument(const std::string& folio, const std::string& receiver_rfc) {
     std::string xml = ReadFile(Fixture("cfdi/cfdi40-sealed-unstamped-EKU9003173C9.xml"));
     xml = ReplaceFirst(xml, "Folio=\"0000123456\"", "Folio=\"" + folio + "\"");
-    if (!receiver_rfc.empty()) xml = ReplaceFirst(xml, "Rfc=\"COSC8001137NA\"", "Rfc=\"" + receiver_rfc + "\"");
+    if (!receiver_rfc.empty())
+        xml = ReplaceFirst(xml, "Rfc=\"COSC8001137NA\"", "Rfc=\"" + receiver_rfc + "\"");
     return xml;
 }
 
@@ -37,7 +38,8 @@ std::string Sample33WithoutStamp() {
     std::string xml = ReadFile(Fixture("cfdi/cfdi33-sealed-EKU9003173C9.xml"));
     const auto begin = xml.find("<tfd:TimbreFiscalDigital");
     const auto end = xml.find("/>", begin);
-    if (begin == std::string::npos || end == std::string::npos) throw std::runtime_error("3.3 sample has no stamp");
+    if (begin == std::string::npos || end == std::string::npos)
+        throw std::runtime_error("3.3 sample has no stamp");
     return xml.erase(begin, end + 2 - begin);
 }
 

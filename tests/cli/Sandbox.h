@@ -29,7 +29,8 @@ private:
 
 // The sealed CFDI 4.0 sample with its Folio (and, when given, the receiver's
 // RFC) replaced, so each copy is a document of its own.
-std::string SampleDocument(const std::string& folio, const std::string& receiver_rfc = std::string());
+std::string SampleDocument(const std::string& folio,
+                           const std::string& receiver_rfc = std::string());
 
 // The CFDI 3.3 sample without the TimbreFiscalDigital it came with.
 std::string Sample33WithoutStamp();

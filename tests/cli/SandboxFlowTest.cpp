@@ -22,7 +22,8 @@ protected:
     ProgramRun Cli(std::vector<std::string> arguments, bool with_connection = true) {
         arguments.insert(arguments.begin(), kProgram);
         if (with_connection) {
-            arguments.insert(arguments.begin() + 2, {"--url", sandbox_.Url(), "--token-file", sandbox_.TokenFile()});
+            arguments.insert(arguments.begin() + 2,
+                             {"--url", sandbox_.Url(), "--token-file", sandbox_.TokenFile()});
         }
         return RunProgram(arguments);
     }
@@ -52,9 +53,11 @@ std::string JsonString(const std::string& line, const std::string& key) {
 
 // The stamped file minus the one TimbreFiscalDigital element (and the
 // complement created for it) is the original byte for byte.
-void ExpectIntactAroundStamp(const std::string& original, const std::string& stamped, bool complement_created) {
-    const auto begin = stamped.find(complement_created ? "<cfdi:Complemento><tfd:TimbreFiscalDigital"
-                                                       : "<tfd:TimbreFiscalDigital");
+void ExpectIntactAroundStamp(const std::string& original, const std::string& stamped,
+                             bool complement_created) {
+    const auto begin =
+        stamped.find(complement_created ? "<cfdi:Complemento><tfd:TimbreFiscalDigital"
+                                        : "<tfd:TimbreFiscalDigital");
     ASSERT_NE(begin, std::string::npos);
     const std::string close = complement_created ? "/></cfdi:Complemento>" : "/>";
     const auto end = stamped.find(close, begin) + close.size();
@@ -98,18 +101,20 @@ TEST_F(SandboxFlow, StampFailuresCarryTheirExitCodesAndReasons) {
 
     const ProgramRun missing = Cli({"stamp", "--out", out, folder_.Path() + "/missing.xml"});
     EXPECT_EQ(missing.exit_code, 1);
-    EXPECT_NE(missing.out.find("cannot read " + folder_.Path() + "/missing.xml"), std::string::npos) << missing.out;
+    EXPECT_NE(missing.out.find("cannot read " + folder_.Path() + "/missing.xml"), std::string::npos)
+        << missing.out;
 
     std::string foreign = SampleDocument("B-2");
     foreign.replace(foreign.find("Rfc=\"EKU9003173C9\""), 18, "Rfc=\"CACX7605101P8\"");
     const ProgramRun refused = Cli({"stamp", "--out", out, folder_.Write("foreign.xml", foreign)});
     EXPECT_EQ(refused.exit_code, 3) << refused.out << refused.err;
-    EXPECT_NE(refused.out.find("The certificate does not belong to the issuer"), std::string::npos) << refused.out;
+    EXPECT_NE(refused.out.find("The certificate does not belong to the issuer"), std::string::npos)
+        << refused.out;
     EXPECT_NE(refused.out.find("Failures:"), std::string::npos);
 
     const std::string wrong_token = folder_.Write("wrong-token", "not-our-token-5c1d\n");
-    const ProgramRun unknown = RunProgram({kProgram, "stamp", "--url", sandbox_.Url(), "--token-file", wrong_token,
-                                           "--out", out, good});
+    const ProgramRun unknown = RunProgram({kProgram, "stamp", "--url", sandbox_.Url(),
+                                           "--token-file", wrong_token, "--out", out, good});
     EXPECT_EQ(unknown.exit_code, 3);
     EXPECT_NE(unknown.out.find("The token is not valid"), std::string::npos) << unknown.out;
     EXPECT_EQ((unknown.out + unknown.err).find("not-our-token-5c1d"), std::string::npos);
@@ -117,21 +122,24 @@ TEST_F(SandboxFlow, StampFailuresCarryTheirExitCodesAndReasons) {
     // Mixed outcomes: the worst decides the exit code; the good one is still written.
     const ProgramRun mixed = Cli({"stamp", "--out", out, good, folder_.Path() + "/missing.xml"});
     EXPECT_EQ(mixed.exit_code, 1);
-    EXPECT_NE(mixed.out.find("2 document(s): 1 stamped, 0 skipped, 1 failed"), std::string::npos) << mixed.out;
+    EXPECT_NE(mixed.out.find("2 document(s): 1 stamped, 0 skipped, 1 failed"), std::string::npos)
+        << mixed.out;
 }
 
 TEST_F(SandboxFlow, AnUnreachableServiceEndsWithTheStatusCode) {
-    const ProgramRun run = RunProgram({kProgram, "rfc", "--url", "http://127.0.0.1:1", "--token-file",
-                                       sandbox_.TokenFile(), "EKU9003173C9"});
+    const ProgramRun run = RunProgram({kProgram, "rfc", "--url", "http://127.0.0.1:1",
+                                       "--token-file", sandbox_.TokenFile(), "EKU9003173C9"});
     EXPECT_EQ(run.exit_code, 4);
     EXPECT_NE(run.err.find("status 13 (TRANSIENT_HTTP_ERROR)"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find(Sandbox::Token()), std::string::npos);
 }
 
 TEST_F(SandboxFlow, ABatchOf200IsStampedOnceAndASecondRunSkipsIt) {
-    std::vector<std::string> arguments{"stamp", "--json", "--jobs", "8", "--out", folder_.Path() + "/out"};
+    std::vector<std::string> arguments{"stamp", "--json", "--jobs",
+                                       "8",     "--out",  folder_.Path() + "/out"};
     for (int i = 0; i < 200; ++i) {
-        arguments.push_back(folder_.Write("doc-" + std::to_string(i) + ".xml", SampleDocument("BATCH-" + std::to_string(i))));
+        arguments.push_back(folder_.Write("doc-" + std::to_string(i) + ".xml",
+                                          SampleDocument("BATCH-" + std::to_string(i))));
     }
     const ProgramRun first = Cli(arguments);
     ASSERT_EQ(first.exit_code, 0) << first.out << first.err;
@@ -147,7 +155,8 @@ TEST_F(SandboxFlow, ABatchOf200IsStampedOnceAndASecondRunSkipsIt) {
     EXPECT_EQ(uuids.size(), 200u);
     EXPECT_EQ(files.size(), 200u);
     EXPECT_EQ(lowest_balance, 1000 - 200);  // each document charged once
-    EXPECT_NE(first.out.find("\"total\":200,\"stamped\":200,\"skipped\":0,\"failed\":0"), std::string::npos);
+    EXPECT_NE(first.out.find("\"total\":200,\"stamped\":200,\"skipped\":0,\"failed\":0"),
+              std::string::npos);
 
     const ProgramRun second = Cli(arguments);
     ASSERT_EQ(second.exit_code, 0) << second.err;
@@ -165,10 +174,12 @@ TEST_F(SandboxFlow, ABatchOf200IsStampedOnceAndASecondRunSkipsIt) {
 }
 
 TEST_F(SandboxFlow, CancellationWithTheReceiversAcceptance) {
-    // Income above the acceptance threshold to CACX7605101P8: its cancellation waits for CACX's answer.
+    // Income above the acceptance threshold to CACX7605101P8: its cancellation waits for CACX's
+    // answer.
     const std::string out = folder_.Path() + "/out";
-    const ProgramRun stamp = Cli({"stamp", "--json", "--out", out,
-                                  folder_.Write("accept.xml", SampleDocument("C-1", "CACX7605101P8"))});
+    const ProgramRun stamp =
+        Cli({"stamp", "--json", "--out", out,
+             folder_.Write("accept.xml", SampleDocument("C-1", "CACX7605101P8"))});
     ASSERT_EQ(stamp.exit_code, 0) << stamp.out;
     const std::string uuid = JsonString(stamp.out, "uuid");
     const std::string stamped = out + "/accept.xml";
@@ -179,8 +190,8 @@ TEST_F(SandboxFlow, CancellationWithTheReceiversAcceptance) {
 
     const std::string cancel = folder_.Path() + "/cancel.xml";
     const ProgramRun sign_cancel =
-        Cli({"sign-cancel", "--cert", kEku + ".cer", "--key", kEku + ".key", "--password-file", kPasswordFile,
-             "-u", uuid, "--reason", "02", "-o", cancel},
+        Cli({"sign-cancel", "--cert", kEku + ".cer", "--key", kEku + ".key", "--password-file",
+             kPasswordFile, "-u", uuid, "--reason", "02", "-o", cancel},
             false);
     ASSERT_EQ(sign_cancel.exit_code, 0) << sign_cancel.err;
     const ProgramRun cancelled = Cli({"cancel", "--json", cancel});
@@ -194,8 +205,8 @@ TEST_F(SandboxFlow, CancellationWithTheReceiversAcceptance) {
 
     const std::string answer = folder_.Path() + "/answer.xml";
     const ProgramRun sign_answer =
-        Cli({"sign-answer", "--cert", kCacx + ".cer", "--key", kCacx + ".key", "--password-file", kPasswordFile,
-             "-u", uuid, "--accept", "--pac-rfc", "SBX010101AB1", "-o", answer},
+        Cli({"sign-answer", "--cert", kCacx + ".cer", "--key", kCacx + ".key", "--password-file",
+             kPasswordFile, "-u", uuid, "--accept", "--pac-rfc", "SBX010101AB1", "-o", answer},
             false);
     ASSERT_EQ(sign_answer.exit_code, 0) << sign_answer.err;
     const ProgramRun answered = Cli({"answer", "--json", answer});
@@ -208,11 +219,12 @@ TEST_F(SandboxFlow, CancellationWithTheReceiversAcceptance) {
 
     // A cancellation document signed by someone else than its issuer is refused.
     const std::string forged = folder_.Path() + "/forged.xml";
-    ASSERT_EQ(Cli({"sign-cancel", "--cert", kCacx + ".cer", "--key", kCacx + ".key", "--password-file",
-                   kPasswordFile, "-u", uuid, "--rfc", "EKU9003173C9", "-o", forged},
-                  false)
-                  .exit_code,
-              0);
+    ASSERT_EQ(
+        Cli({"sign-cancel", "--cert", kCacx + ".cer", "--key", kCacx + ".key", "--password-file",
+             kPasswordFile, "-u", uuid, "--rfc", "EKU9003173C9", "-o", forged},
+            false)
+            .exit_code,
+        0);
     EXPECT_EQ(Cli({"cancel", forged}).exit_code, 3);
     EXPECT_EQ(Cli({"cancel", answer}).exit_code, 1);  // not a Cancelacion
 }
@@ -220,10 +232,12 @@ TEST_F(SandboxFlow, CancellationWithTheReceiversAcceptance) {
 TEST_F(SandboxFlow, AdditionalResources) {
     const ProgramRun rfc = Cli({"rfc", "--json", "EKU9003173C9", "H&E951128469", "AAA010101AAA"});
     ASSERT_EQ(rfc.exit_code, 0) << rfc.err;
-    EXPECT_NE(rfc.out.find("{\"rfc\":\"EKU9003173C9\",\"estatus_registro\":1,\"sncf\":\"No\",\"subcontratacion\":\"No\"}"),
+    EXPECT_NE(rfc.out.find("{\"rfc\":\"EKU9003173C9\",\"estatus_registro\":1,\"sncf\":\"No\","
+                           "\"subcontratacion\":\"No\"}"),
               std::string::npos)
         << rfc.out;
-    EXPECT_NE(rfc.out.find("{\"rfc\":\"H&E951128469\",\"estatus_registro\":1,\"sncf\":\"No\",\"subcontratacion\":\"Si\"}"),
+    EXPECT_NE(rfc.out.find("{\"rfc\":\"H&E951128469\",\"estatus_registro\":1,\"sncf\":\"No\","
+                           "\"subcontratacion\":\"Si\"}"),
               std::string::npos);
     EXPECT_NE(rfc.out.find("{\"rfc\":\"AAA010101AAA\",\"estatus_registro\":0"), std::string::npos);
 
@@ -233,7 +247,8 @@ TEST_F(SandboxFlow, AdditionalResources) {
 
     const ProgramRun date = Cli({"postal-date", "--json", "32000"});
     ASSERT_EQ(date.exit_code, 0) << date.err;
-    EXPECT_NE(date.out.find("\"codigo_postal\":\"32000\",\"date\":\"20"), std::string::npos) << date.out;
+    EXPECT_NE(date.out.find("\"codigo_postal\":\"32000\",\"date\":\"20"), std::string::npos)
+        << date.out;
 
     const ProgramRun unknown = Cli({"postal-date", "00000"});
     EXPECT_EQ(unknown.exit_code, 3) << unknown.out << unknown.err;

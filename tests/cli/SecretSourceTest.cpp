@@ -13,7 +13,9 @@ namespace {
 class SecretSourceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        path_ = (std::filesystem::temp_directory_path() / ("cli-secret-" + std::to_string(::getpid()))).string();
+        path_ =
+            (std::filesystem::temp_directory_path() / ("cli-secret-" + std::to_string(::getpid())))
+                .string();
         unsetenv("CFDI33_TEST_SECRET");
     }
     void TearDown() override {

@@ -8,8 +8,10 @@ namespace cfdi33cli {
 namespace {
 
 TEST(StatusQueryText, EncodesValuesSoAnAmpersandStaysInsideItsRfc) {
-    EXPECT_EQ(BuildStatusQuery({"H&E951128469", "XAXX010101000", "1000.50", "6F35D3B5-3651-5370-BC2C-14CDBE384CD7"}),
-              "?re=H%26E951128469&rr=XAXX010101000&tt=1000.50&id=6F35D3B5-3651-5370-BC2C-14CDBE384CD7");
+    EXPECT_EQ(
+        BuildStatusQuery(
+            {"H&E951128469", "XAXX010101000", "1000.50", "6F35D3B5-3651-5370-BC2C-14CDBE384CD7"}),
+        "?re=H%26E951128469&rr=XAXX010101000&tt=1000.50&id=6F35D3B5-3651-5370-BC2C-14CDBE384CD7");
 }
 
 TEST(StatusQueryText, ReadsTheValuesOfAStampedDocument) {
@@ -22,9 +24,10 @@ TEST(StatusQueryText, ReadsTheValuesOfAStampedDocument) {
 }
 
 TEST(StatusQueryText, AnUnstampedDocumentHasNoStatus) {
-    EXPECT_THROW(StatusQueryFromDocument(ReadWholeFile(std::string(CFDI33_FIXTURES_DIR) +
-                                                       "/cfdi/cfdi40-sealed-unstamped-EKU9003173C9.xml")),
-                 CliFailure);
+    EXPECT_THROW(
+        StatusQueryFromDocument(ReadWholeFile(std::string(CFDI33_FIXTURES_DIR) +
+                                              "/cfdi/cfdi40-sealed-unstamped-EKU9003173C9.xml")),
+        CliFailure);
 }
 
 }  // namespace

@@ -32,6 +32,8 @@ std::string ReadFile(const std::string& path) {
     return content.str();
 }
 
-std::string Fixture(const std::string& relative) { return std::string(CFDI33_FIXTURES_DIR) + "/" + relative; }
+std::string Fixture(const std::string& relative) {
+    return std::string(CFDI33_FIXTURES_DIR) + "/" + relative;
+}
 
 }  // namespace cfdi33test

@@ -24,8 +24,8 @@ protected:
     web::json::value BuildRequestBody(const void*, const CFDI33::Platform::HostEncoding&) override {
         return web::json::value::object();
     }
-    void ParseResult(const web::json::value&, void*, const CFDI33::Platform::HostEncoding&) override {
-    }
+    void ParseResult(const web::json::value&, void*,
+                     const CFDI33::Platform::HostEncoding&) override {}
 };
 
 CFDI33::StatusCodeInfo CallOverTls(const LoopbackServer& server) {

@@ -37,9 +37,9 @@ TEST_F(InformationTest, RfcQueryPostsItsListInOrder) {
     EXPECT_EQ(requests[0].method, "POST");
     EXPECT_EQ(requests[0].target, "/api/Information");
     EXPECT_THAT(requests[0].Header("Content-Type"), HasSubstr("application/json"));
-    EXPECT_EQ(requests[0].body,
-              ExpectedBody(R"({"RFCList":["XEXX010101000","AAA010101AAA","XAXX010101000"]})",
-                           "RFC"));
+    EXPECT_EQ(
+        requests[0].body,
+        ExpectedBody(R"({"RFCList":["XEXX010101000","AAA010101AAA","XAXX010101000"]})", "RFC"));
 }
 
 TEST_F(InformationTest, EmptyRfcListIsSentAsEmptyArray) {
@@ -76,11 +76,10 @@ TEST_F(InformationTest, EmptyTextsAreSentAndHeadVersionNever) {
     server.Enqueue(JsonReply(kFailReply));
     CFDI33::RESTServiceResult result;
     EXPECT_THAT(Run(request, &result), StatusIs(CFDI33::OK, ""));
-    EXPECT_EQ(OnlyBody(),
-              R"({"AdditionalInformation":[{"Key":"Producto","Value":""},)"
-              R"({"Key":"VersionProducto","Value":""},{"Key":"RFC","Value":""},)"
-              R"({"Key":"TipoProducto","Value":""}],"Body":{"CodigoPostal":""},)"
-              R"("DataType":"DATE","Token":"","Version":""})");
+    EXPECT_EQ(OnlyBody(), R"({"AdditionalInformation":[{"Key":"Producto","Value":""},)"
+                          R"({"Key":"VersionProducto","Value":""},{"Key":"RFC","Value":""},)"
+                          R"({"Key":"TipoProducto","Value":""}],"Body":{"CodigoPostal":""},)"
+                          R"("DataType":"DATE","Token":"","Version":""})");
 }
 
 TEST_F(InformationTest, TextsEndAtTheirFirstNul) {
@@ -100,10 +99,14 @@ TEST_F(InformationTest, TextsEndAtTheirFirstNul) {
 
 TEST_F(InformationTest, HostTextsInLatin1ArriveAsUtf8) {
     ScopedThreadLocale latin1("es_MX.ISO-8859-1");
-    const std::vector<std::string> rfcs{"\xD1" "AAA010101AAA"};
+    const std::vector<std::string> rfcs{
+        "\xD1"
+        "AAA010101AAA"};
     const CFDI33::ExchangeRateQuery query{"31/01/2024", "D\xF3lar"};
     CFDI33::AdditionalResourcesRequest request = Request(CFDI33::RFC, &rfcs);
-    request.Producto = "Compa\xF1\xED" "a";
+    request.Producto =
+        "Compa\xF1\xED"
+        "a";
     server.Enqueue(JsonReply(kFailReply));
     server.Enqueue(JsonReply(kFailReply));
     CFDI33::RESTServiceResult result;
@@ -124,8 +127,7 @@ TEST_F(InformationTest, EveryAttemptPostsTheSameBody) {
     server.Enqueue(JsonReply("", 503));
     server.Enqueue(JsonReply(kFailReply));
     CFDI33::RESTServiceResult result;
-    EXPECT_THAT(Run(Request(CFDI33::EXCHANGE_RATE, &query), &result, 2),
-                StatusIs(CFDI33::OK, ""));
+    EXPECT_THAT(Run(Request(CFDI33::EXCHANGE_RATE, &query), &result, 2), StatusIs(CFDI33::OK, ""));
     const std::vector<RecordedRequest> requests = server.Requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].body,

@@ -42,17 +42,16 @@ TEST_P(RequestRejectionTest, NothingIsSentAndResultIsUntouched) {
 
 INSTANTIATE_TEST_SUITE_P(
     Checks, RequestRejectionTest,
-    ::testing::Values(
-        RejectionCase{"NullDataWithValidKind", false, CFDI33::RFC, CFDI33::INVALID_ARGUMENT,
-                      "Invalid request body"},
-        RejectionCase{"NullDataIsCheckedBeforeKind", false, 4, CFDI33::INVALID_ARGUMENT,
-                      "Invalid request body"},
-        RejectionCase{"KindZero", true, 0, CFDI33::INVALID_DATA_TYPE,
-                      "Invalid additional resources data type"},
-        RejectionCase{"KindFour", true, 4, CFDI33::INVALID_DATA_TYPE,
-                      "Invalid additional resources data type"},
-        RejectionCase{"NegativeKind", true, -1, CFDI33::INVALID_DATA_TYPE,
-                      "Invalid additional resources data type"}),
+    ::testing::Values(RejectionCase{"NullDataWithValidKind", false, CFDI33::RFC,
+                                    CFDI33::INVALID_ARGUMENT, "Invalid request body"},
+                      RejectionCase{"NullDataIsCheckedBeforeKind", false, 4,
+                                    CFDI33::INVALID_ARGUMENT, "Invalid request body"},
+                      RejectionCase{"KindZero", true, 0, CFDI33::INVALID_DATA_TYPE,
+                                    "Invalid additional resources data type"},
+                      RejectionCase{"KindFour", true, 4, CFDI33::INVALID_DATA_TYPE,
+                                    "Invalid additional resources data type"},
+                      RejectionCase{"NegativeKind", true, -1, CFDI33::INVALID_DATA_TYPE,
+                                    "Invalid additional resources data type"}),
     [](const ::testing::TestParamInfo<RejectionCase>& row_info) { return row_info.param.name; });
 
 }  // namespace

@@ -37,11 +37,11 @@ CFDI33::RESTServiceResult HostResult() {
 
 TEST_F(InformationTest, RfcElementsAreAppendedInReplyOrder) {
     CFDI33::RESTServiceResult result = HostResult();
-    EXPECT_THAT(Answer(Success(RfcElement("AAA010101AAA", "1") + "," +
-                               RfcElement("BBB010101BBB", "2.9") + "," +
-                               RfcElement("CCC010101CCC", "-3.7")),
-                       &result),
-                StatusIs(CFDI33::OK, ""));
+    EXPECT_THAT(
+        Answer(Success(RfcElement("AAA010101AAA", "1") + "," + RfcElement("BBB010101BBB", "2.9") +
+                       "," + RfcElement("CCC010101CCC", "-3.7")),
+               &result),
+        StatusIs(CFDI33::OK, ""));
     EXPECT_EQ(result.ResultType, CFDI33::SUCCESS);
     EXPECT_THAT(result.RFCList, ElementsAre(FieldsAre(9, "HOST", "H", "H"),
                                             FieldsAre(1, "AAA010101AAA", "NO", "SI"),
@@ -55,12 +55,12 @@ TEST_F(InformationTest, EstatusRegistroBeyondInt32IsHeldAtTheLimit) {
     constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
     constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
     CFDI33::RESTServiceResult result;
-    EXPECT_THAT(Answer(Success(RfcElement("A", "4294967297") + "," + RfcElement("B", "1e20") +
-                               "," + RfcElement("C", "-1e20") + "," +
-                               RfcElement("D", "18446744073709551615") + "," +
-                               RfcElement("E", "-2147483648")),
-                       &result),
-                StatusIs(CFDI33::OK, ""));
+    EXPECT_THAT(
+        Answer(Success(RfcElement("A", "4294967297") + "," + RfcElement("B", "1e20") + "," +
+                       RfcElement("C", "-1e20") + "," + RfcElement("D", "18446744073709551615") +
+                       "," + RfcElement("E", "-2147483648")),
+               &result),
+        StatusIs(CFDI33::OK, ""));
     ASSERT_EQ(result.RFCList.size(), 5u);
     EXPECT_EQ(result.RFCList[0].EstatusRegistro, kMax);
     EXPECT_EQ(result.RFCList[1].EstatusRegistro, kMax);
@@ -84,9 +84,11 @@ TEST_F(InformationTest, DateIsTakenFromTheFirstElementOnly) {
 TEST_F(InformationTest, ExchangeRateIsTakenFromTheFirstElementOnly) {
     CFDI33::RESTServiceResult result = HostResult();
     EXPECT_THAT(
-        Answer(Success(R"({"ResponseType":"EXCHANGE_RATE","ResponseValue":{"Moneda":"USD","Monto":17.0425}},)"
-                       R"({"ResponseType":"EXCHANGE_RATE","ResponseValue":{"Moneda":"XXX","Monto":1}})"),
-               &result),
+        Answer(
+            Success(
+                R"({"ResponseType":"EXCHANGE_RATE","ResponseValue":{"Moneda":"USD","Monto":17.0425}},)"
+                R"({"ResponseType":"EXCHANGE_RATE","ResponseValue":{"Moneda":"XXX","Monto":1}})"),
+            &result),
         StatusIs(CFDI33::OK, ""));
     EXPECT_EQ(result.ExchangeRate.Moneda, "USD");
     EXPECT_DOUBLE_EQ(result.ExchangeRate.Monto, 17.0425);
@@ -130,13 +132,14 @@ TEST_F(InformationTest, ReplyOfAnotherKindWritesOnlyItsOwnAnswer) {
 TEST_F(InformationTest, FailReplyFillsErrorsAndLeavesTheAnswersAlone) {
     CFDI33::RESTServiceResult result = HostResult();
     result.ErrorMessages.push_back({"0", "earlier", ""});
-    EXPECT_THAT(Answer(R"({"ResultType":"FAIL","ResultList":[{"ResponseType":"DATE","ResponseValue":"x"}],)"
-                       R"("ErrorMessages":[{"Code":"301","Message":"Token invalido","Detail":null}]})",
-                       &result),
-                StatusIs(CFDI33::OK, ""));
+    EXPECT_THAT(
+        Answer(R"({"ResultType":"FAIL","ResultList":[{"ResponseType":"DATE","ResponseValue":"x"}],)"
+               R"("ErrorMessages":[{"Code":"301","Message":"Token invalido","Detail":null}]})",
+               &result),
+        StatusIs(CFDI33::OK, ""));
     EXPECT_EQ(result.ResultType, CFDI33::FAIL);
-    EXPECT_THAT(result.ErrorMessages, ElementsAre(FieldsAre("0", "earlier", ""),
-                                                  FieldsAre("301", "Token invalido", "")));
+    EXPECT_THAT(result.ErrorMessages,
+                ElementsAre(FieldsAre("0", "earlier", ""), FieldsAre("301", "Token invalido", "")));
     EXPECT_EQ(result.Date, "host");
     EXPECT_EQ(result.RFCList.size(), 1u);
 }
@@ -148,7 +151,10 @@ TEST_F(InformationTest, ReplyTextsAreWrittenInTheHostEncoding) {
                                R"("SNCF":"Sí","EstatusRegistro":1,"Subcontratacion":"No"}})"),
                        &result),
                 StatusIs(CFDI33::OK, ""));
-    EXPECT_THAT(result.RFCList, ElementsAre(FieldsAre(1, "\xD1" "AAA010101AAA", "S\xED", "No")));
+    EXPECT_THAT(result.RFCList, ElementsAre(FieldsAre(1,
+                                                      "\xD1"
+                                                      "AAA010101AAA",
+                                                      "S\xED", "No")));
 
     EXPECT_THAT(Answer(Success(R"({"ResponseType":"EXCHANGE_RATE",)"
                                R"("ResponseValue":{"Moneda":"Dólar","Monto":17.5}})"),

@@ -17,7 +17,9 @@ constexpr const char* kReceiver = "CACX7605101P8";
 class SandboxCancellation : public ::testing::Test {
 protected:
     std::string StampFor(const std::string& receiver, const std::string& folio) {
-        auto reply = sandbox_.Post("/api/Stamping", DocumentBody("CFDI_4_0", SampleCfdi40(receiver, folio))).Json();
+        auto reply =
+            sandbox_.Post("/api/Stamping", DocumentBody("CFDI_4_0", SampleCfdi40(receiver, folio)))
+                .Json();
         pugi::xml_document tree;
         tree.load_string(FirstDocument(reply).c_str());
         return tree.document_element().attribute("UUID").value();
@@ -45,8 +47,9 @@ protected:
     }
 
     std::string StatusQuery(const std::string& receiver, const std::string& uuid) {
-        return "https://verificacfdi.facturaelectronica.sat.gob.mx/default.aspx?re=EKU9003173C9&amp;rr=" + receiver +
-               "&amp;tt=0000003248.000000&amp;id=" + uuid;
+        return "https://verificacfdi.facturaelectronica.sat.gob.mx/"
+               "default.aspx?re=EKU9003173C9&amp;rr=" +
+               receiver + "&amp;tt=0000003248.000000&amp;id=" + uuid;
     }
 
     RunningSandbox sandbox_;
@@ -56,9 +59,11 @@ protected:
 TEST_F(SandboxCancellation, CancelsAtOnceWhenNoAcceptanceIsNeededAndReportsEachFolio) {
     const std::string generic = StampFor("XAXX010101000", "1");
     const std::string someone_elses = "6F35D3B5-3651-5370-BC2C-14CDBE384CD7";
-    const std::string signed_request = SignWithCsd(CancellationDocument(kIssuer, {generic, someone_elses}), kIssuerCsd);
+    const std::string signed_request =
+        SignWithCsd(CancellationDocument(kIssuer, {generic, someone_elses}), kIssuerCsd);
 
-    pugi::xml_node acuse = Document(Cancel("CFDI_CANCELACION", signed_request), "ACUSE_CANCELACION");
+    pugi::xml_node acuse =
+        Document(Cancel("CFDI_CANCELACION", signed_request), "ACUSE_CANCELACION");
     EXPECT_STREQ(acuse.name(), "Acuse");
     EXPECT_STREQ(acuse.attribute("RfcEmisor").value(), kIssuer);
     EXPECT_STREQ(acuse.attribute("Fecha").value(), "2024-07-01T12:00:00");
@@ -66,13 +71,14 @@ TEST_F(SandboxCancellation, CancelsAtOnceWhenNoAcceptanceIsNeededAndReportsEachF
     EXPECT_EQ(statuses[generic], "201");
     EXPECT_EQ(statuses[someone_elses], "205");
 
-    pugi::xml_node again = Document(Cancel("CFDI_3_3_CANCELACION", signed_request), "ACUSE_CANCELACION");
+    pugi::xml_node again =
+        Document(Cancel("CFDI_3_3_CANCELACION", signed_request), "ACUSE_CANCELACION");
     EXPECT_EQ(FolioStatuses(again)[generic], "202");
 
-    pugi::xml_node status = Document(
-        Cancel("CFDI_3_3_CANCELACION_CONSULTA_CFDI",
-               "?re=EKU9003173C9&rr=XAXX010101000&tt=3248.00&id=" + generic),
-        "CANCELACION_CONSULTA_CFDI_RESULT");
+    pugi::xml_node status =
+        Document(Cancel("CFDI_3_3_CANCELACION_CONSULTA_CFDI",
+                        "?re=EKU9003173C9&rr=XAXX010101000&tt=3248.00&id=" + generic),
+                 "CANCELACION_CONSULTA_CFDI_RESULT");
     EXPECT_STREQ(status.name(), "ConsultaResult");
     EXPECT_STREQ(status.attribute("Estado").value(), "Cancelado");
     EXPECT_STREQ(status.attribute("EsCancelable").value(), "Cancelable sin aceptación");
@@ -82,11 +88,12 @@ TEST_F(SandboxCancellation, CancelsAtOnceWhenNoAcceptanceIsNeededAndReportsEachF
 TEST_F(SandboxCancellation, OnlyTheIssuerCanCancel) {
     const std::string uuid = StampFor("XAXX010101000", "1");
     // Validly signed by another taxpayer, naming itself as issuer.
-    auto reply = Cancel("CFDI_CANCELACION", SignWithCsd(CancellationDocument(kReceiver, {uuid}), kReceiverCsd));
+    auto reply = Cancel("CFDI_CANCELACION",
+                        SignWithCsd(CancellationDocument(kReceiver, {uuid}), kReceiverCsd));
     EXPECT_EQ(FolioStatuses(Document(reply, "ACUSE_CANCELACION"))[uuid], "203");
-    pugi::xml_node status = Document(
-        Cancel("CFDI_3_3_CANCELACION_CONSULTA_CFDI", StatusQuery("XAXX010101000", uuid)),
-        "CANCELACION_CONSULTA_CFDI_RESULT");
+    pugi::xml_node status =
+        Document(Cancel("CFDI_3_3_CANCELACION_CONSULTA_CFDI", StatusQuery("XAXX010101000", uuid)),
+                 "CANCELACION_CONSULTA_CFDI_RESULT");
     EXPECT_STREQ(status.attribute("Estado").value(), "Vigente");
 }
 
@@ -94,7 +101,8 @@ TEST_F(SandboxCancellation, ReceiverAcceptsOrRejectsPendingRequests) {
     const std::string accepted = StampFor(kReceiver, "1");
     const std::string rejected = StampFor(kReceiver, "2");
     pugi::xml_node acuse = Document(
-        Cancel("CFDI_CANCELACION", SignWithCsd(CancellationDocument(kIssuer, {accepted, rejected}), kIssuerCsd)),
+        Cancel("CFDI_CANCELACION",
+               SignWithCsd(CancellationDocument(kIssuer, {accepted, rejected}), kIssuerCsd)),
         "ACUSE_CANCELACION");
     EXPECT_EQ(FolioStatuses(acuse)[accepted], "201");
 
@@ -105,8 +113,9 @@ TEST_F(SandboxCancellation, ReceiverAcceptsOrRejectsPendingRequests) {
     EXPECT_STREQ(status.attribute("EsCancelable").value(), "Cancelable con aceptación");
     EXPECT_STREQ(status.attribute("EstatusCancelacion").value(), "En proceso");
 
-    pugi::xml_node pending = Document(Cancel("CFDI_3_3_CANCELACION_OBTENER_PETICIONES_PENDIENTES", kReceiver),
-                                      "OBTENER_PETICIONES_PENDIENTES_RESULT");
+    pugi::xml_node pending =
+        Document(Cancel("CFDI_3_3_CANCELACION_OBTENER_PETICIONES_PENDIENTES", kReceiver),
+                 "OBTENER_PETICIONES_PENDIENTES_RESULT");
     EXPECT_STREQ(pending.name(), "AcusePeticionesPendientes");
     EXPECT_STREQ(pending.attribute("CodEstatus").value(), "1100");
     std::vector<std::string> listed;
@@ -114,9 +123,10 @@ TEST_F(SandboxCancellation, ReceiverAcceptsOrRejectsPendingRequests) {
     EXPECT_EQ(listed.size(), 2u);
 
     auto answer = [&](const std::string& uuid, bool accept) {
-        return Document(Cancel("CFDI_3_3_CANCELACION_PROCESAR_RESPUESTA",
-                               SignWithCsd(AnswerDocument(kReceiver, {uuid}, accept), kReceiverCsd)),
-                        "PROCESAR_RESPUESTA_RESULT");
+        return Document(
+            Cancel("CFDI_3_3_CANCELACION_PROCESAR_RESPUESTA",
+                   SignWithCsd(AnswerDocument(kReceiver, {uuid}, accept), kReceiverCsd)),
+            "PROCESAR_RESPUESTA_RESULT");
     };
     pugi::xml_node ack = answer(accepted, true);
     EXPECT_STREQ(ack.name(), "AcuseAceptacionRechazo");
@@ -124,12 +134,14 @@ TEST_F(SandboxCancellation, ReceiverAcceptsOrRejectsPendingRequests) {
     EXPECT_STREQ(answer(rejected, false).child("Folios").child_value("EstatusUUID"), "1000");
     EXPECT_STREQ(answer(accepted, true).child("Folios").child_value("EstatusUUID"), "1002");
 
-    status = Document(Cancel("CFDI_3_3_CANCELACION_CONSULTA_CFDI", StatusQuery(kReceiver, accepted)),
-                      "CANCELACION_CONSULTA_CFDI_RESULT");
+    status =
+        Document(Cancel("CFDI_3_3_CANCELACION_CONSULTA_CFDI", StatusQuery(kReceiver, accepted)),
+                 "CANCELACION_CONSULTA_CFDI_RESULT");
     EXPECT_STREQ(status.attribute("Estado").value(), "Cancelado");
     EXPECT_STREQ(status.attribute("EstatusCancelacion").value(), "Cancelado con aceptación");
-    status = Document(Cancel("CFDI_3_3_CANCELACION_CONSULTA_CFDI", StatusQuery(kReceiver, rejected)),
-                      "CANCELACION_CONSULTA_CFDI_RESULT");
+    status =
+        Document(Cancel("CFDI_3_3_CANCELACION_CONSULTA_CFDI", StatusQuery(kReceiver, rejected)),
+                 "CANCELACION_CONSULTA_CFDI_RESULT");
     EXPECT_STREQ(status.attribute("Estado").value(), "Vigente");
     EXPECT_STREQ(status.attribute("EstatusCancelacion").value(), "Solicitud rechazada");
 
@@ -142,9 +154,10 @@ TEST_F(SandboxCancellation, ReceiverAcceptsOrRejectsPendingRequests) {
 TEST_F(SandboxCancellation, OnlyTheReceiverCanAnswer) {
     const std::string uuid = StampFor(kReceiver, "1");
     Cancel("CFDI_CANCELACION", SignWithCsd(CancellationDocument(kIssuer, {uuid}), kIssuerCsd));
-    pugi::xml_node ack = Document(Cancel("CFDI_3_3_CANCELACION_PROCESAR_RESPUESTA",
-                                         SignWithCsd(AnswerDocument(kIssuer, {uuid}, true), kIssuerCsd)),
-                                  "PROCESAR_RESPUESTA_RESULT");
+    pugi::xml_node ack =
+        Document(Cancel("CFDI_3_3_CANCELACION_PROCESAR_RESPUESTA",
+                        SignWithCsd(AnswerDocument(kIssuer, {uuid}, true), kIssuerCsd)),
+                 "PROCESAR_RESPUESTA_RESULT");
     EXPECT_STREQ(ack.child("Folios").child_value("EstatusUUID"), "1003");
 }
 
@@ -157,11 +170,13 @@ TEST_F(SandboxCancellation, StatusOfAnUnknownOrMismatchedDocumentIsNotFound) {
     };
     for (const auto& query : queries) {
         SCOPED_TRACE(query);
-        pugi::xml_node status =
-            Document(Cancel("CFDI_3_3_CANCELACION_CONSULTA_CFDI", query), "CANCELACION_CONSULTA_CFDI_RESULT");
+        pugi::xml_node status = Document(Cancel("CFDI_3_3_CANCELACION_CONSULTA_CFDI", query),
+                                         "CANCELACION_CONSULTA_CFDI_RESULT");
         EXPECT_STREQ(status.attribute("Estado").value(), "No Encontrado");
     }
-    EXPECT_EQ(FirstErrorCode(Cancel("CFDI_3_3_CANCELACION_CONSULTA_CFDI", "?re=EKU9003173C9&id=" + uuid)), "SBX207");
+    EXPECT_EQ(
+        FirstErrorCode(Cancel("CFDI_3_3_CANCELACION_CONSULTA_CFDI", "?re=EKU9003173C9&id=" + uuid)),
+        "SBX207");
 }
 
 TEST_F(SandboxCancellation, RefusesDocumentsWhoseSignatureDoesNotHold) {
@@ -174,8 +189,9 @@ TEST_F(SandboxCancellation, RefusesDocumentsWhoseSignatureDoesNotHold) {
     tampered_signature[value] = tampered_signature[value] == 'A' ? 'B' : 'A';
     // Wrapping: a second, unsigned Folios added after signing.
     std::string wrapped = good;
-    wrapped.insert(wrapped.find("<Signature"),
-                   "<Folios><Folio UUID=\"6F35D3B5-3651-5370-BC2C-14CDBE384CD7\" Motivo=\"02\"/></Folios>");
+    wrapped.insert(
+        wrapped.find("<Signature"),
+        "<Folios><Folio UUID=\"6F35D3B5-3651-5370-BC2C-14CDBE384CD7\" Motivo=\"02\"/></Folios>");
 
     struct Case {
         const char* name;
@@ -196,7 +212,8 @@ TEST_F(SandboxCancellation, RefusesDocumentsWhoseSignatureDoesNotHold) {
         {"motivo 01 without substitute", "CFDI_CANCELACION",
          SignWithCsd(CancellationDocument(kIssuer, {uuid}, "01"), kIssuerCsd), "SBX206"},
         {"stamping type on the cancellation path", "CFDI_4_0", good, "SBX003"},
-        {"pending query without an RFC", "CFDI_3_3_CANCELACION_OBTENER_PETICIONES_PENDIENTES", " ", "SBX208"},
+        {"pending query without an RFC", "CFDI_3_3_CANCELACION_OBTENER_PETICIONES_PENDIENTES", " ",
+         "SBX208"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -205,16 +222,17 @@ TEST_F(SandboxCancellation, RefusesDocumentsWhoseSignatureDoesNotHold) {
         EXPECT_EQ(FirstErrorCode(reply), c.code) << reply.serialize();
     }
     // None of them cancelled anything.
-    pugi::xml_node status = Document(
-        Cancel("CFDI_3_3_CANCELACION_CONSULTA_CFDI", StatusQuery("XAXX010101000", uuid)),
-        "CANCELACION_CONSULTA_CFDI_RESULT");
+    pugi::xml_node status =
+        Document(Cancel("CFDI_3_3_CANCELACION_CONSULTA_CFDI", StatusQuery("XAXX010101000", uuid)),
+                 "CANCELACION_CONSULTA_CFDI_RESULT");
     EXPECT_STREQ(status.attribute("Estado").value(), "Vigente");
 }
 
 TEST_F(SandboxCancellation, AcceptsAnRfcWithAnAmpersand) {
-    auto reply = Cancel("CFDI_CANCELACION",
-                        SignWithCsd(CancellationDocument("H&E951128469", {"6F35D3B5-3651-5370-BC2C-14CDBE384CD7"}),
-                                    "H&E951128469_30001000000400002463"));
+    auto reply = Cancel(
+        "CFDI_CANCELACION",
+        SignWithCsd(CancellationDocument("H&E951128469", {"6F35D3B5-3651-5370-BC2C-14CDBE384CD7"}),
+                    "H&E951128469_30001000000400002463"));
     pugi::xml_node acuse = Document(reply, "ACUSE_CANCELACION");
     EXPECT_STREQ(acuse.attribute("RfcEmisor").value(), "H&E951128469");
 }

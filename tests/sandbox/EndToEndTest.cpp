@@ -41,23 +41,25 @@ protected:
         return request;
     }
 
-    std::string SignedBySignFile(const std::string& csd, const std::vector<std::string>& uuids, const char* rfc,
-                                 CFDI33::DocumentType type, bool accept = true) {
+    std::string SignedBySignFile(const std::string& csd, const std::vector<std::string>& uuids,
+                                 const char* rfc, CFDI33::DocumentType type, bool accept = true) {
         const std::string certificate = ReadFile(FixturePath("csd/" + csd + ".cer"));
         const std::string key = ReadFile(FixturePath("csd/" + csd + ".key"));
         const std::string password = ReadFile(FixturePath("csd/password.txt"));
         std::vector<const char*> folios;
         for (const auto& uuid : uuids) folios.push_back(uuid.c_str());
         CFDI33::ZOZOrived signed_document = CFDI33::CFDCancel33Utility::sign_file(
-            reinterpret_cast<const unsigned char*>(certificate.data()), static_cast<uint32_t>(certificate.size()),
-            reinterpret_cast<const unsigned char*>(key.data()), static_cast<uint32_t>(key.size()), password.c_str(),
-            folios.data(), static_cast<uint32_t>(folios.size()), rfc, "2024-07-01T10:00:00", type, "02", "", accept,
-            "SBX010101AB1");
+            reinterpret_cast<const unsigned char*>(certificate.data()),
+            static_cast<uint32_t>(certificate.size()),
+            reinterpret_cast<const unsigned char*>(key.data()), static_cast<uint32_t>(key.size()),
+            password.c_str(), folios.data(), static_cast<uint32_t>(folios.size()), rfc,
+            "2024-07-01T10:00:00", type, "02", "", accept, "SBX010101AB1");
         EXPECT_EQ(signed_document.Status, CFDI33::SIGN_OK) << signed_document.Message;
         return signed_document.SignedXml;
     }
 
-    static pugi::xml_node Root(pugi::xml_document& tree, const CFDI33::StampingRequestResult& result) {
+    static pugi::xml_node Root(pugi::xml_document& tree,
+                               const CFDI33::StampingRequestResult& result) {
         EXPECT_FALSE(result.ResponseList.empty());
         if (result.ResponseList.empty()) return {};
         tree.load_string(result.ResponseList[0].ResponseValue.c_str());
@@ -71,27 +73,31 @@ protected:
 TEST_F(SandboxEndToEnd, StampStampAgainCancelQueryAndAnswer) {
     // Stamp, and stamp the same document again.
     CFDI33::StampingRequestResult first;
-    EXPECT_THAT(CFDI33::StampingManager::StampCFDI(context_, Request(CFDI33::CFDI_4_0, SampleCfdi40("CACX7605101P8", "1")), &first),
-                StatusIs(CFDI33::OK));
+    EXPECT_THAT(
+        CFDI33::StampingManager::StampCFDI(
+            context_, Request(CFDI33::CFDI_4_0, SampleCfdi40("CACX7605101P8", "1")), &first),
+        StatusIs(CFDI33::OK));
     ASSERT_EQ(first.ResultType, CFDI33::SUCCESS);
     EXPECT_EQ(first.ResponseKind, CFDI33::TFD_1_1);
     EXPECT_EQ(first.Stamp.Version, "1.1");
     EXPECT_EQ(first.Stamp.UUID.size(), 36u);
     EXPECT_EQ(first.InformacionSaldo, "999");
     CFDI33::StampingRequestResult again;
-    CFDI33::StampingManager::StampCFDI(context_, Request(CFDI33::CFDI_4_0, SampleCfdi40("CACX7605101P8", "1")), &again);
+    CFDI33::StampingManager::StampCFDI(
+        context_, Request(CFDI33::CFDI_4_0, SampleCfdi40("CACX7605101P8", "1")), &again);
     EXPECT_EQ(again.Stamp.UUID, first.Stamp.UUID);
     EXPECT_EQ(again.Stamp.SelloSAT, first.Stamp.SelloSAT);
     const std::string uuid = first.Stamp.UUID;
 
     // Cancel with a document signed by the library: the receiver must answer.
     CFDI33::StampingRequestResult cancelled;
-    EXPECT_THAT(CFDI33::StampingManager::CancelCFDI(
-                    context_,
-                    Request(CFDI33::CFDI_CANCELACION,
-                            SignedBySignFile(kIssuerCsd, {uuid}, "EKU9003173C9", CFDI33::CFDI_CANCELACION)),
-                    &cancelled),
-                StatusIs(CFDI33::OK));
+    EXPECT_THAT(
+        CFDI33::StampingManager::CancelCFDI(
+            context_,
+            Request(CFDI33::CFDI_CANCELACION,
+                    SignedBySignFile(kIssuerCsd, {uuid}, "EKU9003173C9", CFDI33::CFDI_CANCELACION)),
+            &cancelled),
+        StatusIs(CFDI33::OK));
     ASSERT_EQ(cancelled.ResultType, CFDI33::SUCCESS);
     EXPECT_EQ(cancelled.ResponseKind, CFDI33::ACUSE_CANCELACION);
     pugi::xml_document tree;
@@ -108,7 +114,9 @@ TEST_F(SandboxEndToEnd, StampStampAgainCancelQueryAndAnswer) {
     EXPECT_STREQ(Root(tree, status).attribute("EstatusCancelacion").value(), "En proceso");
     CFDI33::StampingRequestResult pending;
     CFDI33::StampingManager::CancelCFDI(
-        context_, Request(CFDI33::CFDI_3_3_CANCELACION_OBTENER_PETICIONES_PENDIENTES, "CACX7605101P8"), &pending);
+        context_,
+        Request(CFDI33::CFDI_3_3_CANCELACION_OBTENER_PETICIONES_PENDIENTES, "CACX7605101P8"),
+        &pending);
     EXPECT_EQ(pending.ResponseKind, CFDI33::OBTENER_PETICIONES_PENDIENTES_RESULT);
     EXPECT_STREQ(Root(tree, pending).child_value("UUID"), uuid.c_str());
 
@@ -133,12 +141,14 @@ TEST_F(SandboxEndToEnd, StampStampAgainCancelQueryAndAnswer) {
 
 TEST_F(SandboxEndToEnd, RejectionKeepsTheDocumentValid) {
     CFDI33::StampingRequestResult stamped;
-    CFDI33::StampingManager::StampCFDI(context_, Request(CFDI33::CFDI_4_0, SampleCfdi40("CACX7605101P8", "2")), &stamped);
+    CFDI33::StampingManager::StampCFDI(
+        context_, Request(CFDI33::CFDI_4_0, SampleCfdi40("CACX7605101P8", "2")), &stamped);
     const std::string uuid = stamped.Stamp.UUID;
     CFDI33::StampingRequestResult ignored;
     CFDI33::StampingManager::CancelCFDI(
         context_,
-        Request(CFDI33::CFDI_CANCELACION, SignedBySignFile(kIssuerCsd, {uuid}, "EKU9003173C9", CFDI33::CFDI_CANCELACION)),
+        Request(CFDI33::CFDI_CANCELACION,
+                SignedBySignFile(kIssuerCsd, {uuid}, "EKU9003173C9", CFDI33::CFDI_CANCELACION)),
         &ignored);
     CFDI33::StampingRequestResult answered;
     CFDI33::StampingManager::CancelCFDI(
@@ -164,8 +174,8 @@ TEST_F(SandboxEndToEnd, WrongCertificateAndUnknownTokenComeBackAsFail) {
     EXPECT_THAT(CFDI33::StampingManager::CancelCFDI(
                     context_,
                     Request(CFDI33::CFDI_CANCELACION,
-                            SignedBySignFile(kReceiverCsd, {"6F35D3B5-3651-5370-BC2C-14CDBE384CD7"}, "EKU9003173C9",
-                                             CFDI33::CFDI_CANCELACION)),
+                            SignedBySignFile(kReceiverCsd, {"6F35D3B5-3651-5370-BC2C-14CDBE384CD7"},
+                                             "EKU9003173C9", CFDI33::CFDI_CANCELACION)),
                     &wrong_signer),
                 StatusIs(CFDI33::OK, ""));
     EXPECT_EQ(wrong_signer.ResultType, CFDI33::FAIL);
@@ -173,7 +183,8 @@ TEST_F(SandboxEndToEnd, WrongCertificateAndUnknownTokenComeBackAsFail) {
     EXPECT_EQ(wrong_signer.ErrorMessages[0].Code, "SBX205");
 
     CFDI33::StampingRequestResult unknown;
-    EXPECT_THAT(CFDI33::StampingManager::StampCFDI(context_, Request(CFDI33::CFDI_4_0, SampleCfdi40(), "nope"), &unknown),
+    EXPECT_THAT(CFDI33::StampingManager::StampCFDI(
+                    context_, Request(CFDI33::CFDI_4_0, SampleCfdi40(), "nope"), &unknown),
                 StatusIs(CFDI33::OK, ""));
     EXPECT_EQ(unknown.ResultType, CFDI33::FAIL);
     ASSERT_EQ(unknown.ErrorMessages.size(), 1u);
@@ -187,7 +198,8 @@ TEST_F(SandboxEndToEnd, TheThreeKindsOfInformation) {
     request.DataType = CFDI33::RFC;
     request.Data = &rfcs;
     CFDI33::RESTServiceResult registry;
-    EXPECT_THAT(CFDI33::AdditionalResourcesManager::GetInformation(context_, request, &registry), StatusIs(CFDI33::OK));
+    EXPECT_THAT(CFDI33::AdditionalResourcesManager::GetInformation(context_, request, &registry),
+                StatusIs(CFDI33::OK));
     ASSERT_EQ(registry.RFCList.size(), 2u);
     EXPECT_EQ(registry.RFCList[0].RFC, "EKU9003173C9");
     EXPECT_EQ(registry.RFCList[0].EstatusRegistro, 1);
@@ -197,7 +209,8 @@ TEST_F(SandboxEndToEnd, TheThreeKindsOfInformation) {
     request.DataType = CFDI33::EXCHANGE_RATE;
     request.Data = &rate_query;
     CFDI33::RESTServiceResult rate;
-    EXPECT_THAT(CFDI33::AdditionalResourcesManager::GetInformation(context_, request, &rate), StatusIs(CFDI33::OK));
+    EXPECT_THAT(CFDI33::AdditionalResourcesManager::GetInformation(context_, request, &rate),
+                StatusIs(CFDI33::OK));
     EXPECT_EQ(rate.ExchangeRate.Moneda, "USD");
     EXPECT_DOUBLE_EQ(rate.ExchangeRate.Monto, 16.9220);
 
@@ -205,34 +218,42 @@ TEST_F(SandboxEndToEnd, TheThreeKindsOfInformation) {
     request.DataType = CFDI33::DATE;
     request.Data = &postal_query;
     CFDI33::RESTServiceResult date;
-    EXPECT_THAT(CFDI33::AdditionalResourcesManager::GetInformation(context_, request, &date), StatusIs(CFDI33::OK));
+    EXPECT_THAT(CFDI33::AdditionalResourcesManager::GetInformation(context_, request, &date),
+                StatusIs(CFDI33::OK));
     EXPECT_EQ(date.Date, "2024-07-01T11:00:00");
 }
 
 class SandboxEndToEndFaults : public SandboxEndToEnd {
 protected:
-    SandboxEndToEndFaults() : SandboxEndToEnd({"--fault", "status=503@first:1", "--fault", "content-type=text/html@every:4",
-                                               "--fault", "broken-body@every:5", "--fault", "status=500@every:6"}) {}
+    SandboxEndToEndFaults()
+        : SandboxEndToEnd({"--fault", "status=503@first:1", "--fault",
+                           "content-type=text/html@every:4", "--fault", "broken-body@every:5",
+                           "--fault", "status=500@every:6"}) {}
 };
 
 // Requests are numbered by the sandbox in arrival order: 1 gets 503 (retried
 // by the library), 2 is served, 4 gets HTML, 5 a broken body, 6 a 500.
 TEST_F(SandboxEndToEndFaults, EachFaultedReplyMapsToItsStatus) {
     CFDI33::StampingRequestResult stamped;
-    EXPECT_THAT(CFDI33::StampingManager::StampCFDI(context_, Request(CFDI33::CFDI_4_0, SampleCfdi40()), &stamped),
+    EXPECT_THAT(CFDI33::StampingManager::StampCFDI(
+                    context_, Request(CFDI33::CFDI_4_0, SampleCfdi40()), &stamped),
                 StatusIs(CFDI33::OK));
     EXPECT_EQ(stamped.ResultType, CFDI33::SUCCESS);
     CFDI33::StampingRequestResult third;
-    EXPECT_THAT(CFDI33::StampingManager::StampCFDI(context_, Request(CFDI33::CFDI_4_0, SampleCfdi40()), &third),
+    EXPECT_THAT(CFDI33::StampingManager::StampCFDI(
+                    context_, Request(CFDI33::CFDI_4_0, SampleCfdi40()), &third),
                 StatusIs(CFDI33::OK));
     CFDI33::StampingRequestResult html;
-    EXPECT_THAT(CFDI33::StampingManager::StampCFDI(context_, Request(CFDI33::CFDI_4_0, SampleCfdi40()), &html),
+    EXPECT_THAT(CFDI33::StampingManager::StampCFDI(
+                    context_, Request(CFDI33::CFDI_4_0, SampleCfdi40()), &html),
                 StatusIs(CFDI33::NOT_JSON_REPLY, ""));
     CFDI33::StampingRequestResult broken;
-    EXPECT_THAT(CFDI33::StampingManager::StampCFDI(context_, Request(CFDI33::CFDI_4_0, SampleCfdi40()), &broken),
+    EXPECT_THAT(CFDI33::StampingManager::StampCFDI(
+                    context_, Request(CFDI33::CFDI_4_0, SampleCfdi40()), &broken),
                 StatusIs(CFDI33::EXCHANGE_ERROR));
     CFDI33::StampingRequestResult server_error;
-    EXPECT_THAT(CFDI33::StampingManager::StampCFDI(context_, Request(CFDI33::CFDI_4_0, SampleCfdi40()), &server_error),
+    EXPECT_THAT(CFDI33::StampingManager::StampCFDI(
+                    context_, Request(CFDI33::CFDI_4_0, SampleCfdi40()), &server_error),
                 StatusIs(CFDI33::HTTP_ERROR, "Http Error code 500"));
 }
 

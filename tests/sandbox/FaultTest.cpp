@@ -32,7 +32,8 @@ TEST(SandboxFaults, StatusFaultHitsOnlyTheFirstRequests) {
 TEST(SandboxFaults, EveryNthRequestAndFirstMatchingRuleWins) {
     RunningSandbox sandbox(WithFaults({"status=404@every:3", "status=500@every:2"}));
     std::vector<long> statuses;
-    for (int i = 0; i < 6; ++i) statuses.push_back(sandbox.Post("/api/Information", DateQuery()).status);
+    for (int i = 0; i < 6; ++i)
+        statuses.push_back(sandbox.Post("/api/Information", DateQuery()).status);
     EXPECT_EQ(statuses, (std::vector<long>{200, 500, 404, 500, 200, 404}));
 }
 
@@ -55,7 +56,8 @@ TEST(SandboxFaults, DelayAndDripStillDeliverTheWholeReply) {
         RunningSandbox sandbox(WithFaults({fault}));
         HttpResult result = sandbox.Post("/api/Information", DateQuery());
         ASSERT_EQ(result.code, CURLE_OK);
-        EXPECT_EQ(result.Json().at("ResultList").at(0).at("ResponseValue").as_string(), "2024-07-01T12:00:00");
+        EXPECT_EQ(result.Json().at("ResultList").at(0).at("ResponseValue").as_string(),
+                  "2024-07-01T12:00:00");
     }
 }
 
@@ -86,7 +88,8 @@ TEST(SandboxFaults, FractionsAreReproducibleForASeed) {
         options.fault_seed = seed;
         RunningSandbox sandbox(options);
         std::string statuses;
-        for (int i = 0; i < 16; ++i) statuses += sandbox.Post("/api/Information", DateQuery()).status == 503 ? 'F' : '.';
+        for (int i = 0; i < 16; ++i)
+            statuses += sandbox.Post("/api/Information", DateQuery()).status == 503 ? 'F' : '.';
         return statuses;
     };
     const std::string first = pattern(7);
@@ -103,8 +106,9 @@ TEST(SandboxFaults, RuleSyntax) {
     EXPECT_EQ(rule.count, 3u);
     EXPECT_EQ(ParseFaultRule("drip=5").milliseconds, 5u);
     EXPECT_EQ(ParseFaultRule("lose-reply@fraction:0.25").fraction, 0.25);
-    for (const char* bad : {"status", "status=abc", "status=99", "drop=1", "delay=-5", "teleport", "drop@first:0",
-                            "drop@sometimes:2", "drop@fraction:1.5", "content-type=a\r\nX: y"}) {
+    for (const char* bad :
+         {"status", "status=abc", "status=99", "drop=1", "delay=-5", "teleport", "drop@first:0",
+          "drop@sometimes:2", "drop@fraction:1.5", "content-type=a\r\nX: y"}) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(ParseFaultRule(bad), std::invalid_argument);
     }

@@ -21,7 +21,8 @@ struct HttpResult {
 
 // POSTs the body with "Content-Type: application/json". A CA file turns on
 // certificate checks against it for https URLs.
-HttpResult PostJson(const std::string& url, const std::string& body, const std::string& ca_file = "");
+HttpResult PostJson(const std::string& url, const std::string& body,
+                    const std::string& ca_file = "");
 
 }  // namespace cfdi33::testing
 

@@ -9,13 +9,18 @@ web::json::value Json(const char* text) { return web::json::value::parse(text); 
 
 TEST(SandboxInformation, RegistryStatusComesBackPerRfcInRequestOrder) {
     RunningSandbox sandbox;
-    auto reply = sandbox.Post("/api/Information",
-                              InformationBody("RFC", Json(R"({"RFCList":["LAN7008173R5","NOPE010101AAA","H&E951128469"]})")))
-                     .Json();
+    auto reply =
+        sandbox
+            .Post(
+                "/api/Information",
+                InformationBody(
+                    "RFC", Json(R"({"RFCList":["LAN7008173R5","NOPE010101AAA","H&E951128469"]})")))
+            .Json();
     ASSERT_EQ(reply.at("ResultType").as_string(), "SUCCESS") << reply.serialize();
     const auto& list = reply.at("ResultList");
     ASSERT_EQ(list.size(), 3u);
-    const std::pair<const char*, int> expected[] = {{"LAN7008173R5", 2}, {"NOPE010101AAA", 0}, {"H&E951128469", 1}};
+    const std::pair<const char*, int> expected[] = {
+        {"LAN7008173R5", 2}, {"NOPE010101AAA", 0}, {"H&E951128469", 1}};
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(list.at(i).at("ResponseType").as_string(), "RFC");
         const auto& value = list.at(i).at("ResponseValue");
@@ -41,7 +46,8 @@ TEST(SandboxInformation, ExchangeRateIsTheLatestOnOrBeforeTheDate) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body);
-        auto reply = sandbox.Post("/api/Information", InformationBody("EXCHANGE_RATE", Json(c.body))).Json();
+        auto reply =
+            sandbox.Post("/api/Information", InformationBody("EXCHANGE_RATE", Json(c.body))).Json();
         ASSERT_EQ(reply.at("ResultType").as_string(), "SUCCESS");
         const auto& value = reply.at("ResultList").at(0).at("ResponseValue");
         EXPECT_EQ(reply.at("ResultList").at(0).at("ResponseType").as_string(), "EXCHANGE_RATE");
@@ -71,7 +77,10 @@ TEST(SandboxInformation, DateIsTheLocalTimeOfThePostalCodesRegion) {
     auto winter = TestOptions();
     winter.now = "2024-01-15T18:00:00Z";
     RunningSandbox january(winter);
-    auto reply = january.Post("/api/Information", InformationBody("DATE", Json(R"({"CodigoPostal":"22000"})"))).Json();
+    auto reply =
+        january
+            .Post("/api/Information", InformationBody("DATE", Json(R"({"CodigoPostal":"22000"})")))
+            .Json();
     EXPECT_EQ(reply.at("ResultList").at(0).at("ResponseValue").as_string(), "2024-01-15T10:00:00");
 }
 
@@ -95,7 +104,8 @@ TEST(SandboxInformation, QueriesItCannotAnswerGetFail) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.data_type) + " " + c.body);
-        auto reply = sandbox.Post("/api/Information", InformationBody(c.data_type, Json(c.body))).Json();
+        auto reply =
+            sandbox.Post("/api/Information", InformationBody(c.data_type, Json(c.body))).Json();
         EXPECT_EQ(reply.at("ResultType").as_string(), "FAIL");
         EXPECT_EQ(FirstErrorCode(reply), c.code);
     }

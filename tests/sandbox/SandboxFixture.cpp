@@ -47,7 +47,8 @@ HttpResult RunningSandbox::PostRaw(const std::string& path, const std::string& b
     return PostJson(base_url_ + path, body);
 }
 
-web::json::value DocumentBody(const std::string& document_type, const std::string& xml, const std::string& token) {
+web::json::value DocumentBody(const std::string& document_type, const std::string& xml,
+                              const std::string& token) {
     auto body = web::json::value::object();
     body["AdditionalInformation"] = AdditionalInformation();
     auto inner = web::json::value::object();

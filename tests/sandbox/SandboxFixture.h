@@ -24,7 +24,8 @@ class RunningSandbox {
 public:
     explicit RunningSandbox(const sandbox::SandboxOptions& options = TestOptions());
 
-    HttpResult Post(const std::string& path, const web::json::value& body, const std::string& ca_file = "") const;
+    HttpResult Post(const std::string& path, const web::json::value& body,
+                    const std::string& ca_file = "") const;
     HttpResult PostRaw(const std::string& path, const std::string& body) const;
     const std::string& BaseUrl() const { return base_url_; }
     sandbox::Sandbox& Instance() { return *sandbox_; }
@@ -41,7 +42,8 @@ web::json::value InformationBody(const std::string& data_type, const web::json::
 
 // The sealed CFDI 4.0 sample, with another receiver and folio when asked:
 // each folio gives a distinct document (the sandbox does not recompute seals).
-std::string SampleCfdi40(const std::string& receiver_rfc = "COSC8001137NA", const std::string& folio = "0000123456");
+std::string SampleCfdi40(const std::string& receiver_rfc = "COSC8001137NA",
+                         const std::string& folio = "0000123456");
 
 // The first response document of a "SUCCESS" reply, or empty.
 std::string FirstDocument(const web::json::value& reply);

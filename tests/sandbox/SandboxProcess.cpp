@@ -22,7 +22,8 @@ std::string DrainFd(int fd) {
 
 }  // namespace
 
-SandboxProcess::SandboxProcess(const std::vector<std::string>& arguments, const std::string& tokens) {
+SandboxProcess::SandboxProcess(const std::vector<std::string>& arguments,
+                               const std::string& tokens) {
     int out[2];
     int err[2];
     if (pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe");
@@ -41,7 +42,8 @@ SandboxProcess::SandboxProcess(const std::vector<std::string>& arguments, const 
 
     std::vector<std::string> environment_storage;
     for (char** entry = environ; *entry; ++entry)
-        if (std::strncmp(*entry, "CFDI33_SANDBOX_TOKENS=", 22) != 0) environment_storage.emplace_back(*entry);
+        if (std::strncmp(*entry, "CFDI33_SANDBOX_TOKENS=", 22) != 0)
+            environment_storage.emplace_back(*entry);
     if (!tokens.empty()) environment_storage.push_back("CFDI33_SANDBOX_TOKENS=" + tokens);
     std::vector<char*> envp;
     for (auto& entry : environment_storage) envp.push_back(entry.data());

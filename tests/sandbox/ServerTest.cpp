@@ -30,7 +30,9 @@ private:
     std::string path_;
 };
 
-void Write(const std::string& path, const std::string& content) { std::ofstream(path, std::ios::binary) << content; }
+void Write(const std::string& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary) << content;
+}
 
 std::string UuidOf(const web::json::value& reply) {
     pugi::xml_document tree;
@@ -48,11 +50,13 @@ TEST(SandboxServer, ServesHttpsWithTheGivenCertificate) {
     options.tls_key = dir.File("key.pem");
     RunningSandbox sandbox(options);
     ASSERT_EQ(sandbox.BaseUrl().rfind("https://127.0.0.1:", 0), 0u) << sandbox.BaseUrl();
-    HttpResult result = sandbox.Post("/api/Stamping", DocumentBody("CFDI_4_0", SampleCfdi40()), dir.File("cert.pem"));
+    HttpResult result = sandbox.Post("/api/Stamping", DocumentBody("CFDI_4_0", SampleCfdi40()),
+                                     dir.File("cert.pem"));
     ASSERT_EQ(result.code, CURLE_OK);
     EXPECT_EQ(result.Json().at("ResultType").as_string(), "SUCCESS");
     // Without the certificate as trust anchor the handshake is refused.
-    EXPECT_EQ(PostJson(sandbox.BaseUrl() + "/api/Stamping", "{}").code, CURLE_PEER_FAILED_VERIFICATION);
+    EXPECT_EQ(PostJson(sandbox.BaseUrl() + "/api/Stamping", "{}").code,
+              CURLE_PEER_FAILED_VERIFICATION);
 }
 
 TEST(SandboxServer, StateSurvivesARestartWithADatabaseFile) {
@@ -83,9 +87,11 @@ TEST(SandboxProgram, PrintsItsBaseUrlServesAndStopsCleanlyOnSigterm) {
     const std::string token = "process-secret-token-4711";
     SandboxProcess process({"--listen", "127.0.0.1:0", "--now", kFixedNow}, token);
     ASSERT_EQ(process.FirstLine().rfind("http://127.0.0.1:", 0), 0u) << process.FirstLine();
-    auto body = InformationBody("DATE", web::json::value::parse(R"({"CodigoPostal":"06600"})"), token);
+    auto body =
+        InformationBody("DATE", web::json::value::parse(R"({"CodigoPostal":"06600"})"), token);
     HttpResult result = PostJson(process.FirstLine() + "/api/Information", body.serialize());
-    EXPECT_EQ(result.Json().at("ResultList").at(0).at("ResponseValue").as_string(), "2024-07-01T12:00:00");
+    EXPECT_EQ(result.Json().at("ResultList").at(0).at("ResponseValue").as_string(),
+              "2024-07-01T12:00:00");
     const int status = process.Terminate();
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -96,8 +102,12 @@ TEST(SandboxProgram, ReadsTokensFromAFileAndRefusesToRunWithNone) {
     TempDir dir;
     Write(dir.File("tokens"), "# comment\nfile-token-1\nfile-token-2\n");
     SandboxProcess with_file({"--token-file", dir.File("tokens")}, "");
-    auto body = InformationBody("DATE", web::json::value::parse(R"({"CodigoPostal":"06600"})"), "file-token-2");
-    EXPECT_EQ(PostJson(with_file.FirstLine() + "/api/Information", body.serialize()).Json().at("ResultType").as_string(),
+    auto body = InformationBody("DATE", web::json::value::parse(R"({"CodigoPostal":"06600"})"),
+                                "file-token-2");
+    EXPECT_EQ(PostJson(with_file.FirstLine() + "/api/Information", body.serialize())
+                  .Json()
+                  .at("ResultType")
+                  .as_string(),
               "SUCCESS");
     EXPECT_EQ(with_file.Terminate(), 0);
 

@@ -30,24 +30,29 @@ Stamp ReadStamp(const std::string& document) {
             node.attribute("SelloSAT").value()};
 }
 
-bool VerifiesWith(const X509* certificate, const std::string& text, const std::string& signature_base64) {
+bool VerifiesWith(const X509* certificate, const std::string& text,
+                  const std::string& signature_base64) {
     auto signature = sandbox::DecodeBase64(signature_base64);
     if (!signature) return false;
     EVP_PKEY* key = X509_get0_pubkey(certificate);
     EVP_MD_CTX* context = EVP_MD_CTX_new();
-    bool ok = EVP_DigestVerifyInit(context, nullptr, EVP_sha256(), nullptr, key) == 1 &&
-              EVP_DigestVerify(context, reinterpret_cast<const unsigned char*>(signature->data()), signature->size(),
-                               reinterpret_cast<const unsigned char*>(text.data()), text.size()) == 1;
+    bool ok =
+        EVP_DigestVerifyInit(context, nullptr, EVP_sha256(), nullptr, key) == 1 &&
+        EVP_DigestVerify(context, reinterpret_cast<const unsigned char*>(signature->data()),
+                         signature->size(), reinterpret_cast<const unsigned char*>(text.data()),
+                         text.size()) == 1;
     EVP_MD_CTX_free(context);
     return ok;
 }
 
 bool ValidatesAgainstTfdSchema(const std::string& document) {
-    const std::string schema_path = FixturePath("cfdi/sat/TimbreFiscalDigital/TimbreFiscalDigitalv11.xsd");
+    const std::string schema_path =
+        FixturePath("cfdi/sat/TimbreFiscalDigital/TimbreFiscalDigitalv11.xsd");
     xmlSchemaParserCtxtPtr parser = xmlSchemaNewParserCtxt(schema_path.c_str());
     xmlSchemaPtr schema = xmlSchemaParse(parser);
     xmlSchemaValidCtxtPtr validator = xmlSchemaNewValidCtxt(schema);
-    xmlDocPtr doc = xmlReadMemory(document.data(), static_cast<int>(document.size()), "tfd.xml", nullptr, XML_PARSE_NONET);
+    xmlDocPtr doc = xmlReadMemory(document.data(), static_cast<int>(document.size()), "tfd.xml",
+                                  nullptr, XML_PARSE_NONET);
     bool valid = schema && doc && xmlSchemaValidateDoc(validator, doc) == 0;
     xmlFreeDoc(doc);
     xmlSchemaFreeValidCtxt(validator);
@@ -78,16 +83,19 @@ TEST(SandboxStamping, IssuesARealFiscalStampWhoseSelloSatVerifies) {
     const std::string document = FirstDocument(reply);
     const Stamp stamp = ReadStamp(document);
     EXPECT_EQ(stamp.version, "1.1");
-    EXPECT_TRUE(std::regex_match(stamp.uuid, std::regex("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}")))
+    EXPECT_TRUE(std::regex_match(
+        stamp.uuid,
+        std::regex("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}")))
         << stamp.uuid;
     EXPECT_EQ(stamp.fecha, "2024-07-01T12:00:00");
     EXPECT_EQ(stamp.rfc_prov, "SBX010101AB1");
     EXPECT_EQ(stamp.sello_cfd, SealOf(xml));
     EXPECT_EQ(stamp.no_cert_sat, sandbox.Instance().Signer().CertificateNumber());
-    const std::string original = "||1.1|" + stamp.uuid + "|" + stamp.fecha + "|" + stamp.rfc_prov + "|" +
-                                 stamp.sello_cfd + "|" + stamp.no_cert_sat + "||";
+    const std::string original = "||1.1|" + stamp.uuid + "|" + stamp.fecha + "|" + stamp.rfc_prov +
+                                 "|" + stamp.sello_cfd + "|" + stamp.no_cert_sat + "||";
     EXPECT_TRUE(VerifiesWith(sandbox.Instance().Signer().Certificate(), original, stamp.sello_sat));
-    EXPECT_FALSE(VerifiesWith(sandbox.Instance().Signer().Certificate(), original + " ", stamp.sello_sat));
+    EXPECT_FALSE(
+        VerifiesWith(sandbox.Instance().Signer().Certificate(), original + " ", stamp.sello_sat));
     EXPECT_TRUE(ValidatesAgainstTfdSchema(document)) << document;
 }
 
@@ -102,10 +110,12 @@ TEST(SandboxStamping, LeyendaEntersTheDocumentAndTheSignedOriginalString) {
     pugi::xml_node node = tree.document_element();
     EXPECT_STREQ(node.attribute("Leyenda").value(), "Sandbox");
     const std::string original = std::string("||1.1|") + node.attribute("UUID").value() + "|" +
-                                 node.attribute("FechaTimbrado").value() + "|" + node.attribute("RfcProvCertif").value() +
-                                 "|Sandbox|" + node.attribute("SelloCFD").value() + "|" +
+                                 node.attribute("FechaTimbrado").value() + "|" +
+                                 node.attribute("RfcProvCertif").value() + "|Sandbox|" +
+                                 node.attribute("SelloCFD").value() + "|" +
                                  node.attribute("NoCertificadoSAT").value() + "||";
-    EXPECT_TRUE(VerifiesWith(sandbox.Instance().Signer().Certificate(), original, node.attribute("SelloSAT").value()));
+    EXPECT_TRUE(VerifiesWith(sandbox.Instance().Signer().Certificate(), original,
+                             node.attribute("SelloSAT").value()));
 }
 
 TEST(SandboxStamping, TheSameDocumentTwiceGetsTheSameStampAndIsChargedOnce) {
@@ -115,7 +125,9 @@ TEST(SandboxStamping, TheSameDocumentTwiceGetsTheSameStampAndIsChargedOnce) {
     auto second = sandbox.Post("/api/Stamping", body).Json();
     EXPECT_EQ(FirstDocument(first), FirstDocument(second));
     EXPECT_EQ(second.at("LicenseInfo").at("InformacionSaldo").as_string(), "999");
-    auto other = sandbox.Post("/api/Stamping", DocumentBody("CFDI_4_0", SampleCfdi40("COSC8001137NA", "2"))).Json();
+    auto other =
+        sandbox.Post("/api/Stamping", DocumentBody("CFDI_4_0", SampleCfdi40("COSC8001137NA", "2")))
+            .Json();
     EXPECT_NE(ReadStamp(FirstDocument(other)).uuid, ReadStamp(FirstDocument(first)).uuid);
     EXPECT_EQ(other.at("LicenseInfo").at("InformacionSaldo").as_string(), "998");
 }
@@ -162,7 +174,9 @@ TEST(SandboxStamping, RefusesMalformedAndMismatchedDocumentsWithTheirErrorCodes)
         {"no seal", "CFDI_4_0", Without(good, "Sello"), "SBX103"},
         {"no certificate", "CFDI_4_0", Without(good, "Certificado"), "SBX104"},
         {"wrong certificate number", "CFDI_4_0",
-         Replaced(good, "NoCertificado=\"30001000000500003416\"", "NoCertificado=\"30001000000400002434\""), "SBX105"},
+         Replaced(good, "NoCertificado=\"30001000000500003416\"",
+                  "NoCertificado=\"30001000000400002434\""),
+         "SBX105"},
         {"issuer is not the certificate's holder", "CFDI_4_0",
          Replaced(good, "Rfc=\"EKU9003173C9\"", "Rfc=\"CACX7605101P8\""), "SBX107"},
         {"cancellation type on the stamping path", "CFDI_CANCELACION", good, "SBX003"},
@@ -205,13 +219,17 @@ TEST(SandboxStamping, AnEmptyBalanceRefusesNewDocumentsButStillRepeatsOldStamps)
     const auto first = DocumentBody("CFDI_4_0", SampleCfdi40());
     auto stamped = sandbox.Post("/api/Stamping", first).Json();
     EXPECT_EQ(stamped.at("LicenseInfo").at("InformacionSaldo").as_string(), "0");
-    auto refused = sandbox.Post("/api/Stamping", DocumentBody("CFDI_4_0", SampleCfdi40("COSC8001137NA", "2"))).Json();
+    auto refused =
+        sandbox.Post("/api/Stamping", DocumentBody("CFDI_4_0", SampleCfdi40("COSC8001137NA", "2")))
+            .Json();
     EXPECT_EQ(FirstErrorCode(refused), "SBX004");
     EXPECT_EQ(FirstDocument(sandbox.Post("/api/Stamping", first).Json()), FirstDocument(stamped));
     // Balances are per token.
-    auto other_token = sandbox.Post("/api/Stamping",
-                                    DocumentBody("CFDI_4_0", SampleCfdi40("COSC8001137NA", "3"), "second-token"))
-                           .Json();
+    auto other_token =
+        sandbox
+            .Post("/api/Stamping",
+                  DocumentBody("CFDI_4_0", SampleCfdi40("COSC8001137NA", "3"), "second-token"))
+            .Json();
     EXPECT_EQ(other_token.at("ResultType").as_string(), "SUCCESS");
 }
 
@@ -221,9 +239,11 @@ TEST(SandboxAccess, UnknownOrMissingTokensGetFailOnEveryPath) {
     for (const auto& path : paths) {
         SCOPED_TRACE(path);
         for (const std::string token : {"wrong", "", "sandbox-test-token "}) {
-            auto body = path == "/api/Information"
-                            ? InformationBody("DATE", web::json::value::parse(R"({"CodigoPostal":"06600"})"), token)
-                            : DocumentBody("CFDI_4_0", SampleCfdi40(), token);
+            auto body =
+                path == "/api/Information"
+                    ? InformationBody("DATE",
+                                      web::json::value::parse(R"({"CodigoPostal":"06600"})"), token)
+                    : DocumentBody("CFDI_4_0", SampleCfdi40(), token);
             HttpResult result = sandbox.Post(path, body);
             EXPECT_EQ(result.status, 200);
             auto reply = result.Json();

@@ -33,10 +33,10 @@ std::string EscapeAmpersand(const std::string& text) {
     return out;
 }
 
-constexpr const char* kHead =
-    "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
+constexpr const char* kHead = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
 constexpr const char* kNamespaces =
-    " xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"";
+    " xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+    "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"";
 
 }  // namespace
 
@@ -49,12 +49,15 @@ std::string SignWithCsd(const std::string& xml, const std::string& csd_stem) {
     const std::string password = ReadFile(FixturePath("csd/password.txt"));
 
     std::unique_ptr<xmlDoc, void (*)(xmlDoc*)> doc(
-        xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "doc.xml", nullptr, XML_PARSE_NONET), xmlFreeDoc);
+        xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "doc.xml", nullptr,
+                      XML_PARSE_NONET),
+        xmlFreeDoc);
     if (!doc) throw std::runtime_error("test document is not XML");
     xmlNode* signature = xmlSecTmplSignatureCreate(doc.get(), xmlSecTransformInclC14NId,
                                                    xmlSecTransformRsaSha256Id, nullptr);
     xmlAddChild(xmlDocGetRootElement(doc.get()), signature);
-    xmlNode* reference = xmlSecTmplSignatureAddReference(signature, xmlSecTransformSha256Id, nullptr, X(""), nullptr);
+    xmlNode* reference = xmlSecTmplSignatureAddReference(signature, xmlSecTransformSha256Id,
+                                                         nullptr, X(""), nullptr);
     xmlSecTmplReferenceAddTransform(reference, xmlSecTransformEnvelopedId);
     xmlNode* key_info = xmlSecTmplSignatureEnsureKeyInfo(signature, nullptr);
     xmlNode* x509 = xmlSecTmplKeyInfoAddX509Data(key_info);
@@ -62,12 +65,13 @@ std::string SignWithCsd(const std::string& xml, const std::string& csd_stem) {
 
     std::unique_ptr<xmlSecDSigCtx, void (*)(xmlSecDSigCtx*)> context(xmlSecDSigCtxCreate(nullptr),
                                                                      xmlSecDSigCtxDestroy);
-    context->signKey = xmlSecCryptoAppKeyLoadMemory(reinterpret_cast<const xmlSecByte*>(key.data()),
-                                                    static_cast<xmlSecSize>(key.size()), xmlSecKeyDataFormatPkcs8Der,
-                                                    password.c_str(), nullptr, nullptr);
+    context->signKey = xmlSecCryptoAppKeyLoadMemory(
+        reinterpret_cast<const xmlSecByte*>(key.data()), static_cast<xmlSecSize>(key.size()),
+        xmlSecKeyDataFormatPkcs8Der, password.c_str(), nullptr, nullptr);
     if (!context->signKey) throw std::runtime_error("cannot load the test key");
-    if (xmlSecCryptoAppKeyCertLoadMemory(context->signKey, reinterpret_cast<const xmlSecByte*>(certificate.data()),
-                                         static_cast<xmlSecSize>(certificate.size()), xmlSecKeyDataFormatDer) < 0)
+    if (xmlSecCryptoAppKeyCertLoadMemory(
+            context->signKey, reinterpret_cast<const xmlSecByte*>(certificate.data()),
+            static_cast<xmlSecSize>(certificate.size()), xmlSecKeyDataFormatDer) < 0)
         throw std::runtime_error("cannot load the test certificate");
     if (xmlSecDSigCtxSign(context.get(), signature) < 0) throw std::runtime_error("signing failed");
 
@@ -79,22 +83,25 @@ std::string SignWithCsd(const std::string& xml, const std::string& csd_stem) {
     return signed_xml;
 }
 
-std::string CancellationDocument(const std::string& rfc_emisor, const std::vector<std::string>& uuids,
-                                 const std::string& motivo) {
-    std::string xml = std::string(kHead) + "<Cancelacion" + kNamespaces + " Fecha=\"2024-07-01T10:00:00\" RfcEmisor=\"" +
-                      EscapeAmpersand(rfc_emisor) + "\" xmlns=\"http://cancelacfd.sat.gob.mx\">";
-    for (const auto& uuid : uuids) xml += "<Folios><Folio UUID=\"" + uuid + "\" Motivo=\"" + motivo + "\" /></Folios>";
+std::string CancellationDocument(const std::string& rfc_emisor,
+                                 const std::vector<std::string>& uuids, const std::string& motivo) {
+    std::string xml = std::string(kHead) + "<Cancelacion" + kNamespaces +
+                      " Fecha=\"2024-07-01T10:00:00\" RfcEmisor=\"" + EscapeAmpersand(rfc_emisor) +
+                      "\" xmlns=\"http://cancelacfd.sat.gob.mx\">";
+    for (const auto& uuid : uuids)
+        xml += "<Folios><Folio UUID=\"" + uuid + "\" Motivo=\"" + motivo + "\" /></Folios>";
     return xml + "</Cancelacion>";
 }
 
-std::string AnswerDocument(const std::string& rfc_receptor, const std::vector<std::string>& uuids, bool accept) {
-    std::string xml = std::string(kHead) + "<SolicitudAceptacionRechazo" + kNamespaces + " RfcReceptor=\"" +
-                      EscapeAmpersand(rfc_receptor) +
+std::string AnswerDocument(const std::string& rfc_receptor, const std::vector<std::string>& uuids,
+                           bool accept) {
+    std::string xml = std::string(kHead) + "<SolicitudAceptacionRechazo" + kNamespaces +
+                      " RfcReceptor=\"" + EscapeAmpersand(rfc_receptor) +
                       "\" RfcPacEnviaSolicitud=\"SBX010101AB1\" Fecha=\"2024-07-01T10:00:00\" "
                       "xmlns=\"http://cancelacfd.sat.gob.mx\">";
     for (const auto& uuid : uuids)
-        xml += "<Folios><UUID>" + uuid + "</UUID><Respuesta>" + (accept ? "Aceptacion" : "Rechazo") +
-               "</Respuesta></Folios>";
+        xml += "<Folios><UUID>" + uuid + "</UUID><Respuesta>" +
+               (accept ? "Aceptacion" : "Rechazo") + "</Respuesta></Folios>";
     return xml + "</SolicitudAceptacionRechazo>";
 }
 

@@ -14,7 +14,8 @@ namespace cfdi33::testing {
 // "EKU9003173C9_30001000000500003416".
 std::string SignWithCsd(const std::string& xml, const std::string& csd_stem);
 
-std::string CancellationDocument(const std::string& rfc_emisor, const std::vector<std::string>& uuids,
+std::string CancellationDocument(const std::string& rfc_emisor,
+                                 const std::vector<std::string>& uuids,
                                  const std::string& motivo = "02");
 
 std::string AnswerDocument(const std::string& rfc_receptor, const std::vector<std::string>& uuids,

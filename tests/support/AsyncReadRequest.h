@@ -29,8 +29,8 @@ void AsyncReadRequest(Stream& stream, boost::beast::flat_buffer& buffer, Request
     parser.body_limit(kRequestBodyLimit);
     boost::beast::http::async_read_header(
         stream, buffer, parser,
-        [&stream, &buffer, &parser, handler = std::move(handler)](
-            boost::beast::error_code ec, std::size_t) mutable {
+        [&stream, &buffer, &parser, handler = std::move(handler)](boost::beast::error_code ec,
+                                                                  std::size_t) mutable {
             if (ec) return handler(ec);
             auto read_body = [&stream, &buffer, &parser, handler = std::move(handler)](
                                  boost::beast::error_code write_ec, std::size_t) mutable {

@@ -41,7 +41,8 @@ ScriptedReply InitialDefault() {
 }
 
 std::string WriteTempFile(const std::string& content) {
-    std::string path = (std::filesystem::temp_directory_path() / "cfdi33-loopback-XXXXXX.pem").string();
+    std::string path =
+        (std::filesystem::temp_directory_path() / "cfdi33-loopback-XXXXXX.pem").string();
     int fd = mkstemps(path.data(), 4);
     if (fd < 0) throw std::runtime_error("cannot create a temporary certificate file");
     bool ok = write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
@@ -183,26 +184,26 @@ private:
                 response_->body() = reply_.body;
                 response_->keep_alive(keep_alive_);
                 response_->prepare_payload();
-                for (const auto& [name, value] : reply_.extra_headers) response_->insert(name, value);
+                for (const auto& [name, value] : reply_.extra_headers)
+                    response_->insert(name, value);
                 http::async_write(stream_, *response_, [self](beast::error_code ec, std::size_t) {
                     if (ec) return self->Close();
                     if (self->keep_alive_) return self->ReadRequest();
                     self->CloseGracefully();
                 });
                 return;
-            case ScriptedReply::Action::CloseWithoutReply:
-                return Close();
+            case ScriptedReply::Action::CloseWithoutReply: return Close();
             case ScriptedReply::Action::ResetAfterHeaders:
                 raw_ = HeadOnly(reply_);
-                asio::async_write(stream_, asio::buffer(raw_), [self](beast::error_code ec, std::size_t) {
-                    if (ec) return self->Reset();
-                    // Lets the client take in the head before the reset arrives.
-                    self->timer_.expires_after(std::chrono::milliseconds(20));
-                    self->timer_.async_wait([self](beast::error_code) { self->Reset(); });
-                });
+                asio::async_write(
+                    stream_, asio::buffer(raw_), [self](beast::error_code ec, std::size_t) {
+                        if (ec) return self->Reset();
+                        // Lets the client take in the head before the reset arrives.
+                        self->timer_.expires_after(std::chrono::milliseconds(20));
+                        self->timer_.async_wait([self](beast::error_code) { self->Reset(); });
+                    });
                 return;
-            case ScriptedReply::Action::NeverAnswer:
-                return Hold();
+            case ScriptedReply::Action::NeverAnswer: return Hold();
             case ScriptedReply::Action::Garbage:
                 raw_ = GarbageBytes();
                 asio::async_write(stream_, asio::buffer(raw_),
@@ -291,7 +292,8 @@ void LoopbackServer::Impl::Accept() {
         beast::error_code ignored;
         socket.set_option(tcp::no_delay(true), ignored);
         if (tls) {
-            std::make_shared<Session<TlsStream>>(log, script, TlsStream(std::move(socket), *tls))->Start();
+            std::make_shared<Session<TlsStream>>(log, script, TlsStream(std::move(socket), *tls))
+                ->Start();
         } else {
             std::make_shared<Session<tcp::socket>>(log, script, std::move(socket))->Start();
         }
@@ -306,8 +308,8 @@ LoopbackServer::LoopbackServer(Options options) : impl_(std::make_unique<Impl>(o
 LoopbackServer::~LoopbackServer() = default;
 
 std::string LoopbackServer::BaseUrl() const {
-    return std::string(impl_->options.tls ? "https" : "http") + "://127.0.0.1:" +
-           std::to_string(impl_->port);
+    return std::string(impl_->options.tls ? "https" : "http") +
+           "://127.0.0.1:" + std::to_string(impl_->port);
 }
 
 uint16_t LoopbackServer::Port() const { return impl_->port; }

@@ -46,8 +46,9 @@ public:
     std::string BaseUrl() const;  // "http://127.0.0.1:PORT" or "https://127.0.0.1:PORT"
     uint16_t Port() const;
 
-    void Enqueue(ScriptedReply reply);     // used in order, one per request
-    void SetDefault(ScriptedReply reply);  // used when the queue is empty (initially 500, empty body)
+    void Enqueue(ScriptedReply reply);  // used in order, one per request
+    void SetDefault(
+        ScriptedReply reply);  // used when the queue is empty (initially 500, empty body)
 
     std::vector<RecordedRequest> Requests() const;
     size_t RequestCount() const;

@@ -87,16 +87,17 @@ private:
 
         beast::error_code ignored;
         origin_.close(ignored);
-        origin_.async_connect(
-            tcp::endpoint(asio::ip::make_address_v4("127.0.0.1"), origin->port),
-            [self = shared_from_this()](beast::error_code ec) {
-                if (ec) return self->Fail("cannot connect to the origin");
-                http::async_write(self->origin_, self->request_,
-                                  [self](beast::error_code write_ec, std::size_t) {
-                                      if (write_ec) return self->Fail("cannot send to the origin");
-                                      self->ReadReply();
-                                  });
-            });
+        origin_.async_connect(tcp::endpoint(asio::ip::make_address_v4("127.0.0.1"), origin->port),
+                              [self = shared_from_this()](beast::error_code ec) {
+                                  if (ec) return self->Fail("cannot connect to the origin");
+                                  http::async_write(
+                                      self->origin_, self->request_,
+                                      [self](beast::error_code write_ec, std::size_t) {
+                                          if (write_ec)
+                                              return self->Fail("cannot send to the origin");
+                                          self->ReadReply();
+                                      });
+                              });
     }
 
     void ReadReply() {
@@ -109,7 +110,8 @@ private:
                              if (ec) return self->Fail("no complete reply from the origin");
                              self->reply_ = self->reply_parser_->release();
                              self->reply_.keep_alive(self->keep_alive_);
-                             if (self->request_.method() != http::verb::head) self->reply_.prepare_payload();
+                             if (self->request_.method() != http::verb::head)
+                                 self->reply_.prepare_payload();
                              self->Relay();
                          });
     }
@@ -128,12 +130,13 @@ private:
     void Relay() {
         beast::error_code ignored;
         origin_.close(ignored);
-        http::async_write(client_, reply_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-            if (ec) return self->Close();
-            if (self->keep_alive_) return self->ReadRequest();
-            beast::error_code ignored_shutdown;
-            self->client_.shutdown(tcp::socket::shutdown_send, ignored_shutdown);
-        });
+        http::async_write(client_, reply_,
+                          [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                              if (ec) return self->Close();
+                              if (self->keep_alive_) return self->ReadRequest();
+                              beast::error_code ignored_shutdown;
+                              self->client_.shutdown(tcp::socket::shutdown_send, ignored_shutdown);
+                          });
     }
 
     void Close() {

@@ -15,11 +15,21 @@ namespace cfdi33::testing {
 
 namespace {
 
-struct BioFree { void operator()(BIO* p) const { BIO_free(p); } };
-struct PkeyFree { void operator()(EVP_PKEY* p) const { EVP_PKEY_free(p); } };
-struct X509Free { void operator()(X509* p) const { X509_free(p); } };
-struct ExtensionFree { void operator()(X509_EXTENSION* p) const { X509_EXTENSION_free(p); } };
-struct BignumFree { void operator()(BIGNUM* p) const { BN_free(p); } };
+struct BioFree {
+    void operator()(BIO* p) const { BIO_free(p); }
+};
+struct PkeyFree {
+    void operator()(EVP_PKEY* p) const { EVP_PKEY_free(p); }
+};
+struct X509Free {
+    void operator()(X509* p) const { X509_free(p); }
+};
+struct ExtensionFree {
+    void operator()(X509_EXTENSION* p) const { X509_EXTENSION_free(p); }
+};
+struct BignumFree {
+    void operator()(BIGNUM* p) const { BN_free(p); }
+};
 
 void Check(bool ok, const char* what) {
     if (!ok) throw std::runtime_error(std::string("self-signed certificate: ") + what);

@@ -70,7 +70,8 @@ Record ReadAcknowledgement(const std::string& xml) {
     pugi::xml_document document;
     const pugi::xml_parse_result parsed = document.load_buffer(xml.data(), xml.size());
     if (!parsed) {
-        return {{"document", ""}, {"error", std::string("not well-formed XML: ") + parsed.description()}};
+        return {{"document", ""},
+                {"error", std::string("not well-formed XML: ") + parsed.description()}};
     }
     const pugi::xml_node root = document.document_element();
     Record record{{"document", LocalName(root.name())}};

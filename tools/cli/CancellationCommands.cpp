@@ -53,7 +53,8 @@ int SendAndReport(const CancellationOptions& options, CFDI33::DocumentType type,
     }
     for (const CFDI33::StampResponse& response : result.ResponseList) {
         Record record{{"operation", operation}, {"response_type", response.ResponseType}};
-        for (auto& field : ReadAcknowledgement(response.ResponseValue)) record.push_back(std::move(field));
+        for (auto& field : ReadAcknowledgement(response.ResponseValue))
+            record.push_back(std::move(field));
         printer.Print(record);
     }
     return kExitOk;
@@ -71,8 +72,9 @@ std::string ReadSignedDocument(const std::string& file, const char* expected_roo
     std::string xml = ReadWholeFile(file);
     const std::string root = RootLocalName(xml);
     if (root != expected_root) {
-        throw CliFailure(kExitLocalError, file + " is not a signed " + expected_root + " document" +
-                                              (root.empty() ? " (not XML)" : " (root " + root + ")"));
+        throw CliFailure(kExitLocalError,
+                         file + " is not a signed " + expected_root + " document" +
+                             (root.empty() ? " (not XML)" : " (root " + root + ")"));
     }
     return xml;
 }
@@ -91,7 +93,8 @@ int RunAnswer(const CancellationOptions& options) {
 
 int RunStatus(const CancellationOptions& options) {
     StatusQueryValues values;
-    if (!options.document.empty()) values = StatusQueryFromDocument(ReadWholeFile(options.document));
+    if (!options.document.empty())
+        values = StatusQueryFromDocument(ReadWholeFile(options.document));
     // Options given beside a document override what it says.
     if (!options.query.issuer_rfc.empty()) values.issuer_rfc = options.query.issuer_rfc;
     if (!options.query.receiver_rfc.empty()) values.receiver_rfc = options.query.receiver_rfc;
@@ -99,8 +102,9 @@ int RunStatus(const CancellationOptions& options) {
     if (!options.query.uuid.empty()) values.uuid = options.query.uuid;
     if (values.issuer_rfc.empty() || values.receiver_rfc.empty() || values.total.empty() ||
         values.uuid.empty()) {
-        throw CliFailure(kExitUsage,
-                         "status needs a stamped document, or --issuer, --receiver, --total and --uuid");
+        throw CliFailure(
+            kExitUsage,
+            "status needs a stamped document, or --issuer, --receiver, --total and --uuid");
     }
     return SendAndReport(options, CFDI33::CFDI_3_3_CANCELACION_CONSULTA_CFDI,
                          BuildStatusQuery(values), "status");
@@ -125,37 +129,41 @@ void Register(CLI::App& app, int& exit_code, const char* name, const char* descr
 
 void AddCancellationCommands(CLI::App& app, int& exit_code) {
     auto cancel = std::make_shared<CancellationOptions>();
-    Register(app, exit_code, "cancel", "Send a signed cancellation request (see sign-cancel)", cancel,
-             RunCancel, [&](CLI::App& command) {
-                 command.add_option("file", cancel->file, "Signed Cancelacion document")->required();
-                 command
-                     .add_option("--type", cancel->type,
-                                 "cfdi: CFDI_CANCELACION; 3.3: CFDI_3_3_CANCELACION")
-                     ->check(CLI::IsMember({"cfdi", "3.3"}))
-                     ->capture_default_str();
-             });
+    Register(
+        app, exit_code, "cancel", "Send a signed cancellation request (see sign-cancel)", cancel,
+        RunCancel, [&](CLI::App& command) {
+            command.add_option("file", cancel->file, "Signed Cancelacion document")->required();
+            command
+                .add_option("--type", cancel->type,
+                            "cfdi: CFDI_CANCELACION; 3.3: CFDI_3_3_CANCELACION")
+                ->check(CLI::IsMember({"cfdi", "3.3"}))
+                ->capture_default_str();
+        });
 
     auto answer = std::make_shared<CancellationOptions>();
-    Register(app, exit_code, "answer", "Send a signed accept/reject answer (see sign-answer)", answer,
-             RunAnswer, [&](CLI::App& command) {
-                 command.add_option("file", answer->file, "Signed SolicitudAceptacionRechazo document")
+    Register(app, exit_code, "answer", "Send a signed accept/reject answer (see sign-answer)",
+             answer, RunAnswer, [&](CLI::App& command) {
+                 command
+                     .add_option("file", answer->file, "Signed SolicitudAceptacionRechazo document")
                      ->required();
              });
 
     auto status = std::make_shared<CancellationOptions>();
-    Register(app, exit_code, "status", "Query the cancellation status of a stamped document", status,
-             RunStatus, [&](CLI::App& command) {
+    Register(app, exit_code, "status", "Query the cancellation status of a stamped document",
+             status, RunStatus, [&](CLI::App& command) {
                  command.add_option("document", status->document,
                                     "Stamped document to read the query values from");
                  command.add_option("--issuer", status->query.issuer_rfc, "RFC of the issuer");
-                 command.add_option("--receiver", status->query.receiver_rfc, "RFC of the receiver");
+                 command.add_option("--receiver", status->query.receiver_rfc,
+                                    "RFC of the receiver");
                  command.add_option("--total", status->query.total, "Total of the document");
                  command.add_option("--uuid", status->query.uuid, "UUID of the document");
              });
 
     auto pending = std::make_shared<CancellationOptions>();
-    Register(app, exit_code, "pending", "List the cancellation requests waiting for a receiver's answer",
-             pending, RunPending, [&](CLI::App& command) {
+    Register(app, exit_code, "pending",
+             "List the cancellation requests waiting for a receiver's answer", pending, RunPending,
+             [&](CLI::App& command) {
                  command.add_option("rfc", pending->rfc, "RFC of the receiver")->required();
              });
 }

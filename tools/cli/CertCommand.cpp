@@ -43,7 +43,9 @@ int RunCert(const CertOptions& options) {
         record.emplace_back("key_matches", matches);
     }
     RecordPrinter(options.json, std::cout).Print(record);
-    if (!matches) throw CliFailure(kExitCsdError, "the key " + options.key + " does not belong to the certificate");
+    if (!matches)
+        throw CliFailure(kExitCsdError,
+                         "the key " + options.key + " does not belong to the certificate");
     return kExitOk;
 }
 
@@ -54,7 +56,8 @@ void AddCertCommand(CLI::App& app, int& exit_code) {
     CLI::App* command = app.add_subcommand(
         "cert", "Show a CSD certificate's RFC, name, number and validity, and check its key");
     command->add_option("certificate", options->cert, "Certificate (.cer, DER or PEM)")->required();
-    command->add_option("--key", options->key, "Private key (.key) to check against the certificate");
+    command->add_option("--key", options->key,
+                        "Private key (.key) to check against the certificate");
     command->add_option("--password-file", options->password_file,
                         "File holding the key's password (or CFDI33_KEY_PASSWORD)");
     AddJsonFlag(*command, options->json);

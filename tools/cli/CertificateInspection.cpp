@@ -29,7 +29,8 @@ X509Handle LoadCertificate(const std::string& bytes) {
         certificate.reset(PEM_read_bio_X509(pem.get(), nullptr, nullptr, nullptr));
     }
     ERR_clear_error();
-    if (!certificate) throw CliFailure(kExitCsdError, "the certificate is not a DER or PEM X.509 certificate");
+    if (!certificate)
+        throw CliFailure(kExitCsdError, "the certificate is not a DER or PEM X.509 certificate");
     return certificate;
 }
 
@@ -47,7 +48,8 @@ std::string SubjectEntry(X509_NAME* name, int nid) {
 // A legal person's entry reads "RFC / representative's RFC".
 std::string FirstPart(const std::string& entry) {
     std::string first = entry.substr(0, entry.find('/'));
-    while (!first.empty() && std::isspace(static_cast<unsigned char>(first.back()))) first.pop_back();
+    while (!first.empty() && std::isspace(static_cast<unsigned char>(first.back())))
+        first.pop_back();
     return first;
 }
 
@@ -76,7 +78,8 @@ std::string UtcText(const ASN1_TIME* time) {
 
 int PasswordCallback(char* buffer, int size, int, void* user) {
     const std::string& password = *static_cast<const std::string*>(user);
-    const int length = static_cast<int>(std::min<size_t>(password.size(), static_cast<size_t>(size)));
+    const int length =
+        static_cast<int>(std::min<size_t>(password.size(), static_cast<size_t>(size)));
     std::memcpy(buffer, password.data(), static_cast<size_t>(length));
     return length;
 }

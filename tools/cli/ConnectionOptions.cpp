@@ -22,7 +22,8 @@ void AddConnectionOptions(CLI::App& command, ConnectionOptions& options) {
                     "RFC of the service account (or CFDI33_ACCOUNT_RFC)")
         ->envname("CFDI33_ACCOUNT_RFC")
         ->group("Connection");
-    command.add_option("--proxy", options.proxy, "Proxy URI, e.g. http://proxy:3128 (or CFDI33_PROXY)")
+    command
+        .add_option("--proxy", options.proxy, "Proxy URI, e.g. http://proxy:3128 (or CFDI33_PROXY)")
         ->envname("CFDI33_PROXY")
         ->group("Connection");
     command.add_option("--proxy-user", options.proxy_user, "Proxy user name")->group("Connection");

@@ -48,7 +48,8 @@ std::string NamespaceOf(pugi::xml_node element) {
 
 pugi::xml_node ChildByLocalName(pugi::xml_node parent, const char* local) {
     for (pugi::xml_node child : parent.children()) {
-        if (child.type() == pugi::node_element && std::strcmp(LocalName(child.name()), local) == 0) {
+        if (child.type() == pugi::node_element &&
+            std::strcmp(LocalName(child.name()), local) == 0) {
             return child;
         }
     }
@@ -93,9 +94,10 @@ DetectedDocument DetectDocument(std::string_view xml) {
             ChildByLocalName(root, "Emisor").attribute(kind.issuer_rfc_attribute).value();
         return detected;
     }
-    throw CliFailure(kExitLocalError, "not a CFDI 3.3, CFDI 4.0 or Retenciones 1.0 document (root " +
-                                          std::string(root.name()) +
-                                          (name_space.empty() ? "" : " in " + name_space) + ")");
+    throw CliFailure(kExitLocalError,
+                     "not a CFDI 3.3, CFDI 4.0 or Retenciones 1.0 document (root " +
+                         std::string(root.name()) +
+                         (name_space.empty() ? "" : " in " + name_space) + ")");
 }
 
 }  // namespace cfdi33cli

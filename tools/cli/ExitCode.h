@@ -6,11 +6,12 @@ namespace cfdi33cli {
 
 enum ExitCode : int {
     kExitOk = 0,
-    kExitLocalError = 1,     // a file cannot be read or written, a document is not usable
-    kExitUsage = 2,          // bad or missing arguments, missing connection settings
-    kExitServiceFail = 3,    // the service answered with a result type other than SUCCESS
-    kExitStatusError = 4,    // the library returned a status code other than 0
-    kExitCsdError = 5,       // certificate or key unreadable, wrong password, key mismatch, signing failed
+    kExitLocalError = 1,   // a file cannot be read or written, a document is not usable
+    kExitUsage = 2,        // bad or missing arguments, missing connection settings
+    kExitServiceFail = 3,  // the service answered with a result type other than SUCCESS
+    kExitStatusError = 4,  // the library returned a status code other than 0
+    kExitCsdError =
+        5,  // certificate or key unreadable, wrong password, key mismatch, signing failed
 };
 
 }  // namespace cfdi33cli

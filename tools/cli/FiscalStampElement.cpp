@@ -19,14 +19,14 @@ std::string EscapeAttributeValue(const std::string& value) {
     out.reserve(value.size());
     for (const char c : value) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\t': out += "&#9;"; break;
-        case '\n': out += "&#10;"; break;
-        case '\r': out += "&#13;"; break;
-        default: out += c;
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\t': out += "&#9;"; break;
+            case '\n': out += "&#10;"; break;
+            case '\r': out += "&#13;"; break;
+            default: out += c;
         }
     }
     return out;
@@ -34,9 +34,10 @@ std::string EscapeAttributeValue(const std::string& value) {
 
 std::string BuildFiscalStampElement(const CFDI33::FiscalStamp& stamp,
                                     CFDI33::StampResponseKind kind) {
-    std::string out = "<tfd:TimbreFiscalDigital"
-                      " xmlns:tfd=\"http://www.sat.gob.mx/TimbreFiscalDigital\""
-                      " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"";
+    std::string out =
+        "<tfd:TimbreFiscalDigital"
+        " xmlns:tfd=\"http://www.sat.gob.mx/TimbreFiscalDigital\""
+        " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"";
     if (kind == CFDI33::TFD_1_0) {
         AppendAttribute(out, "xsi:schemaLocation",
                         "http://www.sat.gob.mx/TimbreFiscalDigital "

@@ -16,8 +16,8 @@ using Record = std::vector<std::pair<std::string, Value>>;
 
 class Value {
 public:
-    using Storage = std::variant<std::nullptr_t, bool, int64_t, double, std::string,
-                                 std::vector<Record>>;
+    using Storage =
+        std::variant<std::nullptr_t, bool, int64_t, double, std::string, std::vector<Record>>;
 
     Value() : storage_(nullptr) {}
     Value(std::nullptr_t) : storage_(nullptr) {}

@@ -21,8 +21,9 @@ struct ResourceOptions {
 };
 
 // One information query; the caller prints the answer.
-CFDI33::RESTServiceResult Query(const ResourceOptions& options, CFDI33::AdditionalResourcesDataType type,
-                                const void* data, const char* operation) {
+CFDI33::RESTServiceResult Query(const ResourceOptions& options,
+                                CFDI33::AdditionalResourcesDataType type, const void* data,
+                                const char* operation) {
     const Connection connection = ResolveConnection(options.connection);
     CFDI33::AdditionalResourcesRequest request;
     FillRequestHead(request, connection);
@@ -52,7 +53,8 @@ int RunRfc(const ResourceOptions& options) {
                       {"sncf", rfc.SNCF},
                       {"subcontratacion", rfc.Subcontratacion}};
         printer.Print(record, rfc.RFC + ": EstatusRegistro " + std::to_string(rfc.EstatusRegistro) +
-                                  ", SNCF " + rfc.SNCF + ", Subcontratacion " + rfc.Subcontratacion);
+                                  ", SNCF " + rfc.SNCF + ", Subcontratacion " +
+                                  rfc.Subcontratacion);
     }
     return kExitOk;
 }
@@ -79,9 +81,11 @@ int RunPostalDate(const ResourceOptions& options) {
 }
 
 CLI::App* Register(CLI::App& app, int& exit_code, const char* name, const char* description,
-                   const std::shared_ptr<ResourceOptions>& options, int (*run)(const ResourceOptions&)) {
+                   const std::shared_ptr<ResourceOptions>& options,
+                   int (*run)(const ResourceOptions&)) {
     CLI::App* command = app.add_subcommand(name, description);
-    command->add_option("--service-version", options->service_version, "Version sent with the query")
+    command
+        ->add_option("--service-version", options->service_version, "Version sent with the query")
         ->capture_default_str();
     AddConnectionOptions(*command, options->connection);
     command->callback([options, &exit_code, run] { exit_code = run(*options); });
@@ -97,12 +101,13 @@ void AddResourceCommands(CLI::App& app, int& exit_code) {
         ->required();
 
     auto rate = std::make_shared<ResourceOptions>();
-    CLI::App* exchange_rate = Register(app, exit_code, "exchange-rate",
-                                       "Look up the exchange rate of a currency on a date", rate,
-                                       RunExchangeRate);
+    CLI::App* exchange_rate =
+        Register(app, exit_code, "exchange-rate",
+                 "Look up the exchange rate of a currency on a date", rate, RunExchangeRate);
     exchange_rate->add_option("--currency", rate->exchange_rate.Moneda, "Currency code, e.g. USD")
         ->required();
-    exchange_rate->add_option("--date", rate->exchange_rate.Date, "Date, e.g. 2024-01-31")->required();
+    exchange_rate->add_option("--date", rate->exchange_rate.Date, "Date, e.g. 2024-01-31")
+        ->required();
 
     auto postal = std::make_shared<ResourceOptions>();
     Register(app, exit_code, "postal-date", "Look up the current date and time at a postal code",

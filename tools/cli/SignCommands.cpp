@@ -48,8 +48,12 @@ struct SignOptions {
 };
 
 void AddCsdOptions(CLI::App& command, CsdOptions& csd) {
-    command.add_option("--cert", csd.cert, "CSD certificate (.cer, DER or PEM)")->required()->group("CSD");
-    command.add_option("--key", csd.key, "CSD private key (.key, PKCS#8 DER or PEM)")->required()->group("CSD");
+    command.add_option("--cert", csd.cert, "CSD certificate (.cer, DER or PEM)")
+        ->required()
+        ->group("CSD");
+    command.add_option("--key", csd.key, "CSD private key (.key, PKCS#8 DER or PEM)")
+        ->required()
+        ->group("CSD");
     command
         .add_option("--password-file", csd.password_file,
                     "File holding the key's password (or CFDI33_KEY_PASSWORD)")
@@ -74,8 +78,10 @@ void AddCommonSignOptions(CLI::App& command, SignOptions& options, const char* r
     AddCsdOptions(command, options.csd);
     command.add_option("-u,--uuid", options.uuids, "UUID of a document (repeatable)")->required();
     command.add_option("--rfc", options.rfc, rfc_help);
-    command.add_option("--date", options.date, "Fecha of the document, 2024-01-31T12:00:00 (default: now)");
-    command.add_option("-o,--output", options.output, "File to write the signed document to")->required();
+    command.add_option("--date", options.date,
+                       "Fecha of the document, 2024-01-31T12:00:00 (default: now)");
+    command.add_option("-o,--output", options.output, "File to write the signed document to")
+        ->required();
     AddJsonFlag(command, options.json);
 }
 
@@ -89,12 +95,14 @@ void CheckCommonValues(SignOptions& options, const CsdMaterial& csd) {
 
 const char* SignStatusText(int32_t status) {
     switch (status) {
-    case CFDI33::SIGN_CERTIFICATE_UNREADABLE: return "the certificate cannot be read";
-    case CFDI33::SIGN_KEY_UNREADABLE: return "the private key cannot be opened (wrong password?)";
-    case CFDI33::SIGN_KEY_MISMATCH: return "the private key does not belong to the certificate";
-    case CFDI33::SIGN_DOCUMENT_NOT_WELL_FORMED: return "the document to sign is not well formed";
-    case CFDI33::SIGN_NULL_ARGUMENT: return "a value for the document is missing";
-    default: return "signing failed";
+        case CFDI33::SIGN_CERTIFICATE_UNREADABLE: return "the certificate cannot be read";
+        case CFDI33::SIGN_KEY_UNREADABLE:
+            return "the private key cannot be opened (wrong password?)";
+        case CFDI33::SIGN_KEY_MISMATCH: return "the private key does not belong to the certificate";
+        case CFDI33::SIGN_DOCUMENT_NOT_WELL_FORMED:
+            return "the document to sign is not well formed";
+        case CFDI33::SIGN_NULL_ARGUMENT: return "a value for the document is missing";
+        default: return "signing failed";
     }
 }
 
@@ -105,10 +113,11 @@ int Sign(const SignOptions& options, const CsdMaterial& csd, CFDI33::DocumentTyp
     const CFDI33::ZOZOrived signed_document = CFDI33::CFDCancel33Utility::sign_file(
         reinterpret_cast<const unsigned char*>(csd.certificate.data()),
         static_cast<uint32_t>(csd.certificate.size()),
-        reinterpret_cast<const unsigned char*>(csd.key.data()), static_cast<uint32_t>(csd.key.size()),
-        csd.password.c_str(), uuids.data(), static_cast<uint32_t>(uuids.size()), options.rfc.c_str(),
-        options.date.c_str(), type, options.reason.c_str(), options.replacement.c_str(),
-        options.accept, options.pac_rfc.c_str());
+        reinterpret_cast<const unsigned char*>(csd.key.data()),
+        static_cast<uint32_t>(csd.key.size()), csd.password.c_str(), uuids.data(),
+        static_cast<uint32_t>(uuids.size()), options.rfc.c_str(), options.date.c_str(), type,
+        options.reason.c_str(), options.replacement.c_str(), options.accept,
+        options.pac_rfc.c_str());
     if (signed_document.Status != CFDI33::SIGN_OK) {
         std::string message = SignStatusText(signed_document.Status);
         if (!signed_document.Message.empty()) message += ": " + signed_document.Message;
@@ -118,12 +127,15 @@ int Sign(const SignOptions& options, const CsdMaterial& csd, CFDI33::DocumentTyp
 
     std::vector<Record> folios;
     for (const std::string& uuid : options.uuids) folios.push_back({{"uuid", uuid}});
-    Record record{{"document", document_name}, {"output", options.output},
-                  {"rfc", options.rfc},        {"date", options.date},
+    Record record{{"document", document_name},
+                  {"output", options.output},
+                  {"rfc", options.rfc},
+                  {"date", options.date},
                   {"uuids", std::move(folios)}};
     RecordPrinter printer(options.json, std::cout);
     printer.Print(record, std::string("signed ") + document_name + " for " +
-                              std::to_string(options.uuids.size()) + " UUID(s) -> " + options.output);
+                              std::to_string(options.uuids.size()) + " UUID(s) -> " +
+                              options.output);
     return kExitOk;
 }
 
@@ -133,7 +145,8 @@ int RunSignCancel(SignOptions options) {
     RequireReason("--reason", options.reason);
     if (!options.replacement.empty()) RequireUuid("--replacement", options.replacement);
     if (options.replacement.empty() && options.reason == "01") {
-        throw CliFailure(kExitUsage, "--reason 01 needs --replacement, the UUID of the substituting document");
+        throw CliFailure(kExitUsage,
+                         "--reason 01 needs --replacement, the UUID of the substituting document");
     }
     const CFDI33::DocumentType type =
         options.type == "3.3" ? CFDI33::CFDI_3_3_CANCELACION : CFDI33::CFDI_CANCELACION;
@@ -169,12 +182,16 @@ void AddSignCommands(CLI::App& app, int& exit_code) {
 
     auto answer = std::make_shared<SignOptions>();
     CLI::App* sign_answer = app.add_subcommand(
-        "sign-answer", "Build and sign the receiver's accept/reject answer to cancellation requests");
+        "sign-answer",
+        "Build and sign the receiver's accept/reject answer to cancellation requests");
     AddCommonSignOptions(*sign_answer, *answer, "RfcReceptor (default: the certificate's RFC)");
-    sign_answer->add_option("--pac-rfc", answer->pac_rfc, "RfcPacEnviaSolicitud: RFC of the provider")
+    sign_answer
+        ->add_option("--pac-rfc", answer->pac_rfc, "RfcPacEnviaSolicitud: RFC of the provider")
         ->required();
-    CLI::Option* accept = sign_answer->add_flag("--accept", answer->accept, "Accept the cancellation");
-    CLI::Option* reject = sign_answer->add_flag("--reject", answer->reject, "Reject the cancellation");
+    CLI::Option* accept =
+        sign_answer->add_flag("--accept", answer->accept, "Accept the cancellation");
+    CLI::Option* reject =
+        sign_answer->add_flag("--reject", answer->reject, "Reject the cancellation");
     accept->excludes(reject);
     sign_answer->callback([answer, &exit_code, accept, reject] {
         if (accept->count() == 0 && reject->count() == 0) {

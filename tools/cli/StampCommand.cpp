@@ -34,10 +34,13 @@ struct FileOutcome {
     std::string failure;  // for the closing list
 };
 
-FileOutcome Failed(const std::string& file, ExitCode code, const std::string& message, Record extra = {}) {
+FileOutcome Failed(const std::string& file, ExitCode code, const std::string& message,
+                   Record extra = {}) {
     FileOutcome outcome;
     outcome.code = code;
-    outcome.record = {{"file", file}, {"result", "failed"}, {"exit_code", static_cast<int>(code)},
+    outcome.record = {{"file", file},
+                      {"result", "failed"},
+                      {"exit_code", static_cast<int>(code)},
                       {"error", message}};
     for (auto& field : extra) outcome.record.push_back(std::move(field));
     outcome.text = "failed   " + file + ": " + message;
@@ -49,9 +52,12 @@ FileOutcome StampOne(const Connection& connection, const StampOutputStore& store
                      const std::string& file) {
     if (const auto uuid = store.StampedUuid(file)) {
         FileOutcome outcome;
-        outcome.record = {{"file", file}, {"result", "skipped"}, {"uuid", *uuid},
+        outcome.record = {{"file", file},
+                          {"result", "skipped"},
+                          {"uuid", *uuid},
                           {"output", store.PathFor(file)}};
-        outcome.text = "skipped  " + file + "  " + *uuid + "  (already in " + store.PathFor(file) + ")";
+        outcome.text =
+            "skipped  " + file + "  " + *uuid + "  (already in " + store.PathFor(file) + ")";
         return outcome;
     }
     try {
@@ -90,8 +96,10 @@ FileOutcome StampOne(const Connection& connection, const StampOutputStore& store
                           {"uuid", result.Stamp.UUID},
                           {"fecha_timbrado", result.Stamp.FechaTimbrado},
                           {"output", store.PathFor(file)}};
-        if (!result.InformacionSaldo.empty()) outcome.record.emplace_back("saldo", result.InformacionSaldo);
-        outcome.text = "stamped  " + file + "  " + result.Stamp.UUID + "  -> " + store.PathFor(file);
+        if (!result.InformacionSaldo.empty())
+            outcome.record.emplace_back("saldo", result.InformacionSaldo);
+        outcome.text =
+            "stamped  " + file + "  " + result.Stamp.UUID + "  -> " + store.PathFor(file);
         return outcome;
     } catch (const CliFailure& failure) {
         return Failed(file, failure.Code(), failure.what());
@@ -119,8 +127,9 @@ void PrintSummary(RecordPrinter& printer, const std::vector<FileOutcome>& outcom
                    {"skipped", static_cast<uint64_t>(skipped)},
                    {"failed", static_cast<uint64_t>(failures.size())},
                    {"failures", std::move(failures)}};
-    std::string text = std::to_string(outcomes.size()) + " document(s): " + std::to_string(stamped) +
-                       " stamped, " + std::to_string(skipped) + " skipped, " +
+    std::string text = std::to_string(outcomes.size()) +
+                       " document(s): " + std::to_string(stamped) + " stamped, " +
+                       std::to_string(skipped) + " skipped, " +
                        std::to_string(outcomes.size() - stamped - skipped) + " failed";
     if (!failure_text.empty()) text += "\nFailures:\n" + failure_text;
     printer.Print(summary, text);

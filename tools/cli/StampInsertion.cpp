@@ -69,7 +69,8 @@ Placement FindPlacement(std::string_view document) {
         const Scope scope = DeclarationsOf(*tag, scopes.empty() ? Scope() : scopes.back());
         const size_t depth = open_names.size();
         if (depth == 0) {
-            if (!placement.root_name.empty()) throw std::runtime_error("more than one root element");
+            if (!placement.root_name.empty())
+                throw std::runtime_error("more than one root element");
             placement.root_name = tag->name;
             root_namespace = NamespaceOf(*tag, scope);
             if (tag->kind == XmlTag::kEmpty) throw std::runtime_error("the root element is empty");
@@ -128,7 +129,8 @@ std::string InsertFiscalStamp(std::string_view document, std::string_view stamp_
 
     const std::string_view prefix = PrefixOf(placement.root_name);
     const std::string name = prefix.empty() ? "Complemento" : std::string(prefix) + ":Complemento";
-    const std::string complemento = "<" + name + ">" + std::string(stamp_element) + "</" + name + ">";
+    const std::string complemento =
+        "<" + name + ">" + std::string(stamp_element) + "</" + name + ">";
     const size_t at = placement.addenda_begin ? *placement.addenda_begin : *placement.root_end_tag;
     return Splice(document, at, at, complemento);
 }

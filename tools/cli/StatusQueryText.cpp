@@ -15,8 +15,8 @@ namespace {
 std::string PercentEncode(const std::string& value) {
     std::string out;
     for (const unsigned char c : value) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-            c == '.' || c == '_') {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+            c == '-' || c == '.' || c == '_') {
             out += static_cast<char>(c);
         } else {
             char escaped[4];
@@ -44,7 +44,8 @@ std::string BuildStatusQuery(const StatusQueryValues& values) {
 
 StatusQueryValues StatusQueryFromDocument(std::string_view stamped_xml) {
     const DetectedDocument detected = DetectDocument(stamped_xml);
-    if (!detected.Stamped) throw CliFailure(kExitLocalError, "the document carries no fiscal stamp");
+    if (!detected.Stamped)
+        throw CliFailure(kExitLocalError, "the document carries no fiscal stamp");
     pugi::xml_document document;
     document.load_buffer(stamped_xml.data(), stamped_xml.size());
     const pugi::xml_node root = document.document_element();
@@ -52,7 +53,8 @@ StatusQueryValues StatusQueryFromDocument(std::string_view stamped_xml) {
     values.uuid = detected.StampUuid;
     values.issuer_rfc = detected.IssuerRfc;
     if (detected.Type == CFDI33::CFDI_RETENCIONES_1_0) {
-        const pugi::xml_node national = ChildByLocalName(ChildByLocalName(root, "Receptor"), "Nacional");
+        const pugi::xml_node national =
+            ChildByLocalName(ChildByLocalName(root, "Receptor"), "Nacional");
         values.receiver_rfc = national ? national.attribute("RFCRecep").value() : "XEXX010101000";
         values.total = ChildByLocalName(root, "Totales").attribute("montoTotOperacion").value();
     } else {
@@ -60,7 +62,8 @@ StatusQueryValues StatusQueryFromDocument(std::string_view stamped_xml) {
         values.total = root.attribute("Total").value();
     }
     if (values.issuer_rfc.empty() || values.receiver_rfc.empty() || values.total.empty()) {
-        throw CliFailure(kExitLocalError, "the document lacks its issuer RFC, receiver RFC or total");
+        throw CliFailure(kExitLocalError,
+                         "the document lacks its issuer RFC, receiver RFC or total");
     }
     return values;
 }

@@ -9,7 +9,8 @@
 namespace {
 
 bool IsSubcommand(CLI::App& app, const std::string& name) {
-    return !app.get_subcommands([&](CLI::App* command) { return command->get_name() == name; }).empty();
+    return !app.get_subcommands([&](CLI::App* command) { return command->get_name() == name; })
+                .empty();
 }
 
 }  // namespace
@@ -18,14 +19,16 @@ int main(int argc, char** argv) {
     using namespace cfdi33cli;
     SelectUtf8Locale();
 
-    CLI::App app{"cfdi33: stamp CFDI documents, sign and send cancellations, and query the "
-                 "stamping service's resources"};
+    CLI::App app{
+        "cfdi33: stamp CFDI documents, sign and send cancellations, and query the "
+        "stamping service's resources"};
     app.name("cfdi33");
     app.set_version_flag("--version", CFDI33_CLI_VERSION);
     app.require_subcommand(1, 1);
-    app.footer("Exit codes: 0 ok, 1 local error (file, document), 2 usage, 3 the service answered "
-               "FAIL (or another result than SUCCESS), 4 the call ended with a status code other "
-               "than 0, 5 certificate, key or signing error.");
+    app.footer(
+        "Exit codes: 0 ok, 1 local error (file, document), 2 usage, 3 the service answered "
+        "FAIL (or another result than SUCCESS), 4 the call ended with a status code other "
+        "than 0, 5 certificate, key or signing error.");
 
     int exit_code = kExitOk;
     AddStampCommand(app, exit_code);
@@ -35,7 +38,8 @@ int main(int argc, char** argv) {
     AddCertCommand(app, exit_code);
 
     if (argc > 1 && argv[1][0] != '-' && !IsSubcommand(app, argv[1])) {
-        std::cerr << "cfdi33: unknown subcommand \"" << argv[1] << "\"\nRun with --help for more information.\n";
+        std::cerr << "cfdi33: unknown subcommand \"" << argv[1]
+                  << "\"\nRun with --help for more information.\n";
         return kExitUsage;
     }
     try {

@@ -7,7 +7,8 @@ namespace {
 
 constexpr const char* kDeclaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
 constexpr const char* kSchemaNamespaces =
-    " xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"";
+    " xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+    "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"";
 constexpr const char* kCancellationNamespace = "http://cancelacfd.sat.gob.mx";
 
 std::string Attribute(const char* name, const std::string& value) {
@@ -22,11 +23,14 @@ std::string Element(const char* name, const std::string& text) {
 
 std::string CancellationAcknowledgement(const std::string& fecha, const std::string& rfc_emisor,
                                         const std::vector<CancellationFolioResult>& folios) {
-    std::string xml = std::string(kDeclaration) + "<Acuse" + kSchemaNamespaces + Attribute("Fecha", fecha) +
-                      Attribute("RfcEmisor", rfc_emisor) + Attribute("xmlns", kCancellationNamespace) + ">";
+    std::string xml = std::string(kDeclaration) + "<Acuse" + kSchemaNamespaces +
+                      Attribute("Fecha", fecha) + Attribute("RfcEmisor", rfc_emisor) +
+                      Attribute("xmlns", kCancellationNamespace) + ">";
     for (const auto& folio : folios) {
-        xml += "<Folios>" + Element("UUID", folio.uuid) + Element("EstatusUUID", folio.estatus_uuid);
-        if (!folio.estatus_cancelacion.empty()) xml += Element("EstatusCancelacion", folio.estatus_cancelacion);
+        xml +=
+            "<Folios>" + Element("UUID", folio.uuid) + Element("EstatusUUID", folio.estatus_uuid);
+        if (!folio.estatus_cancelacion.empty())
+            xml += Element("EstatusCancelacion", folio.estatus_cancelacion);
         xml += "</Folios>";
     }
     return xml + "</Acuse>";
@@ -48,7 +52,8 @@ std::string PendingRequestsDocument(const std::string& fecha, const std::string&
                       Attribute("xmlns", kCancellationNamespace) + ">";
     for (const auto& request : pending) {
         xml += "<UUID" + Attribute("RfcEmisor", request.rfc_emisor) +
-               Attribute("FechaSolicitud", request.fecha_solicitud) + ">" + EscapeXml(request.uuid) + "</UUID>";
+               Attribute("FechaSolicitud", request.fecha_solicitud) + ">" +
+               EscapeXml(request.uuid) + "</UUID>";
     }
     return xml + "</AcusePeticionesPendientes>";
 }
@@ -57,10 +62,12 @@ std::string AnswerAcknowledgement(const std::string& fecha, const std::string& r
                                   const std::vector<AnswerFolioResult>& folios) {
     std::string xml = std::string(kDeclaration) + "<AcuseAceptacionRechazo" + kSchemaNamespaces +
                       Attribute("Fecha", fecha) + Attribute("RfcReceptor", rfc_receptor) +
-                      Attribute("CodEstatus", "1000") + Attribute("xmlns", kCancellationNamespace) + ">";
+                      Attribute("CodEstatus", "1000") + Attribute("xmlns", kCancellationNamespace) +
+                      ">";
     for (const auto& folio : folios) {
-        xml += "<Folios>" + Element("UUID", folio.uuid) + Element("EstatusUUID", folio.estatus_uuid) +
-               Element("Respuesta", folio.respuesta) + "</Folios>";
+        xml += "<Folios>" + Element("UUID", folio.uuid) +
+               Element("EstatusUUID", folio.estatus_uuid) + Element("Respuesta", folio.respuesta) +
+               "</Folios>";
     }
     return xml + "</AcuseAceptacionRechazo>";
 }

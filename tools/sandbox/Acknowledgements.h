@@ -19,8 +19,8 @@ std::string CancellationAcknowledgement(const std::string& fecha, const std::str
 
 struct StatusResult {
     std::string codigo_estatus;
-    std::string estado;               // "Vigente", "Cancelado", "No Encontrado"
-    std::string es_cancelable;        // "Cancelable sin aceptación", "Cancelable con aceptación", ""
+    std::string estado;         // "Vigente", "Cancelado", "No Encontrado"
+    std::string es_cancelable;  // "Cancelable sin aceptación", "Cancelable con aceptación", ""
     std::string estatus_cancelacion;
 };
 

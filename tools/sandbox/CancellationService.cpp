@@ -18,7 +18,8 @@ constexpr const char* kInProcess = "En proceso";
 constexpr const char* kRejected = "Solicitud rechazada";
 
 [[noreturn]] void Incomplete(const std::string& detail) {
-    throw RequestRejected(error_code::kSignedDocumentIncomplete, "The signed document is incomplete", detail);
+    throw RequestRejected(error_code::kSignedDocumentIncomplete,
+                          "The signed document is incomplete", detail);
 }
 
 std::string Upper(std::string text) {
@@ -49,13 +50,14 @@ std::vector<Folio> ReadCancellationFolios(xmlNode* root) {
             folios.push_back({AttributeOf(element, "UUID"), AttributeOf(element, "Motivo"),
                               AttributeOf(element, "FolioSustitucion")});
         // The earlier form names the UUID as element content.
-        for (xmlNode* element : ChildElements(group, "UUID")) folios.push_back({TextOf(element), "", ""});
+        for (xmlNode* element : ChildElements(group, "UUID"))
+            folios.push_back({TextOf(element), "", ""});
     }
     if (folios.empty()) Incomplete("no Folios/Folio element");
     for (const auto& folio : folios) {
         if (folio.uuid.empty()) Incomplete("a Folio without UUID");
-        if (!folio.motivo.empty() && folio.motivo != "01" && folio.motivo != "02" && folio.motivo != "03" &&
-            folio.motivo != "04")
+        if (!folio.motivo.empty() && folio.motivo != "01" && folio.motivo != "02" &&
+            folio.motivo != "03" && folio.motivo != "04")
             Incomplete("Motivo " + folio.motivo + " is not one of 01, 02, 03, 04");
         if (folio.motivo == "01" && folio.folio_sustitucion.empty())
             Incomplete("Motivo 01 requires FolioSustitucion");
@@ -76,9 +78,11 @@ web::json::value CancellationService::Handle(const DocumentRequest& request) {
     const std::string& type = request.document_type;
     if (type == "CFDI_3_3_CANCELACION" || type == "CFDI_CANCELACION") return Cancel(request.xml);
     if (type == "CFDI_3_3_CANCELACION_CONSULTA_CFDI") return QueryStatus(request.xml);
-    if (type == "CFDI_3_3_CANCELACION_OBTENER_PETICIONES_PENDIENTES") return ListPending(request.xml);
+    if (type == "CFDI_3_3_CANCELACION_OBTENER_PETICIONES_PENDIENTES")
+        return ListPending(request.xml);
     if (type == "CFDI_3_3_CANCELACION_PROCESAR_RESPUESTA") return Answer(request.xml);
-    throw RequestRejected(error_code::kWrongPath, "This document type is not served on this path", type);
+    throw RequestRejected(error_code::kWrongPath, "This document type is not served on this path",
+                          type);
 }
 
 web::json::value CancellationService::Cancel(const std::string& xml) {
@@ -106,11 +110,12 @@ web::json::value CancellationService::Cancel(const std::string& xml) {
             if (record->state == DocumentState::Pending) {
                 result.estatus_cancelacion = kInProcess;
             } else if (record->needs_acceptance) {
-                store_.UpdateCancellation(folio.uuid, DocumentState::Pending, kInProcess, clock_.Now());
+                store_.UpdateCancellation(folio.uuid, DocumentState::Pending, kInProcess,
+                                          clock_.Now());
                 result.estatus_cancelacion = kInProcess;
             } else {
-                store_.UpdateCancellation(folio.uuid, DocumentState::Cancelled, kCancelledWithoutAcceptance,
-                                          clock_.Now());
+                store_.UpdateCancellation(folio.uuid, DocumentState::Cancelled,
+                                          kCancelledWithoutAcceptance, clock_.Now());
                 result.estatus_cancelacion = kCancelledWithoutAcceptance;
             }
         }
@@ -123,13 +128,14 @@ web::json::value CancellationService::QueryStatus(const std::string& text) {
     const StatusQuery query = ParseStatusQuery(text);
     auto record = store_.FindByUuid(query.uuid);
     StatusResult status;
-    if (!record || record->issuer_rfc != query.issuer_rfc || record->receiver_rfc != query.receiver_rfc ||
-        !SameTotal(record->total, query.total)) {
+    if (!record || record->issuer_rfc != query.issuer_rfc ||
+        record->receiver_rfc != query.receiver_rfc || !SameTotal(record->total, query.total)) {
         status = {"N - 602: Comprobante no encontrado.", "No Encontrado", "", ""};
     } else {
         status.codigo_estatus = "S - Comprobante obtenido satisfactoriamente.";
         status.estado = record->state == DocumentState::Cancelled ? "Cancelado" : "Vigente";
-        status.es_cancelable = record->needs_acceptance ? "Cancelable con aceptación" : "Cancelable sin aceptación";
+        status.es_cancelable =
+            record->needs_acceptance ? "Cancelable con aceptación" : "Cancelable sin aceptación";
         status.estatus_cancelacion = record->cancellation_status;
     }
     return DocumentReply("CANCELACION_CONSULTA_CFDI_RESULT", StatusDocument(status));
@@ -137,16 +143,19 @@ web::json::value CancellationService::QueryStatus(const std::string& text) {
 
 web::json::value CancellationService::ListPending(const std::string& text) {
     auto first = text.find_first_not_of(" \t\r\n");
-    const std::string rfc =
-        first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+    const std::string rfc = first == std::string::npos
+                                ? std::string()
+                                : text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
     if (rfc.empty() || rfc.size() > 16 || rfc.find_first_of("<>\" \t\r\n") != std::string::npos)
-        throw RequestRejected(error_code::kPendingQueryMalformed, "The pending-requests query is malformed",
+        throw RequestRejected(error_code::kPendingQueryMalformed,
+                              "The pending-requests query is malformed",
                               "XmlString must hold the receiver's RFC");
     std::vector<PendingRequest> pending;
     for (const auto& record : store_.PendingFor(rfc))
         pending.push_back({record.uuid, record.issuer_rfc,
                            FormatLocalTime(record.requested_at, kCentralMexicoOffsetMinutes)});
-    return DocumentReply("OBTENER_PETICIONES_PENDIENTES_RESULT", PendingRequestsDocument(Now(), rfc, pending));
+    return DocumentReply("OBTENER_PETICIONES_PENDIENTES_RESULT",
+                         PendingRequestsDocument(Now(), rfc, pending));
 }
 
 web::json::value CancellationService::Answer(const std::string& xml) {
@@ -162,7 +171,8 @@ web::json::value CancellationService::Answer(const std::string& xml) {
     for (xmlNode* group : ChildElements(root, "Folios")) {
         auto uuids = ChildElements(group, "UUID");
         auto replies = ChildElements(group, "Respuesta");
-        if (uuids.size() != 1 || replies.size() != 1) Incomplete("each Folios needs one UUID and one Respuesta");
+        if (uuids.size() != 1 || replies.size() != 1)
+            Incomplete("each Folios needs one UUID and one Respuesta");
         Answer answer{TextOf(uuids[0]), TextOf(replies[0])};
         if (answer.respuesta != "Aceptacion" && answer.respuesta != "Rechazo")
             Incomplete("Respuesta must be Aceptacion or Rechazo");
@@ -182,10 +192,11 @@ web::json::value CancellationService::Answer(const std::string& xml) {
         } else if (record->state == DocumentState::Pending) {
             result.estatus_uuid = "1000";
             if (answer.respuesta == "Aceptacion")
-                store_.UpdateCancellation(answer.uuid, DocumentState::Cancelled, kCancelledWithAcceptance,
-                                          record->requested_at);
+                store_.UpdateCancellation(answer.uuid, DocumentState::Cancelled,
+                                          kCancelledWithAcceptance, record->requested_at);
             else
-                store_.UpdateCancellation(answer.uuid, DocumentState::Active, kRejected, record->requested_at);
+                store_.UpdateCancellation(answer.uuid, DocumentState::Active, kRejected,
+                                          record->requested_at);
         } else if (record->cancellation_status == kCancelledWithAcceptance ||
                    record->cancellation_status == kRejected) {
             result.estatus_uuid = "1002";
@@ -194,7 +205,8 @@ web::json::value CancellationService::Answer(const std::string& xml) {
         }
         results.push_back(result);
     }
-    return DocumentReply("PROCESAR_RESPUESTA_RESULT", AnswerAcknowledgement(Now(), receiver, results));
+    return DocumentReply("PROCESAR_RESPUESTA_RESULT",
+                         AnswerAcknowledgement(Now(), receiver, results));
 }
 
 }  // namespace cfdi33::sandbox

@@ -38,7 +38,8 @@ std::string EncodeBase64(std::string_view bytes) {
     }
     if (i < bytes.size()) {
         uint32_t v = static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << 16;
-        if (i + 1 < bytes.size()) v |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
+        if (i + 1 < bytes.size())
+            v |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
         out += kAlphabet[v >> 18];
         out += kAlphabet[(v >> 12) & 63];
         out += i + 1 < bytes.size() ? kAlphabet[(v >> 6) & 63] : '=';

@@ -12,7 +12,8 @@ std::optional<long> ParseQueryDay(const std::string& text) {
     int year = 0, month = 0, day = 0, used = 0;
     bool iso = std::sscanf(text.c_str(), "%4d-%2d-%2d%n", &year, &month, &day, &used) == 3 &&
                (static_cast<size_t>(used) == text.size() || text[used] == 'T' || text[used] == ' ');
-    bool dmy = !iso && std::sscanf(text.c_str(), "%2d/%2d/%4d%n", &day, &month, &year, &used) == 3 &&
+    bool dmy = !iso &&
+               std::sscanf(text.c_str(), "%2d/%2d/%4d%n", &day, &month, &year, &used) == 3 &&
                static_cast<size_t>(used) == text.size();
     if (!iso && !dmy) return std::nullopt;
     if (year < 1900 || month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;

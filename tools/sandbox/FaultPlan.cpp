@@ -14,7 +14,8 @@ uint64_t ParseCount(const std::string& text, const std::string& spec) {
         used = 0;
     }
     if (used != text.size() || text.empty() || text[0] == '-' || value == 0)
-        throw std::invalid_argument("fault \"" + spec + "\": \"" + text + "\" is not a positive number");
+        throw std::invalid_argument("fault \"" + spec + "\": \"" + text +
+                                    "\" is not a positive number");
     return value;
 }
 
@@ -29,7 +30,8 @@ FaultRule ParseFaultRule(const std::string& spec) {
         const std::string selector = spec.substr(at + 1);
         const auto colon = selector.find(':');
         const std::string name = selector.substr(0, colon);
-        const std::string value = colon == std::string::npos ? std::string() : selector.substr(colon + 1);
+        const std::string value =
+            colon == std::string::npos ? std::string() : selector.substr(colon + 1);
         if (name == "first") {
             rule.selector = FaultRule::Selector::First;
             rule.count = ParseCount(value, spec);
@@ -45,9 +47,11 @@ FaultRule ParseFaultRule(const std::string& spec) {
                 used = 0;
             }
             if (used != value.size() || value.empty() || !(rule.fraction > 0 && rule.fraction <= 1))
-                throw std::invalid_argument("fault \"" + spec + "\": the fraction must be in (0, 1]");
+                throw std::invalid_argument("fault \"" + spec +
+                                            "\": the fraction must be in (0, 1]");
         } else {
-            throw std::invalid_argument("fault \"" + spec + "\": selector must be first:N, every:N or fraction:F");
+            throw std::invalid_argument("fault \"" + spec +
+                                        "\": selector must be first:N, every:N or fraction:F");
         }
     }
     const auto equals = kind.find('=');
@@ -69,7 +73,8 @@ FaultRule ParseFaultRule(const std::string& spec) {
         need_value(true);
         rule.kind = FaultKind::ContentType;
         if (value.find_first_of("\r\n") != std::string::npos)
-            throw std::invalid_argument("fault \"" + spec + "\": the content type must be one line");
+            throw std::invalid_argument("fault \"" + spec +
+                                        "\": the content type must be one line");
         rule.content_type = value;
     } else if (name == "broken-body") {
         need_value(false);
@@ -80,14 +85,17 @@ FaultRule ParseFaultRule(const std::string& spec) {
         rule.milliseconds = static_cast<unsigned>(ParseCount(value, spec));
     } else if (name == "drop" || name == "reset" || name == "lose-reply") {
         need_value(false);
-        rule.kind = name == "drop" ? FaultKind::Drop : name == "reset" ? FaultKind::Reset : FaultKind::LoseReply;
+        rule.kind = name == "drop"    ? FaultKind::Drop
+                    : name == "reset" ? FaultKind::Reset
+                                      : FaultKind::LoseReply;
     } else {
         throw std::invalid_argument("fault \"" + spec + "\": unknown kind \"" + name + "\"");
     }
     return rule;
 }
 
-FaultPlan::FaultPlan(std::vector<FaultRule> rules, uint64_t seed) : rules_(std::move(rules)), random_(seed) {}
+FaultPlan::FaultPlan(std::vector<FaultRule> rules, uint64_t seed)
+    : rules_(std::move(rules)), random_(seed) {}
 
 std::optional<FaultRule> FaultPlan::Next() {
     if (rules_.empty()) return std::nullopt;
@@ -102,7 +110,8 @@ std::optional<FaultRule> FaultPlan::Next() {
             case FaultRule::Selector::Every: selected = number % rule.count == 0; break;
             case FaultRule::Selector::Fraction:
                 // Drawn for every request, so one rule's outcome does not shift another's.
-                selected = std::uniform_real_distribution<double>(0.0, 1.0)(random_) < rule.fraction;
+                selected =
+                    std::uniform_real_distribution<double>(0.0, 1.0)(random_) < rule.fraction;
                 break;
         }
         if (selected && !chosen) chosen = rule;

@@ -11,7 +11,8 @@
 namespace cfdi33::sandbox {
 
 std::string StampOriginalString(const FiscalStampData& stamp) {
-    std::string text = "||1.1|" + stamp.uuid + "|" + stamp.fecha_timbrado + "|" + stamp.rfc_prov_certif + "|";
+    std::string text =
+        "||1.1|" + stamp.uuid + "|" + stamp.fecha_timbrado + "|" + stamp.rfc_prov_certif + "|";
     if (!stamp.leyenda.empty()) text += stamp.leyenda + "|";
     text += stamp.sello_cfd + "|" + stamp.no_certificado_sat + "||";
     return text;

@@ -63,8 +63,10 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
 public:
     template <typename... StreamArgs>
     Session(const HttpServer::Handler& handler, FaultPlan& faults, StreamArgs&&... stream_args)
-        : stream_(std::forward<StreamArgs>(stream_args)...), timer_(stream_.get_executor()),
-          handler_(handler), faults_(faults) {}
+        : stream_(std::forward<StreamArgs>(stream_args)...),
+          timer_(stream_.get_executor()),
+          handler_(handler),
+          faults_(faults) {}
 
     void Start() {
         if constexpr (kTls) {
@@ -83,8 +85,9 @@ private:
         parser_.emplace();
         parser_->body_limit(kBodyLimit);
         beast::get_lowest_layer(stream_).expires_after(kIdleTimeout);
-        http::async_read(stream_, buffer_, *parser_,
-                         [self = this->shared_from_this()](beast::error_code ec, size_t) { self->OnRead(ec); });
+        http::async_read(
+            stream_, buffer_, *parser_,
+            [self = this->shared_from_this()](beast::error_code ec, size_t) { self->OnRead(ec); });
     }
 
     void OnRead(beast::error_code ec) {
@@ -106,9 +109,7 @@ private:
             case FaultKind::BrokenBody: return Send(InjectedBrokenBody(), 0);
             case FaultKind::Drop: return Close();
             case FaultKind::Reset: return Abort();
-            case FaultKind::LoseReply:
-                Serve();
-                return Close();
+            case FaultKind::LoseReply: Serve(); return Close();
             case FaultKind::Drip: return Send(Serve(), fault->milliseconds);
             case FaultKind::Delay:
                 timer_.expires_after(std::chrono::milliseconds(fault->milliseconds));
@@ -136,7 +137,9 @@ private:
         beast::get_lowest_layer(stream_).expires_after(kIdleTimeout);
         if (drip_milliseconds == 0) {
             net::async_write(stream_, net::buffer(out_),
-                             [self = this->shared_from_this()](beast::error_code ec, size_t) { self->OnWritten(ec); });
+                             [self = this->shared_from_this()](beast::error_code ec, size_t) {
+                                 self->OnWritten(ec);
+                             });
             return;
         }
         drip_milliseconds_ = drip_milliseconds;
@@ -147,15 +150,16 @@ private:
     void Drip() {
         if (written_ == out_.size()) return OnWritten({});
         beast::get_lowest_layer(stream_).expires_after(kIdleTimeout);
-        net::async_write(stream_, net::buffer(out_.data() + written_, 1),
-                         [self = this->shared_from_this()](beast::error_code ec, size_t) {
-                             if (ec) return;
-                             ++self->written_;
-                             self->timer_.expires_after(std::chrono::milliseconds(self->drip_milliseconds_));
-                             self->timer_.async_wait([self](beast::error_code wait_error) {
-                                 if (!wait_error) self->Drip();
-                             });
-                         });
+        net::async_write(
+            stream_, net::buffer(out_.data() + written_, 1),
+            [self = this->shared_from_this()](beast::error_code ec, size_t) {
+                if (ec) return;
+                ++self->written_;
+                self->timer_.expires_after(std::chrono::milliseconds(self->drip_milliseconds_));
+                self->timer_.async_wait([self](beast::error_code wait_error) {
+                    if (!wait_error) self->Drip();
+                });
+            });
     }
 
     void OnWritten(beast::error_code ec) {
@@ -205,7 +209,8 @@ boost::asio::ip::tcp::endpoint ParseListenAddress(const std::string& text) {
     std::string port;
     if (!text.empty() && text[0] == '[') {
         auto close = text.find("]:");
-        if (close == std::string::npos) throw std::invalid_argument("--listen: expected [IPv6]:PORT");
+        if (close == std::string::npos)
+            throw std::invalid_argument("--listen: expected [IPv6]:PORT");
         host = text.substr(1, close - 1);
         port = text.substr(close + 2);
     } else {
@@ -229,13 +234,14 @@ boost::asio::ip::tcp::endpoint ParseListenAddress(const std::string& text) {
     return {address, static_cast<unsigned short>(number)};
 }
 
-HttpServer::HttpServer(const tcp::endpoint& endpoint, const std::optional<TlsFiles>& tls, Handler handler,
-                       FaultPlan& faults, unsigned threads)
+HttpServer::HttpServer(const tcp::endpoint& endpoint, const std::optional<TlsFiles>& tls,
+                       Handler handler, FaultPlan& faults, unsigned threads)
     : acceptor_(io_), handler_(std::move(handler)), faults_(faults) {
     if (tls) {
         tls_.emplace(ssl::context::tls_server);
-        tls_->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 | ssl::context::no_sslv3 |
-                          ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1);
+        tls_->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 |
+                          ssl::context::no_sslv3 | ssl::context::no_tlsv1 |
+                          ssl::context::no_tlsv1_1);
         tls_->use_certificate_chain_file(tls->certificate_chain);
         tls_->use_private_key_file(tls->private_key, ssl::context::pem);
     }
@@ -245,7 +251,8 @@ HttpServer::HttpServer(const tcp::endpoint& endpoint, const std::optional<TlsFil
     acceptor_.listen(net::socket_base::max_listen_connections);
     endpoint_ = acceptor_.local_endpoint();
     Accept();
-    for (unsigned i = 0; i < (threads == 0 ? 1 : threads); ++i) threads_.emplace_back([this] { io_.run(); });
+    for (unsigned i = 0; i < (threads == 0 ? 1 : threads); ++i)
+        threads_.emplace_back([this] { io_.run(); });
 }
 
 HttpServer::~HttpServer() { Stop(); }
@@ -257,11 +264,12 @@ void HttpServer::Accept() {
             return;
         }
         if (tls_) {
-            std::make_shared<Session<beast::ssl_stream<beast::tcp_stream>>>(handler_, faults_, std::move(socket),
-                                                                            *tls_)
+            std::make_shared<Session<beast::ssl_stream<beast::tcp_stream>>>(
+                handler_, faults_, std::move(socket), *tls_)
                 ->Start();
         } else {
-            std::make_shared<Session<beast::tcp_stream>>(handler_, faults_, std::move(socket))->Start();
+            std::make_shared<Session<beast::tcp_stream>>(handler_, faults_, std::move(socket))
+                ->Start();
         }
         Accept();
     });
@@ -269,8 +277,10 @@ void HttpServer::Accept() {
 
 std::string HttpServer::BaseUrl() const {
     const auto address = endpoint_.address();
-    const std::string host = address.is_v6() ? "[" + address.to_string() + "]" : address.to_string();
-    return std::string(tls_ ? "https://" : "http://") + host + ":" + std::to_string(endpoint_.port());
+    const std::string host =
+        address.is_v6() ? "[" + address.to_string() + "]" : address.to_string();
+    return std::string(tls_ ? "https://" : "http://") + host + ":" +
+           std::to_string(endpoint_.port());
 }
 
 void HttpServer::Stop() {

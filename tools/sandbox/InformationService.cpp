@@ -46,8 +46,8 @@ web::json::value InformationService::ExchangeRate(const web::json::value& body) 
                               "expected YYYY-MM-DD or DD/MM/YYYY");
     const auto rate = data_.rates.Lookup(currency, *day);
     if (!rate)
-        throw RequestRejected(error_code::kNoExchangeRate, "No exchange rate for this currency and date",
-                              currency + " " + date);
+        throw RequestRejected(error_code::kNoExchangeRate,
+                              "No exchange rate for this currency and date", currency + " " + date);
     auto value = web::json::value::object();
     value["Moneda"] = web::json::value::string(currency);
     value["Monto"] = web::json::value::number(*rate);
@@ -60,7 +60,8 @@ web::json::value InformationService::LocalDate(const web::json::value& body) con
     if (!zone)
         throw RequestRejected(error_code::kUnknownPostalCode, "Unknown postal code", postal_code);
     const std::time_t now = clock_.Now();
-    return ResultListReply("DATE", {web::json::value::string(FormatLocalTime(now, OffsetAt(*zone, now)))});
+    return ResultListReply("DATE",
+                           {web::json::value::string(FormatLocalTime(now, OffsetAt(*zone, now)))});
 }
 
 }  // namespace cfdi33::sandbox

@@ -24,8 +24,8 @@ PostalCodeZones PostalCodeZones::Parse(const std::string& text) {
     for (const auto& fields : ReadCsvLines(text, 5, "postal-code-zones")) {
         if (fields[4] != "none" && fields[4] != "us")
             throw std::runtime_error("postal-code-zones: daylight saving must be none or us");
-        zones.zones_.push_back(
-            {std::stoi(fields[0]), std::stoi(fields[1]), fields[2], std::stoi(fields[3]), fields[4] == "us"});
+        zones.zones_.push_back({std::stoi(fields[0]), std::stoi(fields[1]), fields[2],
+                                std::stoi(fields[3]), fields[4] == "us"});
     }
     return zones;
 }
@@ -48,7 +48,8 @@ int OffsetAt(const PostalZone& zone, std::time_t utc) {
     // From 02:00 standard time on the second Sunday of March to 02:00
     // daylight time on the first Sunday of November.
     const std::time_t start = NthSunday(year, 3, 2) * 86400 + 2 * 3600 - zone.offset_minutes * 60;
-    const std::time_t end = NthSunday(year, 11, 1) * 86400 + 2 * 3600 - (zone.offset_minutes + 60) * 60;
+    const std::time_t end =
+        NthSunday(year, 11, 1) * 86400 + 2 * 3600 - (zone.offset_minutes + 60) * 60;
     return utc >= start && utc < end ? zone.offset_minutes + 60 : zone.offset_minutes;
 }
 

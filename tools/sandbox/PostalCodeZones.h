@@ -13,7 +13,7 @@ struct PostalZone {
     int first = 0;
     int last = 0;
     std::string name;
-    int offset_minutes = 0;       // standard time, east of UTC
+    int offset_minutes = 0;  // standard time, east of UTC
     bool us_daylight_saving = false;
 };
 

@@ -48,7 +48,8 @@ web::json::value ResultListReply(const std::string& response_type,
 void AddLicenseInfo(web::json::value& reply, long balance) {
     auto info = web::json::value::object();
     info["InformacionSaldo"] = web::json::value::string(std::to_string(balance));
-    info["InformacionAdicional"] = web::json::value::string("cfdi33-sandbox: stamps left on this token");
+    info["InformacionAdicional"] =
+        web::json::value::string("cfdi33-sandbox: stamps left on this token");
     reply["LicenseInfo"] = info;
 }
 

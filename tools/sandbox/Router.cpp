@@ -19,7 +19,8 @@ HttpReply JsonReply(unsigned status, const web::json::value& body) {
 }
 
 bool EndsWith(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+    return text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 }  // namespace
@@ -36,29 +37,39 @@ std::string ServicePath(const std::string& target) {
 
 Router::Router(const TokenStore& tokens, SandboxStore& store, StampingService& stamping,
                CancellationService& cancellation, const InformationService& information)
-    : tokens_(tokens), store_(store), stamping_(stamping), cancellation_(cancellation), information_(information) {}
+    : tokens_(tokens),
+      store_(store),
+      stamping_(stamping),
+      cancellation_(cancellation),
+      information_(information) {}
 
 HttpReply Router::Handle(const HttpRequestData& request) {
     const std::string path = ServicePath(request.target);
     if (path.empty())
-        return JsonReply(404, FailReply({{error_code::kWrongPath, "No such service path", request.target}}));
+        return JsonReply(
+            404, FailReply({{error_code::kWrongPath, "No such service path", request.target}}));
     if (request.method != "POST")
-        return JsonReply(405, FailReply({{error_code::kWrongPath, "Only POST is served", request.method}}));
+        return JsonReply(
+            405, FailReply({{error_code::kWrongPath, "Only POST is served", request.method}}));
 
     web::json::value body;
     try {
         body = web::json::value::parse(request.body);
     } catch (const web::json::json_exception& error) {
-        return JsonReply(400, FailReply({{error_code::kMalformedRequest, "The request body is not JSON",
-                                          std::string(error.what())}}));
+        return JsonReply(400,
+                         FailReply({{error_code::kMalformedRequest, "The request body is not JSON",
+                                     std::string(error.what())}}));
     }
     const std::string account = tokens_.Identify(ReadToken(body));
     if (account.empty())
-        return JsonReply(200, FailReply({{error_code::kUnknownToken, "The token is not valid", std::nullopt}}));
+        return JsonReply(
+            200, FailReply({{error_code::kUnknownToken, "The token is not valid", std::nullopt}}));
 
     try {
-        if (path == kStamping) return JsonReply(200, stamping_.Stamp(account, ReadDocumentRequest(body)));
-        if (path == kCancellation) return JsonReply(200, cancellation_.Handle(ReadDocumentRequest(body)));
+        if (path == kStamping)
+            return JsonReply(200, stamping_.Stamp(account, ReadDocumentRequest(body)));
+        if (path == kCancellation)
+            return JsonReply(200, cancellation_.Handle(ReadDocumentRequest(body)));
         return JsonReply(200, information_.Handle(ReadInformationRequest(body)));
     } catch (const RequestRejected& rejected) {
         auto reply = FailReply({rejected.record()});

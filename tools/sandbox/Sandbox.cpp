@@ -42,9 +42,11 @@ StampSigner MakeSigner(const SandboxOptions& options) {
     std::string password;
     if (!options.stamp_key_password_file.empty()) {
         password = ReadWholeFile(options.stamp_key_password_file);
-        while (!password.empty() && (password.back() == '\n' || password.back() == '\r')) password.pop_back();
+        while (!password.empty() && (password.back() == '\n' || password.back() == '\r'))
+            password.pop_back();
     }
-    return StampSigner::Load(ReadWholeFile(options.stamp_key), password, ReadWholeFile(options.stamp_cert));
+    return StampSigner::Load(ReadWholeFile(options.stamp_key), password,
+                             ReadWholeFile(options.stamp_cert));
 }
 
 FaultPlan MakeFaults(const SandboxOptions& options) {
@@ -64,8 +66,9 @@ Sandbox::Sandbox(const SandboxOptions& options)
             ExchangeRates::Parse(FileOr(options.rates_file, kEmbeddedExchangeRates)),
             PostalCodeZones::Parse(FileOr(options.postal_file, kEmbeddedPostalCodeZones))},
       faults_(MakeFaults(options)),
-      stamping_(store_, signer_, clock_,
-                StampingSettings{options.rfc_prov_certif, options.leyenda, options.acceptance_threshold}),
+      stamping_(
+          store_, signer_, clock_,
+          StampingSettings{options.rfc_prov_certif, options.leyenda, options.acceptance_threshold}),
       cancellation_(store_, clock_),
       information_(data_, clock_),
       router_(tokens_, store_, stamping_, cancellation_, information_) {
@@ -78,7 +81,8 @@ Sandbox::Sandbox(const SandboxOptions& options)
     if (!options.tls_cert.empty()) tls = TlsFiles{options.tls_cert, options.tls_key};
     server_ = std::make_unique<HttpServer>(
         ParseListenAddress(options.listen), tls,
-        [this](const HttpRequestData& request) { return router_.Handle(request); }, faults_, options.threads);
+        [this](const HttpRequestData& request) { return router_.Handle(request); }, faults_,
+        options.threads);
 }
 
 Sandbox::~Sandbox() {

@@ -13,11 +13,13 @@ namespace cfdi33::sandbox {
 std::optional<SandboxOptions> ParseCommandLine(int argc, char** argv, int& exit_code) {
     SandboxOptions options;
     CLI::App app{"cfdi33-sandbox: a local stamping service for development and tests"};
-    app.add_option("--listen", options.listen, "Address to bind, HOST:PORT or [IPv6]:PORT (port 0: any free port)")
+    app.add_option("--listen", options.listen,
+                   "Address to bind, HOST:PORT or [IPv6]:PORT (port 0: any free port)")
         ->capture_default_str();
     app.add_option("--tls-cert", options.tls_cert, "Serve HTTPS with this PEM certificate chain")
         ->check(CLI::ExistingFile);
-    app.add_option("--tls-key", options.tls_key, "PEM private key of --tls-cert")->check(CLI::ExistingFile);
+    app.add_option("--tls-key", options.tls_key, "PEM private key of --tls-cert")
+        ->check(CLI::ExistingFile);
     app.add_option("--token-file", options.token_file, "File of accepted tokens, one per line")
         ->check(CLI::ExistingFile);
     app.add_option("--db", options.db, "SQLite file that keeps the state (default: in memory)");
@@ -28,24 +30,29 @@ std::optional<SandboxOptions> ParseCommandLine(int argc, char** argv, int& exit_
         ->check(CLI::ExistingFile);
     app.add_option("--stamp-cert", options.stamp_cert, "Certificate of --stamp-key (PEM or DER)")
         ->check(CLI::ExistingFile);
-    app.add_option("--stamp-cert-out", options.stamp_cert_out, "Write the stamping certificate (PEM) here");
+    app.add_option("--stamp-cert-out", options.stamp_cert_out,
+                   "Write the stamping certificate (PEM) here");
     app.add_option("--rfc-prov-certif", options.rfc_prov_certif, "RfcProvCertif of the stamps")
         ->capture_default_str();
     app.add_option("--leyenda", options.leyenda, "Leyenda of the stamps (default: none)");
-    app.add_option("--balance", options.balance, "Stamps each token starts with")->capture_default_str();
+    app.add_option("--balance", options.balance, "Stamps each token starts with")
+        ->capture_default_str();
     app.add_option("--acceptance-threshold", options.acceptance_threshold,
                    "Total in MXN above which cancelling needs the receiver's answer")
         ->capture_default_str();
     app.add_option("--rfc-file", options.rfc_file, "Registry data file (replaces the built-in one)")
         ->check(CLI::ExistingFile);
-    app.add_option("--rates-file", options.rates_file, "Exchange-rate data file (replaces the built-in one)")
+    app.add_option("--rates-file", options.rates_file,
+                   "Exchange-rate data file (replaces the built-in one)")
         ->check(CLI::ExistingFile);
-    app.add_option("--postal-file", options.postal_file, "Postal-code zone file (replaces the built-in one)")
+    app.add_option("--postal-file", options.postal_file,
+                   "Postal-code zone file (replaces the built-in one)")
         ->check(CLI::ExistingFile);
     app.add_option("--now", options.now, "Fixed clock, YYYY-MM-DDTHH:MM:SSZ");
     app.add_option("--fault", options.faults,
                    "Inject a fault: KIND[=VALUE][@first:N|@every:N|@fraction:F]; repeatable");
-    app.add_option("--fault-seed", options.fault_seed, "Seed of the @fraction faults")->capture_default_str();
+    app.add_option("--fault-seed", options.fault_seed, "Seed of the @fraction faults")
+        ->capture_default_str();
     app.add_option("--threads", options.threads, "Worker threads")->capture_default_str();
     try {
         app.parse(argc, argv);
@@ -75,7 +82,8 @@ void LoadTokens(SandboxOptions& options) {
         text << file.rdbuf();
         options.tokens += text.str() + "\n";
     }
-    if (const char* environment = std::getenv(kTokensEnvironmentVariable)) options.tokens += environment;
+    if (const char* environment = std::getenv(kTokensEnvironmentVariable))
+        options.tokens += environment;
 }
 
 }  // namespace cfdi33::sandbox

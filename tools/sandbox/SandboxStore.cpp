@@ -47,7 +47,8 @@ public:
     Statement& operator=(const Statement&) = delete;
 
     Statement& Bind(int index, const std::string& value) {
-        sqlite3_bind_text(statement_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(statement_, index, value.data(), static_cast<int>(value.size()),
+                          SQLITE_TRANSIENT);
         return *this;
     }
     Statement& Bind(int index, long long value) {
@@ -96,7 +97,8 @@ private:
 SandboxStore::SandboxStore(const std::string& path, long initial_balance)
     : initial_balance_(initial_balance) {
     const std::string name = path.empty() ? ":memory:" : path;
-    if (sqlite3_open_v2(name.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+    if (sqlite3_open_v2(name.c_str(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                         nullptr) != SQLITE_OK) {
         std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
@@ -144,16 +146,19 @@ StampOutcome SandboxStore::RecordStamp(const std::string& account, const StampRe
         } else if ((outcome.balance = BalanceLocked(account)) <= 0) {
             outcome.kind = StampOutcome::Kind::NoBalance;
         } else {
-            Statement insert(db_, std::string("INSERT INTO stamps (") + kRecordColumns +
-                                      ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
+            Statement insert(db_,
+                             std::string("INSERT INTO stamps (") + kRecordColumns +
+                                 ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
             insert.Bind(1, record.document_hash).Bind(2, record.uuid).Bind(3, record.document_type);
             insert.Bind(4, record.issuer_rfc).Bind(5, record.receiver_rfc).Bind(6, record.total);
             insert.Bind(7, static_cast<long long>(record.needs_acceptance));
             insert.Bind(8, static_cast<long long>(record.stamped_at)).Bind(9, record.tfd);
-            insert.Bind(10, static_cast<long long>(record.state)).Bind(11, record.cancellation_status);
+            insert.Bind(10, static_cast<long long>(record.state))
+                .Bind(11, record.cancellation_status);
             insert.Bind(12, static_cast<long long>(record.requested_at));
             insert.Step();
-            Statement charge(db_, "UPDATE balances SET remaining = remaining - 1 WHERE account = ?1");
+            Statement charge(db_,
+                             "UPDATE balances SET remaining = remaining - 1 WHERE account = ?1");
             charge.Bind(1, account).Step();
             outcome.tfd = record.tfd;
             outcome.balance -= 1;
@@ -176,14 +181,16 @@ std::optional<std::string> SandboxStore::FindStampByHash(const std::string& docu
 
 std::optional<StampRecord> SandboxStore::FindByUuid(const std::string& uuid) {
     std::lock_guard<std::mutex> lock(mutex_);
-    Statement select(db_, std::string("SELECT ") + kRecordColumns + " FROM stamps WHERE uuid = upper(?1)");
+    Statement select(
+        db_, std::string("SELECT ") + kRecordColumns + " FROM stamps WHERE uuid = upper(?1)");
     select.Bind(1, uuid);
     if (!select.Step()) return std::nullopt;
     return select.Record();
 }
 
 void SandboxStore::UpdateCancellation(const std::string& uuid, DocumentState state,
-                                      const std::string& cancellation_status, std::time_t requested_at) {
+                                      const std::string& cancellation_status,
+                                      std::time_t requested_at) {
     std::lock_guard<std::mutex> lock(mutex_);
     Statement update(db_,
                      "UPDATE stamps SET state = ?1, cancellation_status = ?2, requested_at = ?3 "
@@ -194,8 +201,9 @@ void SandboxStore::UpdateCancellation(const std::string& uuid, DocumentState sta
 
 std::vector<StampRecord> SandboxStore::PendingFor(const std::string& receiver_rfc) {
     std::lock_guard<std::mutex> lock(mutex_);
-    Statement select(db_, std::string("SELECT ") + kRecordColumns +
-                              " FROM stamps WHERE receiver_rfc = ?1 AND state = ?2 ORDER BY requested_at, uuid");
+    Statement select(
+        db_, std::string("SELECT ") + kRecordColumns +
+                 " FROM stamps WHERE receiver_rfc = ?1 AND state = ?2 ORDER BY requested_at, uuid");
     select.Bind(1, receiver_rfc).Bind(2, static_cast<long long>(DocumentState::Pending));
     std::vector<StampRecord> records;
     while (select.Step()) records.push_back(select.Record());

@@ -29,7 +29,8 @@ struct StampRecord {
     std::time_t stamped_at = 0;
     std::string tfd;
     DocumentState state = DocumentState::Active;
-    // "", "En proceso", "Cancelado sin aceptación", "Cancelado con aceptación", "Solicitud rechazada"
+    // "", "En proceso", "Cancelado sin aceptación", "Cancelado con aceptación", "Solicitud
+    // rechazada"
     std::string cancellation_status;
     std::time_t requested_at = 0;
 };

@@ -49,7 +49,8 @@ class RequestRejected : public std::runtime_error {
 public:
     RequestRejected(std::string code, std::string message,
                     std::optional<std::string> detail = std::nullopt)
-        : std::runtime_error(message), record_{std::move(code), std::move(message), std::move(detail)} {}
+        : std::runtime_error(message),
+          record_{std::move(code), std::move(message), std::move(detail)} {}
 
     const ErrorRecord& record() const { return record_; }
 

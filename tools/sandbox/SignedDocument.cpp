@@ -50,7 +50,8 @@ std::mutex& VerifyMutex() {
 }
 
 [[noreturn]] void Invalid(const std::string& detail) {
-    throw RequestRejected(error_code::kSignatureInvalid, "The document's signature does not verify", detail);
+    throw RequestRejected(error_code::kSignatureInvalid, "The document's signature does not verify",
+                          detail);
 }
 
 const char* LocalNameOf(const xmlNode* node) { return reinterpret_cast<const char*>(node->name); }
@@ -72,8 +73,10 @@ void RestrictTransforms(xmlSecDSigCtx* context) {
              Allow(context, reference, xmlSecTransformExclC14NId) &&
              Allow(context, reference, xmlSecTransformExclC14NWithCommentsId);
     }
-    ok = ok && Allow(context, true, xmlSecTransformEnvelopedId) && Allow(context, true, xmlSecTransformSha1Id) &&
-         Allow(context, true, xmlSecTransformSha256Id) && Allow(context, false, xmlSecTransformRsaSha1Id) &&
+    ok = ok && Allow(context, true, xmlSecTransformEnvelopedId) &&
+         Allow(context, true, xmlSecTransformSha1Id) &&
+         Allow(context, true, xmlSecTransformSha256Id) &&
+         Allow(context, false, xmlSecTransformRsaSha1Id) &&
          Allow(context, false, xmlSecTransformRsaSha256Id);
     if (!ok) throw std::runtime_error("cannot restrict the xmlsec transforms");
 }
@@ -115,7 +118,8 @@ SignedDocument VerifySignedDocument(const std::string& xml, const char* expected
     result.doc.reset(xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "request.xml", nullptr,
                                    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
     if (!result.doc || xml.find('\0') != std::string::npos)
-        throw RequestRejected(error_code::kSignedDocumentNotXml, "The document is not well-formed XML");
+        throw RequestRejected(error_code::kSignedDocumentNotXml,
+                              "The document is not well-formed XML");
     xmlNode* root = xmlDocGetRootElement(result.doc.get());
     if (!root || std::strcmp(LocalNameOf(root), expected_root) != 0)
         throw RequestRejected(error_code::kSignedDocumentTypeMismatch,
@@ -137,12 +141,14 @@ SignedDocument VerifySignedDocument(const std::string& xml, const char* expected
     context->keyInfoReadCtx.flags |= XMLSEC_KEYINFO_FLAGS_X509DATA_DONT_VERIFY_CERTS;
     RestrictTransforms(context.get());
 
-    if (xmlSecDSigCtxVerify(context.get(), signature) < 0) Invalid("the signature could not be processed");
+    if (xmlSecDSigCtxVerify(context.get(), signature) < 0)
+        Invalid("the signature could not be processed");
     if (context->status != xmlSecDSigStatusSucceeded) Invalid("signature or digest mismatch");
-    if (xmlSecPtrListGetSize(&context->signedInfoReferences) != 1) Invalid("exactly one reference is required");
+    if (xmlSecPtrListGetSize(&context->signedInfoReferences) != 1)
+        Invalid("exactly one reference is required");
 
-    xmlSecKeyDataPtr x509 = context->signKey ? xmlSecKeyGetData(context->signKey, xmlSecOpenSSLKeyDataX509Id)
-                                             : nullptr;
+    xmlSecKeyDataPtr x509 =
+        context->signKey ? xmlSecKeyGetData(context->signKey, xmlSecOpenSSLKeyDataX509Id) : nullptr;
     X509* certificate = x509 ? xmlSecOpenSSLKeyDataX509GetKeyCert(x509) : nullptr;
     if (!certificate) Invalid("the signing key does not come from an embedded X509 certificate");
     result.signer_rfc = CertificateRfc(certificate);

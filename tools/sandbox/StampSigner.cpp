@@ -55,21 +55,24 @@ X509Ptr SelfSign(EVP_PKEY* key, const std::string& provider_rfc) {
     X509_NAME* name = X509_get_subject_name(certificate.get());
     auto add = [name](int nid, const std::string& value) {
         X509_NAME_add_entry_by_NID(name, nid, MBSTRING_UTF8,
-                                   reinterpret_cast<const unsigned char*>(value.c_str()), -1, -1, 0);
+                                   reinterpret_cast<const unsigned char*>(value.c_str()), -1, -1,
+                                   0);
     };
     add(NID_commonName, "cfdi33-sandbox stamping certificate");
     add(NID_organizationName, "cfdi33-sandbox");
     add(NID_x500UniqueIdentifier, provider_rfc);
     X509_set_issuer_name(certificate.get(), name);
     X509_set_pubkey(certificate.get(), key);
-    if (X509_sign(certificate.get(), key, EVP_sha256()) <= 0) Fail("cannot sign the stamping certificate");
+    if (X509_sign(certificate.get(), key, EVP_sha256()) <= 0)
+        Fail("cannot sign the stamping certificate");
     return certificate;
 }
 
 }  // namespace
 
 StampSigner::StampSigner(EvpPkeyPtr key, X509Ptr certificate)
-    : key_(std::move(key)), certificate_(std::move(certificate)),
+    : key_(std::move(key)),
+      certificate_(std::move(certificate)),
       certificate_number_(sandbox::CertificateNumber(certificate_.get())) {}
 
 StampSigner StampSigner::Generate(const std::string& provider_rfc) {
@@ -93,7 +96,8 @@ StampSigner StampSigner::Load(const std::string& key_bytes, const std::string& p
 std::string StampSigner::Sign(std::string_view text) const {
     EvpMdCtxPtr context(EVP_MD_CTX_new());
     size_t size = 0;
-    if (!context || EVP_DigestSignInit(context.get(), nullptr, EVP_sha256(), nullptr, key_.get()) != 1 ||
+    if (!context ||
+        EVP_DigestSignInit(context.get(), nullptr, EVP_sha256(), nullptr, key_.get()) != 1 ||
         EVP_DigestSign(context.get(), nullptr, &size,
                        reinterpret_cast<const unsigned char*>(text.data()), text.size()) != 1)
         Fail("cannot sign the stamp");

@@ -24,8 +24,10 @@ struct Layout {
 };
 
 constexpr Layout kLayouts[] = {
-    {"CFDI_3_3", "Comprobante", "http://www.sat.gob.mx/cfd/3", "3.3", "Sello", "Certificado", "NoCertificado"},
-    {"CFDI_4_0", "Comprobante", "http://www.sat.gob.mx/cfd/4", "4.0", "Sello", "Certificado", "NoCertificado"},
+    {"CFDI_3_3", "Comprobante", "http://www.sat.gob.mx/cfd/3", "3.3", "Sello", "Certificado",
+     "NoCertificado"},
+    {"CFDI_4_0", "Comprobante", "http://www.sat.gob.mx/cfd/4", "4.0", "Sello", "Certificado",
+     "NoCertificado"},
     {"CFDI_RETENCIONES_1_0", "Retenciones", "http://www.sat.gob.mx/esquemas/retencionpago/1", "1.0",
      "Sello", "Cert", "NumCert"},
 };
@@ -51,14 +53,16 @@ std::string NamespaceOf(pugi::xml_node element) {
     const std::string prefix = Prefix(element.name());
     const std::string attribute = prefix.empty() ? "xmlns" : "xmlns:" + prefix;
     for (pugi::xml_node node = element; node; node = node.parent()) {
-        if (pugi::xml_attribute declaration = node.attribute(attribute.c_str())) return declaration.value();
+        if (pugi::xml_attribute declaration = node.attribute(attribute.c_str()))
+            return declaration.value();
     }
     return {};
 }
 
 pugi::xml_node Child(pugi::xml_node parent, const char* local_name) {
     for (pugi::xml_node child : parent.children())
-        if (child.type() == pugi::node_element && LocalName(child.name()) == local_name) return child;
+        if (child.type() == pugi::node_element && LocalName(child.name()) == local_name)
+            return child;
     return {};
 }
 
@@ -67,7 +71,8 @@ bool HasFiscalStamp(pugi::xml_node root) {
     return complement && Child(complement, "TimbreFiscalDigital");
 }
 
-void ReadParties(const std::string& document_type, pugi::xml_node root, StampableDocument& document) {
+void ReadParties(const std::string& document_type, pugi::xml_node root,
+                 StampableDocument& document) {
     if (document_type == "CFDI_RETENCIONES_1_0") {
         document.issuer_rfc = Child(root, "Emisor").attribute("RFCEmisor").value();
         pugi::xml_node national = Child(Child(root, "Receptor"), "Nacional");
@@ -90,34 +95,37 @@ void ReadParties(const std::string& document_type, pugi::xml_node root, Stampabl
 
 }  // namespace
 
-bool IsStampableType(const std::string& document_type) { return FindLayout(document_type) != nullptr; }
+bool IsStampableType(const std::string& document_type) {
+    return FindLayout(document_type) != nullptr;
+}
 
 StampableDocument ReadStampableDocument(const std::string& document_type, const std::string& xml) {
     const Layout* layout = FindLayout(document_type);
     if (!layout)
-        throw RequestRejected(error_code::kWrongPath, "This document type is not stamped on this path",
-                              document_type);
+        throw RequestRejected(error_code::kWrongPath,
+                              "This document type is not stamped on this path", document_type);
     if (xml.find('\0') != std::string::npos)
         throw RequestRejected(error_code::kDocumentNotXml, "The document is not well-formed XML",
                               "embedded NUL character");
     pugi::xml_document tree;
-    pugi::xml_parse_result parsed = tree.load_buffer(xml.data(), xml.size(), pugi::parse_default,
-                                                     pugi::encoding_utf8);
+    pugi::xml_parse_result parsed =
+        tree.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8);
     if (!parsed)
-        throw RequestRejected(error_code::kDocumentNotXml, "The document is not well-formed XML",
-                              std::string(parsed.description()) + " at offset " +
-                                  std::to_string(parsed.offset));
+        throw RequestRejected(
+            error_code::kDocumentNotXml, "The document is not well-formed XML",
+            std::string(parsed.description()) + " at offset " + std::to_string(parsed.offset));
     pugi::xml_node root = tree.document_element();
     const std::string version = root.attribute("Version").value();
     if (LocalName(root.name()) != layout->root || NamespaceOf(root) != layout->ns ||
         version != layout->version)
         throw RequestRejected(error_code::kDocumentTypeMismatch,
                               "The document does not match PACDocumentType",
-                              std::string("expected ") + layout->root + " version " + layout->version +
-                                  " in " + layout->ns + ", got " + root.name() + " version " +
-                                  (version.empty() ? "(none)" : version));
+                              std::string("expected ") + layout->root + " version " +
+                                  layout->version + " in " + layout->ns + ", got " + root.name() +
+                                  " version " + (version.empty() ? "(none)" : version));
     if (HasFiscalStamp(root))
-        throw RequestRejected(error_code::kAlreadyStamped, "The document already carries a fiscal stamp");
+        throw RequestRejected(error_code::kAlreadyStamped,
+                              "The document already carries a fiscal stamp");
 
     StampableDocument document;
     document.document_type = document_type;

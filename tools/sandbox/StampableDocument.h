@@ -13,9 +13,9 @@ struct StampableDocument {
     std::string certificate_number;
     std::string issuer_rfc;
     std::string receiver_rfc;
-    std::string total;          // as written in the document
-    double total_mxn = 0;       // total converted with the document's exchange rate
-    std::string voucher_type;   // TipoDeComprobante; "RET" for withholdings
+    std::string total;         // as written in the document
+    double total_mxn = 0;      // total converted with the document's exchange rate
+    std::string voucher_type;  // TipoDeComprobante; "RET" for withholdings
 };
 
 // True for the three wire names of documents that can be stamped.

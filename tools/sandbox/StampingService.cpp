@@ -10,17 +10,19 @@ namespace cfdi33::sandbox {
 
 bool NeedsReceiverAcceptance(const std::string& voucher_type, const std::string& receiver_rfc,
                              double total_mxn, double threshold) {
-    return voucher_type == "I" && receiver_rfc != "XAXX010101000" && receiver_rfc != "XEXX010101000" &&
-           total_mxn > threshold;
+    return voucher_type == "I" && receiver_rfc != "XAXX010101000" &&
+           receiver_rfc != "XEXX010101000" && total_mxn > threshold;
 }
 
 StampingService::StampingService(SandboxStore& store, const StampSigner& signer, const Clock& clock,
                                  StampingSettings settings)
     : store_(store), signer_(signer), clock_(clock), settings_(std::move(settings)) {}
 
-web::json::value StampingService::Stamp(const std::string& account, const DocumentRequest& request) {
+web::json::value StampingService::Stamp(const std::string& account,
+                                        const DocumentRequest& request) {
     if (!IsStampableType(request.document_type))
-        throw RequestRejected(error_code::kWrongPath, "This document type is not stamped on this path",
+        throw RequestRejected(error_code::kWrongPath,
+                              "This document type is not stamped on this path",
                               request.document_type);
     const std::string hash = Sha256Hex(request.xml);
     // A repeat is answered before any check: it was accepted the first time.
@@ -47,14 +49,16 @@ web::json::value StampingService::Stamp(const std::string& account, const Docume
     record.issuer_rfc = document.issuer_rfc;
     record.receiver_rfc = document.receiver_rfc;
     record.total = document.total;
-    record.needs_acceptance = NeedsReceiverAcceptance(document.voucher_type, document.receiver_rfc,
-                                                      document.total_mxn, settings_.acceptance_threshold);
+    record.needs_acceptance =
+        NeedsReceiverAcceptance(document.voucher_type, document.receiver_rfc, document.total_mxn,
+                                settings_.acceptance_threshold);
     record.stamped_at = now;
     record.tfd = BuildFiscalStampDocument(stamp, signer_);
 
     const StampOutcome outcome = store_.RecordStamp(account, record);
     if (outcome.kind == StampOutcome::Kind::NoBalance) {
-        auto reply = FailReply({{error_code::kNoBalance, "No stamps left on this account", std::nullopt}});
+        auto reply =
+            FailReply({{error_code::kNoBalance, "No stamps left on this account", std::nullopt}});
         AddLicenseInfo(reply, 0);
         return reply;
     }

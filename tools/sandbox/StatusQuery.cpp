@@ -54,14 +54,19 @@ StatusQuery ParseStatusQuery(const std::string& text) {
         if (equals != std::string::npos) {
             const std::string key = pair.substr(0, equals);
             const std::string value = Trim(PercentDecode(pair.substr(equals + 1)));
-            if (key == "re") result.issuer_rfc = value;
-            else if (key == "rr") result.receiver_rfc = value;
-            else if (key == "tt") result.total = value;
-            else if (key == "id") result.uuid = value;
+            if (key == "re")
+                result.issuer_rfc = value;
+            else if (key == "rr")
+                result.receiver_rfc = value;
+            else if (key == "tt")
+                result.total = value;
+            else if (key == "id")
+                result.uuid = value;
         }
         start = end + 1;
     }
-    if (result.issuer_rfc.empty() || result.receiver_rfc.empty() || result.total.empty() || result.uuid.empty())
+    if (result.issuer_rfc.empty() || result.receiver_rfc.empty() || result.total.empty() ||
+        result.uuid.empty())
         throw RequestRejected(error_code::kStatusQueryMalformed, "The status query is malformed",
                               "expected ?re=ISSUER&rr=RECEIVER&tt=TOTAL&id=UUID");
     return result;

@@ -28,7 +28,8 @@ std::string RequireString(const web::json::value& object, const char* name, cons
     if (!object.is_object() || !object.has_field(name))
         Malformed(std::string("\"") + name + "\" is missing from " + where);
     const auto& value = object.at(name);
-    if (!value.is_string()) Malformed(std::string("\"") + name + "\" in " + where + " must be a string");
+    if (!value.is_string())
+        Malformed(std::string("\"") + name + "\" in " + where + " must be a string");
     return value.as_string();
 }
 
@@ -46,7 +47,8 @@ DocumentRequest ReadDocumentRequest(const web::json::value& body) {
                           : std::string();
     request.additional_information = ReadAdditionalInformation(body);
     request.document_type = RequireString(body, "PACDocumentType", "the body");
-    if (!body.has_field("Body") || !body.at("Body").is_object()) Malformed("\"Body\" must be an object");
+    if (!body.has_field("Body") || !body.at("Body").is_object())
+        Malformed("\"Body\" must be an object");
     request.xml = RequireString(body.at("Body"), "XmlString", "\"Body\"");
     return request;
 }
@@ -60,7 +62,8 @@ InformationRequest ReadInformationRequest(const web::json::value& body) {
                           : std::string();
     request.additional_information = ReadAdditionalInformation(body);
     request.data_type = RequireString(body, "DataType", "the body");
-    if (!body.has_field("Body") || !body.at("Body").is_object()) Malformed("\"Body\" must be an object");
+    if (!body.has_field("Body") || !body.at("Body").is_object())
+        Malformed("\"Body\" must be an object");
     request.body = body.at("Body");
     return request;
 }

@@ -27,8 +27,8 @@ struct InformationRequest {
     std::string token;
     std::string version;
     std::map<std::string, std::string> additional_information;
-    std::string data_type;      // "DataType"
-    web::json::value body;      // "Body", read by the information service
+    std::string data_type;  // "DataType"
+    web::json::value body;  // "Body", read by the information service
 };
 
 // Both throw RequestRejected (SBX002) naming the member that is missing or of

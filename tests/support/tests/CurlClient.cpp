@@ -23,8 +23,9 @@ size_t AppendHeader(char* data, size_t size, size_t count, void* user) {
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         size_t start = line.find_first_not_of(' ', colon + 1);
         size_t end = line.find_last_not_of("\r\n");
-        std::string value = start == std::string::npos || end < start ? std::string()
-                                                                      : line.substr(start, end - start + 1);
+        std::string value = start == std::string::npos || end < start
+                                ? std::string()
+                                : line.substr(start, end - start + 1);
         (*static_cast<std::map<std::string, std::string>*>(user))[name] = value;
     }
     return size * count;

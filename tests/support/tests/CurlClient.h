@@ -28,8 +28,7 @@ public:
     CURL* Handle() { return curl_; }  // for extra options (proxy, CA file, ...)
 
     CurlResult Request(const std::string& method, const std::string& url,
-                       const std::string& body = "",
-                       const std::vector<std::string>& headers = {});
+                       const std::string& body = "", const std::vector<std::string>& headers = {});
 
 private:
     CURL* curl_;

@@ -39,8 +39,9 @@ TEST(LoopbackServer, SendsTheScriptedReplyAndRecordsTheRequest) {
     server.Enqueue(reply);
 
     CurlClient client;
-    CurlResult result = client.Request("POST", server.BaseUrl() + "/api/Stamping?x=1", "<cfdi/>",
-                                       {"Authorization: Bearer t0k", "Content-Type: application/xml"});
+    CurlResult result =
+        client.Request("POST", server.BaseUrl() + "/api/Stamping?x=1", "<cfdi/>",
+                       {"Authorization: Bearer t0k", "Content-Type: application/xml"});
 
     ASSERT_EQ(result.code, CURLE_OK) << curl_easy_strerror(result.code);
     EXPECT_EQ(result.status, 201);
@@ -95,11 +96,11 @@ TEST(LoopbackServer, AnswersPipelinedRequestsAndKeepsTheTargetAsSent) {
     server.Enqueue(Reply(200, "first"));
     server.Enqueue(Reply(200, "second"));
 
-    RawExchangeResult result = RawExchange(
-        server.Port(),
-        "POST //api/Stamping HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: Keep-Alive\r\n"
-        "Content-Length: 3\r\n\r\nabc"
-        "GET /next HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    RawExchangeResult result =
+        RawExchange(server.Port(),
+                    "POST //api/Stamping HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: Keep-Alive\r\n"
+                    "Content-Length: 3\r\n\r\nabc"
+                    "GET /next HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
 
     EXPECT_EQ(result.error, 0);
     EXPECT_THAT(result.received, StartsWith("HTTP/1.1 200 OK\r\n"));
@@ -123,8 +124,8 @@ TEST(LoopbackServer, ReceivesALargeBodySentWithExpectContinue) {
     std::string document(3 * 1024 * 1024, 'x');
 
     CurlClient client;
-    CurlResult result = client.Request("POST", server.BaseUrl() + "/upload", document,
-                                       {"Expect: 100-continue"});
+    CurlResult result =
+        client.Request("POST", server.BaseUrl() + "/upload", document, {"Expect: 100-continue"});
 
     ASSERT_EQ(result.code, CURLE_OK) << curl_easy_strerror(result.code);
     EXPECT_EQ(result.status, 200);
@@ -218,7 +219,8 @@ TEST(LoopbackServer, DestructionReleasesAClientThatGotNoAnswer) {
 TEST(LoopbackServer, KeepsServingAfterAClientHangsUpMidRequest) {
     LoopbackServer server;
     server.SetDefault(Reply(200, "fine"));
-    SendAndHangUp(server.Port(), "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100\r\n\r\nabc");
+    SendAndHangUp(server.Port(),
+                  "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100\r\n\r\nabc");
     SendAndHangUp(server.Port(), "");
 
     CurlClient client;

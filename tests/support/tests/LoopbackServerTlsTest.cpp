@@ -58,8 +58,8 @@ TEST(LoopbackServerTls, IsRejectedByAClientThatDoesNotTrustIt) {
 TEST(LoopbackServerTls, CertificateNamesTheLoopbackAddress) {
     LoopbackServer server(LoopbackServer::Options{true});
     std::string pem = server.CertificatePem();
-    std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())),
-                                                 &BIO_free);
+    std::unique_ptr<BIO, decltype(&BIO_free)> bio(
+        BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())), &BIO_free);
     std::unique_ptr<X509, decltype(&X509_free)> cert(
         PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr), &X509_free);
     ASSERT_NE(cert, nullptr);
