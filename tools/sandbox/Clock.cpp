@@ -33,8 +33,8 @@ std::optional<std::time_t> ParseUtcTime(const std::string& text) {
     if (fields < 6 || (fields == 7 && tail != 'Z')) return std::nullopt;
     if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60)
         return std::nullopt;
-    return static_cast<std::time_t>(DaysFromCivil(year, month, day)) * 86400 + hour * 3600 +
-           minute * 60 + second;
+    const std::time_t seconds_of_day = std::time_t{hour} * 3600 + std::time_t{minute} * 60 + second;
+    return static_cast<std::time_t>(DaysFromCivil(year, month, day)) * 86400 + seconds_of_day;
 }
 
 }  // namespace cfdi33::sandbox

@@ -23,7 +23,7 @@ using tcp = net::ip::tcp;
 
 constexpr std::chrono::seconds kIdleTimeout{60};
 constexpr std::chrono::seconds kHandshakeTimeout{30};
-constexpr uint64_t kBodyLimit = 16 * 1024 * 1024;
+constexpr uint64_t kBodyLimit = uint64_t{16} * 1024 * 1024;
 
 std::string Serialize(const HttpReply& reply, bool keep_alive) {
     std::string reason(http::obsolete_reason(static_cast<http::status>(reply.status)));

@@ -47,9 +47,11 @@ int OffsetAt(const PostalZone& zone, std::time_t utc) {
     const int year = parts.tm_year + 1900;
     // From 02:00 standard time on the second Sunday of March to 02:00
     // daylight time on the first Sunday of November.
-    const std::time_t start = NthSunday(year, 3, 2) * 86400 + 2 * 3600 - zone.offset_minutes * 60;
-    const std::time_t end =
-        NthSunday(year, 11, 1) * 86400 + 2 * 3600 - (zone.offset_minutes + 60) * 60;
+    constexpr std::time_t kDay = 86400;
+    constexpr std::time_t kTwoHours = std::time_t{2} * 3600;
+    const std::time_t offset = std::time_t{zone.offset_minutes} * 60;
+    const std::time_t start = NthSunday(year, 3, 2) * kDay + kTwoHours - offset;
+    const std::time_t end = NthSunday(year, 11, 1) * kDay + kTwoHours - (offset + 3600);
     return utc >= start && utc < end ? zone.offset_minutes + 60 : zone.offset_minutes;
 }
 
