@@ -259,3 +259,35 @@ TEST_F(SandboxEndToEndFaults, EachFaultedReplyMapsToItsStatus) {
 
 }  // namespace
 }  // namespace cfdi33::testing
+
+namespace cfdi33::testing {
+namespace {
+
+class SandboxEndToEndLostReply : public SandboxEndToEnd {
+protected:
+    SandboxEndToEndLostReply()
+        : SandboxEndToEnd({"--fault", "lose-reply@first:1", "--fault", "drip=1@every:3"}) {}
+};
+
+// Request 1 is stamped but its reply is lost: the library's retry (request 2)
+// gets the same stamp, charged once. Request 3 arrives one byte at a time.
+TEST_F(SandboxEndToEndLostReply, RetryAfterALostReplyNeverStampsTwice) {
+    const std::string document = SampleCfdi40("CACX7605101P8", "lost-reply");
+    CFDI33::StampingRequestResult retried;
+    ASSERT_THAT(
+        CFDI33::StampingManager::StampCFDI(context_, Request(CFDI33::CFDI_4_0, document), &retried),
+        StatusIs(CFDI33::OK, ""));
+    ASSERT_EQ(retried.ResultType, CFDI33::SUCCESS);
+    EXPECT_EQ(retried.InformacionSaldo, "999");
+
+    CFDI33::StampingRequestResult dripped;
+    ASSERT_THAT(
+        CFDI33::StampingManager::StampCFDI(context_, Request(CFDI33::CFDI_4_0, document), &dripped),
+        StatusIs(CFDI33::OK, ""));
+    EXPECT_EQ(dripped.Stamp.UUID, retried.Stamp.UUID);
+    EXPECT_EQ(dripped.Stamp.SelloSAT, retried.Stamp.SelloSAT);
+    EXPECT_EQ(dripped.InformacionSaldo, "999");
+}
+
+}  // namespace
+}  // namespace cfdi33::testing

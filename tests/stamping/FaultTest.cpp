@@ -1,0 +1,109 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "StampServiceCall.h"
+
+#include "StatusMatchers.h"
+
+#include <dirent.h>
+
+namespace {
+
+using namespace cfdi33::testing;
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+constexpr const char* kStampReply =
+    R"({"ResultType":"SUCCESS","ResponseList":[{"ResponseType":"TFD_1_1","ResponseValue":"<tfd:TimbreFiscalDigital UUID=\"U\"/>"}],"LicenseInfo":{"InformacionSaldo":"9"}})";
+
+ScriptedReply Act(ScriptedReply::Action action) {
+    ScriptedReply reply;
+    reply.action = action;
+    return reply;
+}
+
+ScriptedReply Status(int status) {
+    ScriptedReply reply;
+    reply.status = status;
+    return reply;
+}
+
+size_t EntriesOf(const char* directory) {
+    size_t count = 0;
+    if (DIR* dir = opendir(directory)) {
+        while (readdir(dir) != nullptr) ++count;
+        closedir(dir);
+    }
+    return count;
+}
+
+CFDI33::StampingRequestResult UntouchedResult() {
+    CFDI33::StampingRequestResult result;
+    result.InformacionSaldo = "host";
+    return result;
+}
+
+void ExpectUntouched(const CFDI33::StampingRequestResult& result) {
+    EXPECT_EQ(result.InformacionSaldo, "host");
+    EXPECT_EQ(result.Stamp.UUID, "");
+    EXPECT_TRUE(result.ResponseList.empty());
+    EXPECT_TRUE(result.ErrorMessages.empty());
+}
+
+TEST(StampFaultTest, ResetMidReplyIsTransientAndLeavesTheResult) {
+    LoopbackServer server;
+    server.SetDefault(Act(ScriptedReply::Action::ResetAfterHeaders));
+    CFDI33::StampingRequestResult result = UntouchedResult();
+    EXPECT_THAT(CallStampService(server, ValidStampingRequest(), result, "/api/Stamping", 2),
+                StatusIs(13, Not(IsEmpty())));
+    EXPECT_EQ(server.RequestCount(), 2u);
+    ExpectUntouched(result);
+}
+
+TEST(StampFaultTest, StormOfUnavailableRepliesThenSuccess) {
+    LoopbackServer server;
+    for (int i = 0; i < 5; ++i) server.Enqueue(Status(503));
+    server.Enqueue(JsonReply(kStampReply));
+    CFDI33::StampingRequestResult result;
+    EXPECT_THAT(CallStampService(server, ValidStampingRequest(), result, "/api/Stamping", 6),
+                StatusIs(0, ""));
+    EXPECT_EQ(server.RequestCount(), 6u);
+    EXPECT_EQ(result.Stamp.UUID, "U");
+    EXPECT_EQ(result.InformacionSaldo, "9");
+}
+
+TEST(StampFaultTest, FaultsLeaveNoThreadOrConnectionBehind) {
+    LoopbackServer server;
+    const auto run_faulty_calls = [&](int rounds) {
+        for (int i = 0; i < rounds; ++i) {
+            server.Enqueue(Act(ScriptedReply::Action::ResetAfterHeaders));
+            server.Enqueue(Act(ScriptedReply::Action::Garbage));
+            server.Enqueue(Act(ScriptedReply::Action::CloseWithoutReply));
+            server.Enqueue(Status(503));
+            server.Enqueue(JsonReply(kStampReply));
+            CFDI33::StampingRequestResult result;
+            EXPECT_THAT(
+                CallStampService(server, ValidStampingRequest(), result, "/api/Stamping", 5),
+                StatusIs(0, ""));
+        }
+    };
+    run_faulty_calls(3);  // the HTTP library's worker pool is up from here on
+    const size_t threads = EntriesOf("/proc/self/task");
+    const size_t descriptors = EntriesOf("/proc/self/fd");
+    run_faulty_calls(20);
+    EXPECT_EQ(EntriesOf("/proc/self/task"), threads);
+    EXPECT_LE(EntriesOf("/proc/self/fd"), descriptors + 1) << "connections were left open";
+}
+
+// The HTTP library's 30-second time-out ends a call to a server that never
+// answers; one attempt, so this takes about 30 s.
+TEST(StampFaultSlowTest, ServerThatNeverAnswersTimesOut) {
+    LoopbackServer server;
+    server.SetDefault(Act(ScriptedReply::Action::NeverAnswer));
+    CFDI33::StampingRequestResult result = UntouchedResult();
+    EXPECT_THAT(CallStampService(server, ValidStampingRequest(), result, "/api/Stamping", 1),
+                StatusIs(13, Not(IsEmpty())));
+    ExpectUntouched(result);
+}
+
+}  // namespace
