@@ -12,6 +12,11 @@ std::string EscapeXml(std::string_view value) {
             case '>': escaped += "&gt;"; break;
             case '"': escaped += "&quot;"; break;
             case '\'': escaped += "&apos;"; break;
+            // A parser normalises literal white space in attribute values
+            // (and a carriage return anywhere): references keep the value.
+            case '\t': escaped += "&#9;"; break;
+            case '\n': escaped += "&#10;"; break;
+            case '\r': escaped += "&#13;"; break;
             default: escaped += c;
         }
     }

@@ -4,6 +4,7 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -18,8 +19,13 @@ bool NamesUtf8(const std::string& codeset) {
     // The C locale's "ANSI_X3.4-1968" is treated as UTF-8: ASCII text is the
     // same in both, and a host that never set a locale still gets its accented
     // letters through instead of question marks.
-    return codeset.empty() || codeset == "UTF-8" || codeset == "utf8" || codeset == "UTF8" ||
-           codeset == "ANSI_X3.4-1968" || codeset == "ASCII" || codeset == "US-ASCII";
+    std::string name;
+    for (const char c : codeset) {
+        if (c != '-' && c != '_')
+            name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return name.empty() || name == "UTF8" || name == "ANSIX3.41968" || name == "ASCII" ||
+           name == "USASCII";
 }
 
 class IconvHandle {
@@ -82,12 +88,6 @@ std::string Convert(const char* to, const char* from, const char* text, size_t s
     return output;
 }
 
-std::string ReplaceInvalidUtf8(const char* text, const std::string& replacement) {
-    const size_t size = std::strlen(text);
-    if (IsValidUtf8(text, size)) return std::string(text, size);
-    return Convert("UTF-8", "UTF-8", text, 0, replacement);
-}
-
 }  // namespace
 
 HostEncoding::HostEncoding(std::string codeset, bool is_utf8)
@@ -106,13 +106,16 @@ HostEncoding HostEncoding::Named(std::string codeset) {
 }
 
 std::string HostToUtf8(const HostEncoding& encoding, const char* text) {
-    if (encoding.IsUtf8()) return ReplaceInvalidUtf8(text, "\xEF\xBF\xBD");
+    if (encoding.IsUtf8()) return ReplaceInvalidUtf8(text, std::strlen(text), "\xEF\xBF\xBD");
     return Convert("UTF-8", encoding.Codeset().c_str(), text, 1, "\xEF\xBF\xBD");
 }
 
 std::string Utf8ToHost(const HostEncoding& encoding, const char* text) {
-    if (encoding.IsUtf8()) return ReplaceInvalidUtf8(text, "?");
-    return Convert(encoding.Codeset().c_str(), "UTF-8", text, 0, "?");
+    // iconv lets some ill-formed UTF-8 through (5- and 6-byte forms), so the
+    // input is made well-formed first; what is left to replace is unmappable.
+    const std::string well_formed = ReplaceInvalidUtf8(text, std::strlen(text), "?");
+    if (encoding.IsUtf8()) return well_formed;
+    return Convert(encoding.Codeset().c_str(), "UTF-8", well_formed.c_str(), 0, "?");
 }
 
 }  // namespace CFDI33::Platform

@@ -32,8 +32,12 @@ std::string HostToUtf8(const HostEncoding& encoding, const char* text);
 // encoding cannot represent, and invalid UTF-8, become '?'.
 std::string Utf8ToHost(const HostEncoding& encoding, const char* text);
 
-// Whether the bytes form well-formed UTF-8 (no overlong forms, no surrogates).
+// Whether the bytes form well-formed UTF-8 (no overlong forms, no surrogates,
+// nothing above U+10FFFF).
 bool IsValidUtf8(const char* data, size_t size);
+
+// The text with every ill-formed sequence replaced by `replacement`.
+std::string ReplaceInvalidUtf8(const char* data, size_t size, const std::string& replacement);
 
 }  // namespace CFDI33::Platform
 

@@ -227,6 +227,22 @@ TEST(SignFileInjection, MotivoWithQuotationMarkIsOneAttributeValue) {
     EXPECT_EQ(doc.Count("//@Extra"), 0u);
 }
 
+// Literal white space in an attribute would be normalised to spaces by every
+// reader; it travels as character references and reads back unchanged.
+TEST(SignFileInjection, TabsAndLineBreaksReadBackUnchanged) {
+    const Csd csd = LoadCsd(kEku2023);
+    const char* uuids[] = {"a\tb\r\nc"};
+    const ZOZOrived result = CFDCancel33Utility::sign_file(
+        csd.CertificateData(), static_cast<uint32_t>(csd.Certificate.size()), csd.KeyData(),
+        static_cast<uint32_t>(csd.Key.size()), csd.Password.c_str(), uuids, 1, "EKU9003173C9",
+        "2024-03-15T10:20:30", CFDI33::CFDI_3_3_CANCELACION, "0\t2", "", false, "");
+    ASSERT_EQ(result.Status, CFDI33::SIGN_OK) << result.Message;
+    const SignedDocument doc(result.SignedXml);
+    EXPECT_EQ(doc.Value("/c:Cancelacion/c:Folios/c:Folio/@Motivo"), "0\t2");
+    EXPECT_EQ(doc.Value("/c:Cancelacion/c:Folios/c:Folio/@UUID"), "a\tb\r\nc");
+    EXPECT_TRUE(Xmlsec1Verifies(result.SignedXml, csd.CertificatePath));
+}
+
 // Texts the document needs and that are null give a status instead of a crash,
 // and the signing module is not reached; texts the kind does not read may be null.
 struct NullCase {

@@ -81,6 +81,13 @@ TEST(HostEncodingTest, InvalidHostBytesBecomeReplacementCharacters) {
               "a\xEF\xBF\xBD"
               "b");
     EXPECT_EQ(CFDI33::Platform::HostToUtf8(HostEncoding::Named("CP1252"), "\x81"), "\xEF\xBF\xBD");
+    // Five- and six-byte forms and code points above U+10FFFF are not UTF-8.
+    const std::string replacement = "\xEF\xBF\xBD";
+    EXPECT_EQ(CFDI33::Platform::HostToUtf8(kUtf8, "\xFC\x89\x89\x89\x89\x89"), replacement);
+    EXPECT_EQ(CFDI33::Platform::HostToUtf8(kUtf8, "\xF4\x90\x80\x80!"), replacement + "!");
+    EXPECT_EQ(WideToAnsi(kLatin1, std::string("\xF8\x88\x80\x80\x80")), "?");
+    EXPECT_EQ(WideToAnsi(kUtf8, std::string("\xF8\x88\x80\x80\x80")), "?");
+    EXPECT_TRUE(HostEncoding::Named("utf8").IsUtf8());
 }
 
 TEST(Utf8ToJsonStringTest, KeepsTheWholeStoredText) {

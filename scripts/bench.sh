@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Runs the benchmarks of a build made with CFDI33_BUILD_BENCH=ON and prints
+# the table of ratios; `make bench` calls it with its build directory.
+#   scripts/bench.sh BUILD_DIR
+# The call benchmarks run against a sandbox started here on 127.0.0.1 with a
+# fresh token; it is stopped by its pid when the script ends.
+set -euo pipefail
+
+if [[ $# -ne 1 ]]; then
+    echo "usage: $0 BUILD_DIR" >&2
+    exit 2
+fi
+build_dir=$1
+sandbox_program="$build_dir/tools/sandbox/cfdi33-sandbox"
+for program in "$sandbox_program" "$build_dir/bench/call_bench" "$build_dir/bench/reply_bench" \
+               "$build_dir/bench/signing/signing_bench"; do
+    [[ -x $program ]] || { echo "bench: $program is missing; build with -DCFDI33_BUILD_BENCH=ON" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+sandbox_pid=
+cleanup() {
+    if [[ -n $sandbox_pid ]]; then
+        kill "$sandbox_pid" 2>/dev/null || true
+        wait "$sandbox_pid" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+umask 077
+echo "bench-$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')" > "$work/token"
+# As many sandbox workers as client threads, so the clients are what is measured.
+"$sandbox_program" --listen 127.0.0.1:0 --token-file "$work/token" --threads 16 \
+    --balance 1000000 >"$work/sandbox.out" 2>"$work/sandbox.err" &
+sandbox_pid=$!
+for _ in $(seq 100); do
+    [[ -s $work/sandbox.out ]] && break
+    kill -0 "$sandbox_pid" 2>/dev/null || break
+    sleep 0.1
+done
+base_url=$(head -n 1 "$work/sandbox.out")
+if [[ $base_url != http://127.0.0.1:* ]]; then
+    echo "bench: the sandbox did not start:" >&2
+    cat "$work/sandbox.err" >&2
+    exit 1
+fi
+
+rows="$work/rows"
+: >"$rows"
+# Memory first, in a process of its own, before other runs raise the peak.
+for mode in memory latency throughput; do
+    echo "bench: $mode against $base_url" >&2
+    "$build_dir/bench/call_bench" "$base_url" "$work/token" "$mode" >>"$rows"
+done
+
+# Google Benchmark CSV rows: "name",iterations,real_time,cpu_time,time_unit,...
+# Prints the real time of one benchmark in nanoseconds.
+nanoseconds() {
+    awk -F, -v name="\"$2\"" '$1 == name {
+        factor = ($5 == "ns") ? 1 : ($5 == "us") ? 1e3 : ($5 == "ms") ? 1e6 : 1e9
+        printf "%.1f\n", $3 * factor }' "$1"
+}
+
+echo "bench: reply reading" >&2
+"$build_dir/bench/reply_bench" --benchmark_format=csv --benchmark_min_time=1 >"$work/replies.csv" 2>/dev/null
+for reply in ResponseList PendingRequests; do
+    small=$(nanoseconds "$work/replies.csv" "BM_$reply/1000")
+    large=$(nanoseconds "$work/replies.csv" "BM_$reply/10000")
+    awk -v small="$small" -v large="$large" -v name="$reply" 'BEGIN {
+        per_small = small / 1000 / 1000; per_large = large / 10000 / 1000
+        ratio = per_large / per_small
+        printf "%s read, us per element at 10,000 (vs at 1,000)\t%.3f\t%.3f\t%.3f\t<= 1.25 (linear)\t%s\n",
+            name, per_large, per_small, ratio, ratio <= 1.25 ? "yes" : "no" }' >>"$rows"
+done
+
+echo "bench: signing" >&2
+"$build_dir/bench/signing/signing_bench" --benchmark_format=csv --benchmark_min_time=1 >"$work/signing.csv" 2>/dev/null
+sign=$(nanoseconds "$work/signing.csv" BM_SignFile)
+floor=$(nanoseconds "$work/signing.csv" BM_OpenSslFloor)
+awk -v sign="$sign" -v floor="$floor" 'BEGIN {
+    ratio = sign / floor
+    printf "sign_file us per call (vs OpenSSL floor)\t%.1f\t%.1f\t%.3f\t<= 1.3\t%s\n",
+        sign / 1000, floor / 1000, ratio, ratio <= 1.3 ? "yes" : "no" }' >>"$rows"
+
+echo
+echo "machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'), $(date -u +%Y-%m-%dT%H:%MZ)"
+awk -F'\t' 'BEGIN { printf "%-62s %12s %12s %8s %-18s %s\n", "figure", "measured", "baseline", "ratio", "goal", "met" }
+            { printf "%-62s %12s %12s %8s %-18s %s\n", $1, $2, $3, $4, $5, $6 }' "$rows"
