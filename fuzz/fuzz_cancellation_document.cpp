@@ -41,7 +41,8 @@ bool HasAttributes(const pugi::xml_node& node, const Attributes& expected) {
 
 // An element whose only content is `text` (nothing at all when it is empty).
 bool HoldsText(const pugi::xml_node& node, const char* name, const std::string& text) {
-    if (node.type() != pugi::node_element || std::string(name) != node.name() || node.first_attribute())
+    if (node.type() != pugi::node_element || std::string(name) != node.name() ||
+        node.first_attribute())
         return false;
     const pugi::xml_node child = node.first_child();
     if (text.empty()) return !child;
@@ -53,7 +54,8 @@ bool HasFolio(const pugi::xml_node& folios, const CFDI33::CancellationDocumentVa
     const pugi::xml_node folio = folios.first_child();
     if (!folio || folio.next_sibling()) return false;
     Attributes expected = {{"UUID", uuid}, {"Motivo", values.motivo}};
-    if (values.folio_sustitucion[0] != '\0') expected.emplace_back("FolioSustitucion", values.folio_sustitucion);
+    if (values.folio_sustitucion[0] != '\0')
+        expected.emplace_back("FolioSustitucion", values.folio_sustitucion);
     return folio.type() == pugi::node_element && std::string("Folio") == folio.name() &&
            HasAttributes(folio, expected) && !folio.first_child();
 }
@@ -61,7 +63,8 @@ bool HasFolio(const pugi::xml_node& folios, const CFDI33::CancellationDocumentVa
 bool HasAnswer(const pugi::xml_node& folios, bool accept, const std::string& uuid) {
     const pugi::xml_node first = folios.first_child();
     const pugi::xml_node second = first.next_sibling();
-    return HoldsText(first, "UUID", uuid) && HoldsText(second, "Respuesta", accept ? "Aceptacion" : "Rechazo") &&
+    return HoldsText(first, "UUID", uuid) &&
+           HoldsText(second, "Respuesta", accept ? "Aceptacion" : "Rechazo") &&
            !second.next_sibling();
 }
 
@@ -70,8 +73,9 @@ bool HasAnswer(const pugi::xml_node& folios, bool accept, const std::string& uui
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider input(data, size);
     CFDI33::CancellationDocumentValues values;
-    values.document_type = input.ConsumeBool() ? CFDI33::CFDI_3_3_CANCELACION_PROCESAR_RESPUESTA
-                                               : static_cast<CFDI33::DocumentType>(input.ConsumeIntegralInRange(0, 7));
+    values.document_type =
+        input.ConsumeBool() ? CFDI33::CFDI_3_3_CANCELACION_PROCESAR_RESPUESTA
+                            : static_cast<CFDI33::DocumentType>(input.ConsumeIntegralInRange(0, 7));
     values.accept = input.ConsumeBool();
     const std::string rfc = Text(input), fecha = Text(input), motivo = Text(input),
                       folio_sustitucion = Text(input), rfc_pac = Text(input);
@@ -92,20 +96,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Whitespace-only text is content too; everything else is what any XML
     // reader does, line ends and attribute whitespace included.
     pugi::xml_document tree;
-    const pugi::xml_parse_result parsed = tree.load_buffer(document.data(), document.size(),
-                                                           pugi::parse_default | pugi::parse_ws_pcdata,
-                                                           pugi::encoding_utf8);
+    const pugi::xml_parse_result parsed =
+        tree.load_buffer(document.data(), document.size(),
+                         pugi::parse_default | pugi::parse_ws_pcdata, pugi::encoding_utf8);
     if (!parsed) Fail("the document does not parse", document);
     const pugi::xml_node root = tree.first_child();
-    if (root.type() != pugi::node_element || root.next_sibling()) Fail("not one root element", document);
+    if (root.type() != pugi::node_element || root.next_sibling())
+        Fail("not one root element", document);
 
     const bool answer = CFDI33::IsAnswerDocument(values.document_type);
     const Attributes expected_root =
-        answer ? Attributes{{"xmlns:xsd", kXsd}, {"xmlns:xsi", kXsi}, {"RfcReceptor", rfc},
-                            {"RfcPacEnviaSolicitud", rfc_pac}, {"Fecha", fecha},
-                            {"xmlns", CFDI33::kCancellationNamespace}}
-               : Attributes{{"xmlns:xsd", kXsd}, {"xmlns:xsi", kXsi}, {"Fecha", fecha},
-                            {"RfcEmisor", rfc}, {"xmlns", CFDI33::kCancellationNamespace}};
+        answer ? Attributes{{"xmlns:xsd", kXsd},  {"xmlns:xsi", kXsi},
+                            {"RfcReceptor", rfc}, {"RfcPacEnviaSolicitud", rfc_pac},
+                            {"Fecha", fecha},     {"xmlns", CFDI33::kCancellationNamespace}}
+               : Attributes{{"xmlns:xsd", kXsd},
+                            {"xmlns:xsi", kXsi},
+                            {"Fecha", fecha},
+                            {"RfcEmisor", rfc},
+                            {"xmlns", CFDI33::kCancellationNamespace}};
     if (std::string(answer ? "SolicitudAceptacionRechazo" : "Cancelacion") != root.name())
         Fail("wrong root element", document);
     if (!HasAttributes(root, expected_root)) Fail("root attributes changed", document);
@@ -115,7 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (folios.type() != pugi::node_element || std::string("Folios") != folios.name() ||
             folios.first_attribute())
             Fail("a Folios element is missing or changed", document);
-        const bool intact = answer ? HasAnswer(folios, values.accept, uuid) : HasFolio(folios, values, uuid);
+        const bool intact =
+            answer ? HasAnswer(folios, values.accept, uuid) : HasFolio(folios, values, uuid);
         if (!intact) Fail("a folio's content changed", document);
         folios = folios.next_sibling();
     }

@@ -23,7 +23,9 @@ void Check(bool condition, const char* what) {
     std::abort();
 }
 
-bool IsValid(const std::string& text) { return CFDI33::Platform::IsValidUtf8(text.data(), text.size()); }
+bool IsValid(const std::string& text) {
+    return CFDI33::Platform::IsValidUtf8(text.data(), text.size());
+}
 
 }  // namespace
 
@@ -42,10 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Check(back == host, "host text did not survive the round trip");
 
         const std::string from_utf8 = CFDI33::Platform::Utf8ToHost(encoding, host.c_str());
-        if (encoding.IsUtf8()) Check(IsValid(from_utf8), "Utf8ToHost gave malformed UTF-8 host text");
+        if (encoding.IsUtf8())
+            Check(IsValid(from_utf8), "Utf8ToHost gave malformed UTF-8 host text");
 
         const utility::string_t wide = CFDI33::Internal::AnsiToWide(encoding, host.c_str());
-        Check(CFDI33::Internal::WideToAnsi(encoding, wide) == back, "AnsiToWide and WideToAnsi disagree");
+        Check(CFDI33::Internal::WideToAnsi(encoding, wide) == back,
+              "AnsiToWide and WideToAnsi disagree");
         Check(CFDI33::Internal::AnsiToJsonString(encoding, host).as_string() == wide,
               "AnsiToJsonString differs from AnsiToWide");
     }
@@ -53,11 +57,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The document to stamp goes whole or not at all.
     bool raised = false;
     try {
-        Check(CFDI33::Internal::Utf8ToJsonString(bytes).as_string() == bytes, "the document was changed");
+        Check(CFDI33::Internal::Utf8ToJsonString(bytes).as_string() == bytes,
+              "the document was changed");
     } catch (const CFDI33::Internal::rest_service_exception& error) {
-        Check(error.code == CFDI33::UTF8_CONVERSION_ERROR, "wrong code for a document that cannot go");
+        Check(error.code == CFDI33::UTF8_CONVERSION_ERROR,
+              "wrong code for a document that cannot go");
         raised = true;
     }
-    Check(raised == (bytes.empty() || !IsValid(bytes)), "Utf8ToJsonString accepted or refused wrongly");
+    Check(raised == (bytes.empty() || !IsValid(bytes)),
+          "Utf8ToJsonString accepted or refused wrongly");
     return 0;
 }

@@ -58,7 +58,8 @@ CapturedRequest ReadRequest(int fd) {
             if (head_end == std::string::npos) continue;
             const std::string head = data.substr(0, head_end);
             const std::string value = HeaderValue(head, "Content-Length");
-            if (value.empty()) throw std::runtime_error("capture: the request has no Content-Length");
+            if (value.empty())
+                throw std::runtime_error("capture: the request has no Content-Length");
             length = std::stoul(value);
         }
         if (data.size() >= head_end + 4 + length) {
@@ -70,8 +71,9 @@ CapturedRequest ReadRequest(int fd) {
 
 void Answer(int fd) {
     const std::string body = R"({"ResultType":"FAIL","ErrorMessages":[]})";
-    const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-                              std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    const std::string reply =
+        "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+        std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
     (void)::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
 }
 

@@ -39,7 +39,9 @@ std::string ReadFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-std::string FirstLine(const std::string& text) { return text.substr(0, text.find_first_of("\r\n")); }
+std::string FirstLine(const std::string& text) {
+    return text.substr(0, text.find_first_of("\r\n"));
+}
 
 struct Clients {
     CFDI33::APIContext context;
@@ -50,7 +52,8 @@ struct Clients {
 
     bool Library() {
         CFDI33::StampingRequestResult result;
-        const CFDI33::StatusCodeInfo status = CFDI33::StampingManager::StampCFDI(context, request, &result);
+        const CFDI33::StatusCodeInfo status =
+            CFDI33::StampingManager::StampCFDI(context, request, &result);
         const bool ok = status.Code == CFDI33::OK && result.ResultType == CFDI33::SUCCESS &&
                         !result.Stamp.UUID.empty();
         if (!ok && failures++ == 0)
@@ -79,8 +82,8 @@ void Prepare(Clients& clients, const std::string& base_url, const std::string& t
     clients.request.VersionProducto = "1.0";
     clients.request.TipoProducto = "Escritorio";
     clients.request.DocumentType = CFDI33::CFDI_4_0;
-    clients.request.XmlString =
-        ReadFile(std::string(CFDI33_FIXTURES_DIR) + "/cfdi/cfdi40-sealed-unstamped-EKU9003173C9.xml");
+    clients.request.XmlString = ReadFile(std::string(CFDI33_FIXTURES_DIR) +
+                                         "/cfdi/cfdi40-sealed-unstamped-EKU9003173C9.xml");
     clients.url = base_url + "/api/Stamping";
     clients.wire = CaptureRequest([&](const std::string& capture_url) {
         CFDI33::APIContext capture = clients.context;
@@ -120,7 +123,8 @@ Run RunThreads(unsigned threads, unsigned per_thread, const Call& call) {
     for (auto& worker : workers) worker.join();
     Run run;
     run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    for (const auto& own : latencies) run.latencies_us.insert(run.latencies_us.end(), own.begin(), own.end());
+    for (const auto& own : latencies)
+        run.latencies_us.insert(run.latencies_us.end(), own.begin(), own.end());
     return run;
 }
 
@@ -146,13 +150,14 @@ void Latency(Clients& clients, unsigned threads, unsigned rounds, unsigned per_t
     const LatencySample& library = samples[0];
     const LatencySample& curl = samples[1];
     const LatencySample& cpprest = samples[2];
-    const std::string at = " latency us, " + std::to_string(threads) + " thread" + (threads > 1 ? "s" : "");
+    const std::string at =
+        " latency us, " + std::to_string(threads) + " thread" + (threads > 1 ? "s" : "");
     for (const auto& [name, fraction] : {std::pair{"median", 0.5}, std::pair{"p99", 0.99}}) {
         const double ratio = library.Quantile(fraction) / curl.Quantile(fraction);
         Row(std::string("StampCFDI ") + name + at + " (vs libcurl)", library.Quantile(fraction),
             curl.Quantile(fraction), "<= 1.15", ratio <= 1.15 ? "yes" : "no");
-        Row(std::string("bare cpprestsdk ") + name + at + " (vs libcurl)", cpprest.Quantile(fraction),
-            curl.Quantile(fraction), "-", "-");
+        Row(std::string("bare cpprestsdk ") + name + at + " (vs libcurl)",
+            cpprest.Quantile(fraction), curl.Quantile(fraction), "-", "-");
     }
 }
 
@@ -174,7 +179,8 @@ void Throughput(Clients& clients, unsigned total_calls, unsigned rounds) {
         if (threads == 1) one_thread = library_rate;
         const std::string at = std::to_string(threads) + " thread" + (threads > 1 ? "s" : "");
         Row("StampCFDI calls/s, " + at + " (vs 1 thread)", library_rate, one_thread,
-            threads == 1 ? "-" : "grows", threads == 1 ? "-" : (library_rate > previous ? "yes" : "no"));
+            threads == 1 ? "-" : "grows",
+            threads == 1 ? "-" : (library_rate > previous ? "yes" : "no"));
         Row("StampCFDI calls/s, " + at + " (vs libcurl)", library_rate, curl_rate, "-", "-");
         previous = library_rate;
     }

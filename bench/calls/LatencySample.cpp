@@ -12,10 +12,11 @@ void LatencySample::Add(const std::vector<double>& microseconds) {
 double LatencySample::Quantile(double fraction) const {
     if (values_.empty()) return 0.0;
     std::vector<double> sorted = values_;
-    const auto rank = static_cast<std::size_t>(
-        std::ceil(fraction * static_cast<double>(sorted.size())));
+    const auto rank =
+        static_cast<std::size_t>(std::ceil(fraction * static_cast<double>(sorted.size())));
     const std::size_t index = std::min(sorted.size() - 1, rank == 0 ? 0 : rank - 1);
-    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(index), sorted.end());
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(index),
+                     sorted.end());
     return sorted[index];
 }
 

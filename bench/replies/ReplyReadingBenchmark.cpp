@@ -34,10 +34,11 @@ std::string AcknowledgementList(long count) {
     std::string elements;
     for (long i = 0; i < count; ++i) {
         if (i > 0) elements += ',';
-        elements += Element("ACUSE_CANCELACION",
-                            R"(<Acuse Fecha=\"2024-03-15T10:20:30\" RfcEmisor=\"EKU9003173C9\">)"
-                            R"(<Folios><UUID>)" + Uuid(i) +
-                                R"(</UUID><EstatusUUID>201</EstatusUUID></Folios></Acuse>)");
+        elements +=
+            Element("ACUSE_CANCELACION",
+                    R"(<Acuse Fecha=\"2024-03-15T10:20:30\" RfcEmisor=\"EKU9003173C9\">)"
+                    R"(<Folios><UUID>)" +
+                        Uuid(i) + R"(</UUID><EstatusUUID>201</EstatusUUID></Folios></Acuse>)");
     }
     return Envelope(elements);
 }
@@ -68,10 +69,14 @@ void ReadReply(benchmark::State& state, const std::string& text) {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
 
-void BM_ResponseList(benchmark::State& state) { ReadReply(state, AcknowledgementList(state.range(0))); }
+void BM_ResponseList(benchmark::State& state) {
+    ReadReply(state, AcknowledgementList(state.range(0)));
+}
 BENCHMARK(BM_ResponseList)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-void BM_PendingRequests(benchmark::State& state) { ReadReply(state, PendingRequests(state.range(0))); }
+void BM_PendingRequests(benchmark::State& state) {
+    ReadReply(state, PendingRequests(state.range(0)));
+}
 BENCHMARK(BM_PendingRequests)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -70,7 +70,8 @@ void BM_OpenSslFloor(benchmark::State& state) {
         std::size_t length = signature.size();
         const bool signed_ok =
             key != nullptr && EVP_DigestSignInit(context, nullptr, EVP_sha1(), nullptr, key) == 1 &&
-            EVP_DigestSign(context, signature.data(), &length, Bytes(document), document.size()) == 1;
+            EVP_DigestSign(context, signature.data(), &length, Bytes(document), document.size()) ==
+                1;
         EVP_MD_CTX_free(context);
         EVP_PKEY_free(key);
         if (!signed_ok) {

@@ -23,6 +23,11 @@ ZOZOrived CFDCancel33Utility::sign_file(
         result.Status = SIGN_CRYPTO_ERROR;
         result.SignedXml.clear();
         result.Message = "out of memory while building the document";
+    } catch (...) {
+        // Nothing may reach the host as an exception.
+        result.Status = SIGN_CRYPTO_ERROR;
+        result.SignedXml.clear();
+        result.Message = "unexpected failure while building the document";
     }
     return result;
 }
