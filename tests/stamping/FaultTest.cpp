@@ -7,6 +7,9 @@
 
 #include <dirent.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 using namespace cfdi33::testing;
@@ -87,12 +90,24 @@ TEST(StampFaultTest, FaultsLeaveNoThreadOrConnectionBehind) {
                 StatusIs(0, ""));
         }
     };
+    // The test server runs in this process: its side of a connection closes a
+    // moment after the client's, so counts are read once they have settled.
+    const auto settled_count = [](const char* directory, size_t at_most) {
+        size_t count = EntriesOf(directory);
+        for (int i = 0; i < 100 && count > at_most; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            count = EntriesOf(directory);
+        }
+        return count;
+    };
     run_faulty_calls(3);  // the HTTP library's worker pool is up from here on
     const size_t threads = EntriesOf("/proc/self/task");
     const size_t descriptors = EntriesOf("/proc/self/fd");
     run_faulty_calls(20);
-    EXPECT_EQ(EntriesOf("/proc/self/task"), threads);
-    EXPECT_LE(EntriesOf("/proc/self/fd"), descriptors + 1) << "connections were left open";
+    // A leak of one thread or connection per call would show 20 or more.
+    EXPECT_LE(settled_count("/proc/self/task", threads), threads + 2);
+    EXPECT_LE(settled_count("/proc/self/fd", descriptors), descriptors + 2)
+        << "connections were left open";
 }
 
 // The HTTP library's 30-second time-out ends a call to a server that never
