@@ -7,6 +7,7 @@
 #include "LoopbackServer.h"
 #include "StatusMatchers.h"
 
+#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -215,6 +216,22 @@ TEST(ExchangeTest, EveryAttemptPostsAFreshIdenticalJsonBody) {
     EXPECT_EQ(service.build_calls, 2);
     ASSERT_TRUE(result.reply.has_value());
     EXPECT_TRUE(result.reply->is_object());
+}
+
+// sleep_for never returns early, so the elapsed time bounds the pauses from
+// below: three transient attempts make three pauses, the last one included.
+TEST(ExchangeTest, PausesAfterEveryTransientAttempt) {
+    LoopbackServer server;
+    server.SetDefault(Http(503));
+    ProbeService service(3, 200);
+    ProbeResult result;
+    APIContext context;
+    context.ServiceUrl = server.BaseUrl();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THAT(service.Execute(context, U("/api/Probe"), "t", &result),
+                StatusIs(13, "503 Http Service Unavailable"));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(600));
+    EXPECT_EQ(server.RequestCount(), 3u);
 }
 
 TEST(ExchangeTest, UnreachableServiceIsTransient) {

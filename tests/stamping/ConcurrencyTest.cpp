@@ -19,7 +19,7 @@ TEST(StampConcurrencyTest, CallsFromThreadsWithDifferentLocalesAreIndependent) {
     LoopbackServer server;
     server.SetDefault(JsonReply(
         R"({"ResultType":"FAIL","ErrorMessages":[{"Code":"1","Message":"Ca\u00f1on","Detail":null}]})"));
-    constexpr int kThreads = 8;
+    constexpr int kThreads = 16;
     constexpr int kCallsPerThread = 5;
     std::vector<std::vector<CFDI33::StampingRequestResult>> results(kThreads);
     std::vector<std::vector<CFDI33::StatusCodeInfo>> statuses(kThreads);
