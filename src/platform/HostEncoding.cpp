@@ -113,7 +113,7 @@ std::string HostToUtf8(const HostEncoding& encoding, const char* text) {
 std::string Utf8ToHost(const HostEncoding& encoding, const char* text) {
     // iconv lets some ill-formed UTF-8 through (5- and 6-byte forms), so the
     // input is made well-formed first; what is left to replace is unmappable.
-    const std::string well_formed = ReplaceInvalidUtf8(text, std::strlen(text), "?");
+    std::string well_formed = ReplaceInvalidUtf8(text, std::strlen(text), "?");
     if (encoding.IsUtf8()) return well_formed;
     return Convert(encoding.Codeset().c_str(), "UTF-8", well_formed.c_str(), 0, "?");
 }
