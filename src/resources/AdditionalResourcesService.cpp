@@ -1,9 +1,9 @@
 #include "resources/AdditionalResourcesService.h"
 
+#include "core/AdditionalInformation.h"
 #include "core/ReplyEnvelope.h"
 #include "core/RestServiceException.h"
 #include "core/TextConversion.h"
-#include "core/AdditionalInformation.h"
 #include "resources/DataTypeName.h"
 #include "resources/QueryBodies.h"
 #include "resources/ResultListReader.h"
