@@ -8,7 +8,10 @@ jobs="$(nproc)"
 
 case "$kind" in
   address)
-    flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+    # vptr is off: libcpprest's stream templates are instantiated both in it and
+    # in this project, and their type information does not match across the
+    # two, so every call into them would be reported.
+    flags="-fsanitize=address,undefined -fno-sanitize=vptr -fno-sanitize-recover=all -fno-omit-frame-pointer"
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     export LSAN_OPTIONS="suppressions=$(pwd)/scripts/lsan.supp"
