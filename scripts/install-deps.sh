@@ -7,10 +7,10 @@ if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi
 
 PACKAGES="
   build-essential cmake pkg-config make git
-  clang-14 lld-14 libclang-rt-14-dev clang-tidy clang-format
+  clang-14 libclang-rt-14-dev clang-tidy clang-format
   libcpprest-dev libboost-dev libboost-system-dev
   libpugixml-dev libssl-dev
-  xmlsec1 libxmlsec1-dev libxml2-dev libxml2-utils xsltproc
+  xmlsec1 libxmlsec1-dev libxml2-dev libxml2-utils
   libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev libcurl4-openssl-dev

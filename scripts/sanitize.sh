@@ -25,7 +25,12 @@ esac
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCFDI33_WERROR=ON \
   -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags"
-cmake --build "$build" -j "$jobs"
+if [ "$kind" = thread ]; then
+  # Only the concurrency tests run under ThreadSanitizer.
+  cmake --build "$build" -j "$jobs" --target stamping_concurrency_tests cancellation_tests
+else
+  cmake --build "$build" -j "$jobs"
+fi
 
 cd "$build"
 if [ "$kind" = thread ]; then
