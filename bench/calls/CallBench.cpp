@@ -195,6 +195,7 @@ long PeakRssKb() {
 void Memory(Clients& clients) {
     const Call library_call = [&] { return clients.Library(); };
     long after_1000 = 0;
+    long after_5000 = 0;
     long after_10000 = 0;
     // The steps in between go to stderr: a step early and none after is the
     // warm-up of the libraries' pools, a rise at every step is growth per call.
@@ -203,11 +204,15 @@ void Memory(Clients& clients) {
         const long peak = PeakRssKb();
         std::cerr << "peak RSS after " << calls + 1000 << " calls: " << peak << " KiB\n";
         if (calls == 0) after_1000 = peak;
+        if (calls == 4000) after_5000 = peak;
         after_10000 = peak;
     }
     const double ratio = static_cast<double>(after_10000) / static_cast<double>(after_1000);
     Row("peak RSS KiB after 10,000 calls (vs after 1,000)", static_cast<double>(after_10000),
         static_cast<double>(after_1000), "<= 1.05", ratio <= 1.05 ? "yes" : "no");
+    // Growth per call would go on in the second half; pool warm-up does not.
+    Row("peak RSS KiB after 10,000 calls (vs after 5,000)", static_cast<double>(after_10000),
+        static_cast<double>(after_5000), "-", "-");
 }
 
 int Main(int argc, char** argv) {
