@@ -4,7 +4,6 @@
 #include "SignFailure.h"
 #include "SignerCredentials.h"
 
-#include <exception>
 #include <new>
 
 namespace {
@@ -51,7 +50,7 @@ extern "C" int32_t ZozOrivature(const char* document, const unsigned char* signe
         return Report(result, failure.Status(), failure.what());
     } catch (const std::bad_alloc&) {
         return Report(result, CFDI33::SIGN_CRYPTO_ERROR, "out of memory while signing");
-    } catch (const std::exception&) {
+    } catch (...) {
         return Report(result, CFDI33::SIGN_CRYPTO_ERROR, "the document could not be signed");
     }
 }
