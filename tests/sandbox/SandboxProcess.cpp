@@ -2,8 +2,8 @@
 
 #include <csignal>
 #include <cstring>
-#include <spawn.h>
 #include <stdexcept>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,13 +27,6 @@ SandboxProcess::SandboxProcess(const std::vector<std::string>& arguments,
     int out[2];
     int err[2];
     if (pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addclose(&actions, err[0]);
-
     std::vector<std::string> argument_storage{CFDI33_SANDBOX_BINARY};
     argument_storage.insert(argument_storage.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -49,13 +42,25 @@ SandboxProcess::SandboxProcess(const std::vector<std::string>& arguments,
     for (auto& entry : environment_storage) envp.push_back(entry.data());
     envp.push_back(nullptr);
 
-    int rc = posix_spawn(&pid_, CFDI33_SANDBOX_BINARY, &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
+    pid_ = fork();
+    if (pid_ < 0) throw std::runtime_error("fork");
+    if (pid_ == 0) {
+        // A test process that dies without its destructors must not leave the
+        // sandbox running.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        dup2(out[1], STDOUT_FILENO);
+        dup2(err[1], STDERR_FILENO);
+        close(out[0]);
+        close(err[0]);
+        close(out[1]);
+        close(err[1]);
+        execve(CFDI33_SANDBOX_BINARY, argv.data(), envp.data());
+        _exit(127);
+    }
     close(out[1]);
     close(err[1]);
     stdout_fd_ = out[0];
     stderr_fd_ = err[0];
-    if (rc != 0) throw std::runtime_error("cannot start " CFDI33_SANDBOX_BINARY);
 
     char c = 0;
     while (read(stdout_fd_, &c, 1) == 1 && c != '\n') first_line_ += c;
