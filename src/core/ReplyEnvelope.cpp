@@ -29,19 +29,20 @@ ServiceResultType ReadResultType(const web::json::value& reply) {
                                  REPLY_FORMAT_ERROR);
 }
 
+const web::json::value& RequireNonEmptyArray(const web::json::value& list, const char* not_an_array,
+                                             const char* empty) {
+    if (!list.is_array()) throw rest_service_exception(not_an_array, REPLY_FORMAT_ERROR);
+    if (list.size() == 0) throw rest_service_exception(empty, REPLY_FORMAT_ERROR);
+    return list;
+}
+
 void ReadErrorMessages(const web::json::value& reply, ResultHead& head,
                        const Platform::HostEncoding& encoding) {
     if (!reply.has_field(U("ErrorMessages"))) return;
-    const web::json::value& errors = reply.at(U("ErrorMessages"));
-    if (!errors.is_array()) {
-        throw rest_service_exception(
-            "Fail parsing error codes - Errors element must be of type array", REPLY_FORMAT_ERROR);
-    }
-    if (errors.size() == 0) {
-        throw rest_service_exception(
-            "Fail parsing error codes - Errors array must have at least one element",
-            REPLY_FORMAT_ERROR);
-    }
+    const web::json::value& errors = RequireNonEmptyArray(
+        reply.at(U("ErrorMessages")),
+        "Fail parsing error codes - Errors element must be of type array",
+        "Fail parsing error codes - Errors array must have at least one element");
     for (const web::json::value& record : errors.as_array()) {
         const web::json::value& code = record.at(U("Code"));
         const web::json::value& message = record.at(U("Message"));

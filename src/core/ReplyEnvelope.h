@@ -13,6 +13,11 @@ namespace CFDI33::Internal {
 
 ServiceResultType ReadResultType(const web::json::value& reply);
 
+// The reply's lists must be non-empty arrays; each list has its own messages
+// (code 8) for the two faults.
+const web::json::value& RequireNonEmptyArray(const web::json::value& list, const char* not_an_array,
+                                             const char* empty);
+
 // Appends the reply's "ErrorMessages" to the head; records appended before a
 // malformed one stay.
 void ReadErrorMessages(const web::json::value& reply, ResultHead& head,

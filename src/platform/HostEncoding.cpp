@@ -49,7 +49,8 @@ private:
 
 // Converts the whole input, putting `replacement` in place of every input
 // sequence that is invalid or cannot be represented in the target encoding.
-std::string Convert(const char* to, const char* from, const char* text, size_t skip_invalid_unit,
+// UTF-8 input must be well-formed, so that a refused character is skipped whole.
+std::string Convert(const char* to, const char* from, const char* text, bool utf8_input,
                     const std::string& replacement) {
     IconvHandle converter(to, from);
     std::string output;
@@ -65,17 +66,12 @@ std::string Convert(const char* to, const char* from, const char* text, size_t s
         if (errno == E2BIG) continue;
         if (errno == EILSEQ || errno == EINVAL) {
             output += replacement;
-            size_t skip = skip_invalid_unit;
-            if (skip == 0) {
-                // UTF-8 input: skip the whole offending sequence.
-                const auto lead = static_cast<unsigned char>(*in);
-                skip = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-                size_t k = 1;
-                while (k < skip && k < in_left &&
-                       (static_cast<unsigned char>(in[k]) & 0xC0) == 0x80)
-                    ++k;
-                skip = k;
-            }
+            const auto lead = static_cast<unsigned char>(*in);
+            size_t skip = !utf8_input    ? 1
+                          : lead >= 0xF0 ? 4
+                          : lead >= 0xE0 ? 3
+                          : lead >= 0xC0 ? 2
+                                         : 1;
             if (skip > in_left) skip = in_left;
             in += skip;
             in_left -= skip;
@@ -107,7 +103,7 @@ HostEncoding HostEncoding::Named(std::string codeset) {
 
 std::string HostToUtf8(const HostEncoding& encoding, const char* text) {
     if (encoding.IsUtf8()) return ReplaceInvalidUtf8(text, std::strlen(text), "\xEF\xBF\xBD");
-    return Convert("UTF-8", encoding.Codeset().c_str(), text, 1, "\xEF\xBF\xBD");
+    return Convert("UTF-8", encoding.Codeset().c_str(), text, false, "\xEF\xBF\xBD");
 }
 
 std::string Utf8ToHost(const HostEncoding& encoding, const char* text) {
@@ -115,7 +111,7 @@ std::string Utf8ToHost(const HostEncoding& encoding, const char* text) {
     // input is made well-formed first; what is left to replace is unmappable.
     std::string well_formed = ReplaceInvalidUtf8(text, std::strlen(text), "?");
     if (encoding.IsUtf8()) return well_formed;
-    return Convert(encoding.Codeset().c_str(), "UTF-8", well_formed.c_str(), 0, "?");
+    return Convert(encoding.Codeset().c_str(), "UTF-8", well_formed.c_str(), true, "?");
 }
 
 }  // namespace CFDI33::Platform

@@ -1,5 +1,6 @@
 #include "resources/ResultListReader.h"
 
+#include "core/ReplyEnvelope.h"
 #include "core/RestServiceException.h"
 #include "core/TextConversion.h"
 #include "resources/JsonInt32.h"
@@ -43,17 +44,10 @@ void AppendRfcStatus(const web::json::value& value, RESTServiceResult& result,
 
 void ParseResultList(const web::json::value& reply, RESTServiceResult& result,
                      const Platform::HostEncoding& encoding) {
-    const web::json::value& list = reply.at(U("ResultList"));
-    if (!list.is_array()) {
-        throw rest_service_exception(
-            "Fail parsing results list - ResultList element must be of type array",
-            REPLY_FORMAT_ERROR);
-    }
-    if (list.size() == 0) {
-        throw rest_service_exception(
-            "Fail parsing results list - ResultList array must have at least one element",
-            REPLY_FORMAT_ERROR);
-    }
+    const web::json::value& list = Internal::RequireNonEmptyArray(
+        reply.at(U("ResultList")),
+        "Fail parsing results list - ResultList element must be of type array",
+        "Fail parsing results list - ResultList array must have at least one element");
     utility::string_t previous_kind;
     for (const web::json::value& element : list.as_array()) {
         const web::json::value& type = element.at(U("ResponseType"));

@@ -5,6 +5,9 @@
 #include "core/TextConversion.h"
 #include "stamping/ReplyDocumentReaders.h"
 
+#include <tuple>
+#include <utility>
+
 namespace CFDI33::Impl {
 namespace {
 
@@ -20,11 +23,6 @@ ResponseElement ReadResponseElement(const web::json::value& element) {
     const web::json::value& type = element.at(U("ResponseType"));
     const web::json::value& value = element.at(U("ResponseValue"));
     return {type.as_string(), value.as_string()};
-}
-
-void CheckResponseList(const web::json::value& list, const char* not_an_array, const char* empty) {
-    if (!list.is_array()) throw rest_service_exception(not_an_array, REPLY_FORMAT_ERROR);
-    if (list.size() == 0) throw rest_service_exception(empty, REPLY_FORMAT_ERROR);
 }
 
 bool IsAcknowledgementKind(StampResponseKind kind) {
@@ -64,44 +62,51 @@ void ReadStampReply(const web::json::value& reply, StampingRequestResult& result
 
 void ReadFirstResponse(const web::json::value& reply, StampingRequestResult& result,
                        const Platform::HostEncoding& encoding) {
-    const web::json::value& list = reply.at(U("ResponseList"));
-    CheckResponseList(list,
-                      "Fail parsing reponse list - ResponseList element must be of type array",
-                      "Fail parsing reponse list - ResponseList array must have at least one "
-                      "element");
+    const web::json::value& list = Internal::RequireNonEmptyArray(
+        reply.at(U("ResponseList")),
+        "Fail parsing reponse list - ResponseList element must be of type array",
+        "Fail parsing reponse list - ResponseList array must have at least one element");
+    // Every element must be readable before the first one is dispatched.
     for (const web::json::value& element : list.as_array()) ReadResponseElement(element);
-
     const ResponseElement first = ReadResponseElement(list.at(0));
-    if (first.type == U("TFD_1_1")) {
+
+    using Check = void (*)(const std::string&);
+    static constexpr std::pair<const utility::char_t*, StampResponseKind> kStamps[] = {
+        {U("TFD_1_1"), TFD_1_1},
+        {U("TFD_1_0"), TFD_1_0},
+    };
+    static constexpr std::tuple<const utility::char_t*, StampResponseKind, Check> kDocuments[] = {
+        {U("ACUSE_CANCELACION"), ACUSE_CANCELACION, CheckCancellationAcknowledgement},
+        {U("CANCELACION_CONSULTA_CFDI_RESULT"), CANCELACION_CONSULTA_CFDI_RESULT,
+         CheckCancellationStatus},
+        {U("OBTENER_PETICIONES_PENDIENTES_RESULT"), OBTENER_PETICIONES_PENDIENTES_RESULT,
+         CheckPendingRequests},
+        {U("PROCESAR_RESPUESTA_RESULT"), PROCESAR_RESPUESTA_RESULT,
+         CheckAcceptRejectAcknowledgement},
+    };
+    // The kind is written only once its document has been read.
+    for (const auto& [name, kind] : kStamps) {
+        if (first.type != name) continue;
         ReadFiscalStamp(first.value, result.Stamp, encoding);
-        result.ResponseKind = TFD_1_1;
-    } else if (first.type == U("TFD_1_0")) {
-        ReadFiscalStamp(first.value, result.Stamp, encoding);
-        result.ResponseKind = TFD_1_0;
-    } else if (first.type == U("ACUSE_CANCELACION")) {
-        CheckCancellationAcknowledgement(first.value);
-        result.ResponseKind = ACUSE_CANCELACION;
-    } else if (first.type == U("CANCELACION_CONSULTA_CFDI_RESULT")) {
-        CheckCancellationStatus(first.value);
-        result.ResponseKind = CANCELACION_CONSULTA_CFDI_RESULT;
-    } else if (first.type == U("OBTENER_PETICIONES_PENDIENTES_RESULT")) {
-        CheckPendingRequests(first.value);
-        result.ResponseKind = OBTENER_PETICIONES_PENDIENTES_RESULT;
-    } else if (first.type == U("PROCESAR_RESPUESTA_RESULT")) {
-        CheckAcceptRejectAcknowledgement(first.value);
-        result.ResponseKind = PROCESAR_RESPUESTA_RESULT;
-    } else {
-        throw rest_service_exception("Invalid or unsupported response type",
-                                     UNSUPPORTED_RESPONSE_TYPE);
+        result.ResponseKind = kind;
+        return;
     }
+    for (const auto& [name, kind, check] : kDocuments) {
+        if (first.type != name) continue;
+        check(first.value);
+        result.ResponseKind = kind;
+        return;
+    }
+    throw rest_service_exception("Invalid or unsupported response type", UNSUPPORTED_RESPONSE_TYPE);
 }
 
 void CopyResponseList(const web::json::value& reply, StampingRequestResult& result,
                       const Platform::HostEncoding& encoding) {
     if (!reply.has_field(U("ResponseList"))) return;
-    const web::json::value& list = reply.at(U("ResponseList"));
-    CheckResponseList(list, "Fail parsing response list - Value element must be of type array",
-                      "Fail parsing response list - Value array must have at least one element");
+    const web::json::value& list = Internal::RequireNonEmptyArray(
+        reply.at(U("ResponseList")),
+        "Fail parsing response list - Value element must be of type array",
+        "Fail parsing response list - Value array must have at least one element");
     for (const web::json::value& element : list.as_array()) {
         const ResponseElement read = ReadResponseElement(element);
         result.ResponseList.push_back(

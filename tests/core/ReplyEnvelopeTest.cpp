@@ -61,6 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "Fail parsing response - ResultType must be of type string parsing response",
                        CFDI33::WARNING},
         ResultTypeCase{"Missing", R"({"Result":"SUCCESS"})", 3, "Key not found", CFDI33::WARNING},
+        ResultTypeCase{"MemberNameInOtherCase", R"({"resulttype":"SUCCESS"})", 3, "Key not found",
+                       CFDI33::WARNING},
         ResultTypeCase{"ArrayReply", R"(["SUCCESS"])", 3, "not an object", CFDI33::WARNING}),
     [](const auto& test) { return std::string(test.param.scenario); });
 

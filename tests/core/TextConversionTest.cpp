@@ -122,9 +122,4 @@ TEST(KeyValueItemTest, AppendsKeyThenValueInOrder) {
               R"([{"Key":"Producto","Value":""},{"Key":"RFC","Value":"Ñ"}])");
 }
 
-TEST(JsonLookupTest, NamesAreCaseSensitive) {
-    const web::json::value reply = web::json::value::parse(R"({"ResultType":"SUCCESS"})");
-    EXPECT_THROW(reply.at(U("resulttype")), web::json::json_exception);
-}
-
 }  // namespace

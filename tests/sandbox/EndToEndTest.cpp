@@ -58,6 +58,28 @@ protected:
         return signed_document.SignedXml;
     }
 
+    // A call that must end with status 0 and a "SUCCESS" reply.
+    CFDI33::StampingRequestResult Stamp(const std::string& xml) {
+        CFDI33::StampingRequestResult result;
+        EXPECT_THAT(
+            CFDI33::StampingManager::StampCFDI(context_, Request(CFDI33::CFDI_4_0, xml), &result),
+            StatusIs(CFDI33::OK, ""));
+        EXPECT_EQ(result.ResultType, CFDI33::SUCCESS);
+        return result;
+    }
+
+    CFDI33::StampingRequestResult Cancel(CFDI33::DocumentType type, const std::string& xml) {
+        CFDI33::StampingRequestResult result;
+        EXPECT_THAT(CFDI33::StampingManager::CancelCFDI(context_, Request(type, xml), &result),
+                    StatusIs(CFDI33::OK, ""));
+        EXPECT_EQ(result.ResultType, CFDI33::SUCCESS);
+        return result;
+    }
+
+    static std::string StatusQuery(const std::string& uuid) {
+        return "?re=EKU9003173C9&rr=CACX7605101P8&tt=3248.00&id=" + uuid;
+    }
+
     static pugi::xml_node Root(pugi::xml_document& tree,
                                const CFDI33::StampingRequestResult& result) {
         EXPECT_FALSE(result.ResponseList.empty());
@@ -72,97 +94,55 @@ protected:
 
 TEST_F(SandboxEndToEnd, StampStampAgainCancelQueryAndAnswer) {
     // Stamp, and stamp the same document again.
-    CFDI33::StampingRequestResult first;
-    EXPECT_THAT(
-        CFDI33::StampingManager::StampCFDI(
-            context_, Request(CFDI33::CFDI_4_0, SampleCfdi40("CACX7605101P8", "1")), &first),
-        StatusIs(CFDI33::OK));
-    ASSERT_EQ(first.ResultType, CFDI33::SUCCESS);
+    const CFDI33::StampingRequestResult first = Stamp(SampleCfdi40("CACX7605101P8", "1"));
     EXPECT_EQ(first.ResponseKind, CFDI33::TFD_1_1);
     EXPECT_EQ(first.Stamp.Version, "1.1");
     EXPECT_EQ(first.Stamp.UUID.size(), 36u);
     EXPECT_EQ(first.InformacionSaldo, "999");
-    CFDI33::StampingRequestResult again;
-    CFDI33::StampingManager::StampCFDI(
-        context_, Request(CFDI33::CFDI_4_0, SampleCfdi40("CACX7605101P8", "1")), &again);
+    const CFDI33::StampingRequestResult again = Stamp(SampleCfdi40("CACX7605101P8", "1"));
     EXPECT_EQ(again.Stamp.UUID, first.Stamp.UUID);
     EXPECT_EQ(again.Stamp.SelloSAT, first.Stamp.SelloSAT);
     const std::string uuid = first.Stamp.UUID;
 
     // Cancel with a document signed by the library: the receiver must answer.
-    CFDI33::StampingRequestResult cancelled;
-    EXPECT_THAT(
-        CFDI33::StampingManager::CancelCFDI(
-            context_,
-            Request(CFDI33::CFDI_CANCELACION,
-                    SignedBySignFile(kIssuerCsd, {uuid}, "EKU9003173C9", CFDI33::CFDI_CANCELACION)),
-            &cancelled),
-        StatusIs(CFDI33::OK));
-    ASSERT_EQ(cancelled.ResultType, CFDI33::SUCCESS);
+    const CFDI33::StampingRequestResult cancelled =
+        Cancel(CFDI33::CFDI_CANCELACION,
+               SignedBySignFile(kIssuerCsd, {uuid}, "EKU9003173C9", CFDI33::CFDI_CANCELACION));
     EXPECT_EQ(cancelled.ResponseKind, CFDI33::ACUSE_CANCELACION);
     pugi::xml_document tree;
     EXPECT_STREQ(Root(tree, cancelled).child("Folios").child_value("EstatusUUID"), "201");
 
     // Status and pending requests.
-    CFDI33::StampingRequestResult status;
-    CFDI33::StampingManager::CancelCFDI(
-        context_,
-        Request(CFDI33::CFDI_3_3_CANCELACION_CONSULTA_CFDI,
-                "?re=EKU9003173C9&rr=CACX7605101P8&tt=3248.00&id=" + uuid),
-        &status);
+    const CFDI33::StampingRequestResult status =
+        Cancel(CFDI33::CFDI_3_3_CANCELACION_CONSULTA_CFDI, StatusQuery(uuid));
     EXPECT_EQ(status.ResponseKind, CFDI33::CANCELACION_CONSULTA_CFDI_RESULT);
     EXPECT_STREQ(Root(tree, status).attribute("EstatusCancelacion").value(), "En proceso");
-    CFDI33::StampingRequestResult pending;
-    CFDI33::StampingManager::CancelCFDI(
-        context_,
-        Request(CFDI33::CFDI_3_3_CANCELACION_OBTENER_PETICIONES_PENDIENTES, "CACX7605101P8"),
-        &pending);
+    const CFDI33::StampingRequestResult pending =
+        Cancel(CFDI33::CFDI_3_3_CANCELACION_OBTENER_PETICIONES_PENDIENTES, "CACX7605101P8");
     EXPECT_EQ(pending.ResponseKind, CFDI33::OBTENER_PETICIONES_PENDIENTES_RESULT);
     EXPECT_STREQ(Root(tree, pending).child_value("UUID"), uuid.c_str());
 
     // The receiver accepts; the document is cancelled.
-    CFDI33::StampingRequestResult answered;
-    CFDI33::StampingManager::CancelCFDI(
-        context_,
-        Request(CFDI33::CFDI_3_3_CANCELACION_PROCESAR_RESPUESTA,
-                SignedBySignFile(kReceiverCsd, {uuid}, "CACX7605101P8",
-                                 CFDI33::CFDI_3_3_CANCELACION_PROCESAR_RESPUESTA, true)),
-        &answered);
+    const CFDI33::StampingRequestResult answered =
+        Cancel(CFDI33::CFDI_3_3_CANCELACION_PROCESAR_RESPUESTA,
+               SignedBySignFile(kReceiverCsd, {uuid}, "CACX7605101P8",
+                                CFDI33::CFDI_3_3_CANCELACION_PROCESAR_RESPUESTA, true));
     EXPECT_EQ(answered.ResponseKind, CFDI33::PROCESAR_RESPUESTA_RESULT);
     EXPECT_STREQ(Root(tree, answered).child("Folios").child_value("EstatusUUID"), "1000");
-    CFDI33::StampingRequestResult final_status;
-    CFDI33::StampingManager::CancelCFDI(
-        context_,
-        Request(CFDI33::CFDI_3_3_CANCELACION_CONSULTA_CFDI,
-                "?re=EKU9003173C9&rr=CACX7605101P8&tt=3248.00&id=" + uuid),
-        &final_status);
+    const CFDI33::StampingRequestResult final_status =
+        Cancel(CFDI33::CFDI_3_3_CANCELACION_CONSULTA_CFDI, StatusQuery(uuid));
     EXPECT_STREQ(Root(tree, final_status).attribute("Estado").value(), "Cancelado");
 }
 
 TEST_F(SandboxEndToEnd, RejectionKeepsTheDocumentValid) {
-    CFDI33::StampingRequestResult stamped;
-    CFDI33::StampingManager::StampCFDI(
-        context_, Request(CFDI33::CFDI_4_0, SampleCfdi40("CACX7605101P8", "2")), &stamped);
-    const std::string uuid = stamped.Stamp.UUID;
-    CFDI33::StampingRequestResult ignored;
-    CFDI33::StampingManager::CancelCFDI(
-        context_,
-        Request(CFDI33::CFDI_CANCELACION,
-                SignedBySignFile(kIssuerCsd, {uuid}, "EKU9003173C9", CFDI33::CFDI_CANCELACION)),
-        &ignored);
-    CFDI33::StampingRequestResult answered;
-    CFDI33::StampingManager::CancelCFDI(
-        context_,
-        Request(CFDI33::CFDI_3_3_CANCELACION_PROCESAR_RESPUESTA,
-                SignedBySignFile(kReceiverCsd, {uuid}, "CACX7605101P8",
-                                 CFDI33::CFDI_3_3_CANCELACION_PROCESAR_RESPUESTA, false)),
-        &answered);
-    CFDI33::StampingRequestResult status;
-    CFDI33::StampingManager::CancelCFDI(
-        context_,
-        Request(CFDI33::CFDI_3_3_CANCELACION_CONSULTA_CFDI,
-                "?re=EKU9003173C9&rr=CACX7605101P8&tt=3248.00&id=" + uuid),
-        &status);
+    const std::string uuid = Stamp(SampleCfdi40("CACX7605101P8", "2")).Stamp.UUID;
+    Cancel(CFDI33::CFDI_CANCELACION,
+           SignedBySignFile(kIssuerCsd, {uuid}, "EKU9003173C9", CFDI33::CFDI_CANCELACION));
+    Cancel(CFDI33::CFDI_3_3_CANCELACION_PROCESAR_RESPUESTA,
+           SignedBySignFile(kReceiverCsd, {uuid}, "CACX7605101P8",
+                            CFDI33::CFDI_3_3_CANCELACION_PROCESAR_RESPUESTA, false));
+    const CFDI33::StampingRequestResult status =
+        Cancel(CFDI33::CFDI_3_3_CANCELACION_CONSULTA_CFDI, StatusQuery(uuid));
     pugi::xml_document tree;
     EXPECT_STREQ(Root(tree, status).attribute("Estado").value(), "Vigente");
     EXPECT_STREQ(Root(tree, status).attribute("EstatusCancelacion").value(), "Solicitud rechazada");

@@ -1,6 +1,7 @@
 #include "LoopbackServer.h"
 
 #include "AsyncReadRequest.h"
+#include "LoopbackAcceptor.h"
 #include "RequestLog.h"
 #include "SelfSignedCertificate.h"
 
@@ -268,12 +269,7 @@ LoopbackServer::Impl::Impl(Options opts) : options(opts) {
         tls->use_certificate_chain(asio::buffer(certificate.certificate_pem));
         tls->use_private_key(asio::buffer(certificate.private_key_pem), asio::ssl::context::pem);
     }
-    tcp::endpoint endpoint(asio::ip::make_address_v4("127.0.0.1"), 0);
-    acceptor.open(endpoint.protocol());
-    acceptor.set_option(asio::socket_base::reuse_address(true));
-    acceptor.bind(endpoint);
-    acceptor.listen();
-    port = acceptor.local_endpoint().port();
+    port = ListenOnLoopback(acceptor);
     Accept();
     thread = std::thread([this] { io.run(); });
 }

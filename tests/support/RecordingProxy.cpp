@@ -1,6 +1,7 @@
 #include "RecordingProxy.h"
 
 #include "AsyncReadRequest.h"
+#include "LoopbackAcceptor.h"
 #include "RequestLog.h"
 
 #include <boost/asio/connect.hpp>
@@ -172,12 +173,7 @@ struct RecordingProxy::Impl {
 };
 
 RecordingProxy::Impl::Impl() {
-    tcp::endpoint endpoint(asio::ip::make_address_v4("127.0.0.1"), 0);
-    acceptor.open(endpoint.protocol());
-    acceptor.set_option(asio::socket_base::reuse_address(true));
-    acceptor.bind(endpoint);
-    acceptor.listen();
-    port = acceptor.local_endpoint().port();
+    port = ListenOnLoopback(acceptor);
     Accept();
     thread = std::thread([this] { io.run(); });
 }

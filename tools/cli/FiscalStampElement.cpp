@@ -1,5 +1,7 @@
 #include "FiscalStampElement.h"
 
+#include "XmlEscape.h"
+
 namespace cfdi33cli {
 
 namespace {
@@ -8,29 +10,11 @@ void AppendAttribute(std::string& out, const char* name, const std::string& valu
     out += ' ';
     out += name;
     out += "=\"";
-    out += EscapeAttributeValue(value);
+    out += cfdi33::tools::EscapeXml(value);
     out += '"';
 }
 
 }  // namespace
-
-std::string EscapeAttributeValue(const std::string& value) {
-    std::string out;
-    out.reserve(value.size());
-    for (const char c : value) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\t': out += "&#9;"; break;
-            case '\n': out += "&#10;"; break;
-            case '\r': out += "&#13;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
 
 std::string BuildFiscalStampElement(const CFDI33::FiscalStamp& stamp,
                                     CFDI33::StampResponseKind kind) {

@@ -13,8 +13,6 @@ namespace cfdi33cli {
 std::string BuildFiscalStampElement(const CFDI33::FiscalStamp& stamp,
                                     CFDI33::StampResponseKind kind);
 
-std::string EscapeAttributeValue(const std::string& value);
-
 }  // namespace cfdi33cli
 
 #endif

@@ -1,8 +1,10 @@
 #include "Acknowledgements.h"
 
-#include "XmlText.h"
+#include "XmlEscape.h"
 
 namespace cfdi33::sandbox {
+
+using tools::EscapeXml;
 namespace {
 
 constexpr const char* kDeclaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";

@@ -1,6 +1,6 @@
 #include "FiscalStamp.h"
 
-#include "XmlText.h"
+#include "XmlEscape.h"
 
 #include <openssl/rand.h>
 
@@ -9,6 +9,8 @@
 #include <stdexcept>
 
 namespace cfdi33::sandbox {
+
+using tools::EscapeXml;
 
 std::string StampOriginalString(const FiscalStampData& stamp) {
     std::string text =

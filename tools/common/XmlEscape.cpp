@@ -1,21 +1,24 @@
-#include "XmlText.h"
+#include "XmlEscape.h"
 
-namespace cfdi33::sandbox {
+namespace cfdi33::tools {
 
 std::string EscapeXml(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
+    for (const char c : text) {
         switch (c) {
             case '&': out += "&amp;"; break;
             case '<': out += "&lt;"; break;
             case '>': out += "&gt;"; break;
             case '"': out += "&quot;"; break;
             case '\'': out += "&apos;"; break;
+            case '\t': out += "&#9;"; break;
+            case '\n': out += "&#10;"; break;
+            case '\r': out += "&#13;"; break;
             default: out += c;
         }
     }
     return out;
 }
 
-}  // namespace cfdi33::sandbox
+}  // namespace cfdi33::tools

@@ -1,0 +1,16 @@
+// Escaping of text the tools place into XML documents.
+#ifndef CFDI33_TOOLS_XMLESCAPE_H
+#define CFDI33_TOOLS_XMLESCAPE_H
+
+#include <string>
+#include <string_view>
+
+namespace cfdi33::tools {
+
+// For attribute values and element content alike. Tabs and line breaks become
+// character references, since a reader normalises them inside attributes.
+std::string EscapeXml(std::string_view text);
+
+}  // namespace cfdi33::tools
+
+#endif
