@@ -7,7 +7,7 @@ BUILD=${1:?usage: demo.sh BUILD_DIR}
 HERE=$(cd "$(dirname "$0")/.." && pwd)
 CLI="$BUILD/tools/cli/cfdi33"
 SANDBOX="$BUILD/tools/sandbox/cfdi33-sandbox"
-FIXTURES=${CFDI33_FIXTURES_DIR:-$HERE/../shared/fixtures}
+FIXTURES=${CFDI33_FIXTURES_DIR:-$HERE/testdata}
 CSD="$FIXTURES/csd"
 for program in "$CLI" "$SANDBOX"; do
   [ -x "$program" ] || { echo "demo: $program is missing; run make build first" >&2; exit 1; }

@@ -5,7 +5,7 @@
 
 namespace cfdi33::testing {
 
-// Path of a file in the shared fixtures folder, e.g. FixturePath("csd/password.txt").
+// Path of a file in the test data folder (testdata/), e.g. FixturePath("csd/password.txt").
 std::string FixturePath(const std::string& relative);
 
 // Whole file as raw bytes; throws std::runtime_error when it cannot be read.
