@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 WERROR ?= OFF
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build test demo bench fuzz clean
+.PHONY: all deps configure build test demo package bench fuzz clean
 
 all: build
 
@@ -23,6 +23,10 @@ test: build
 
 demo: build
 	./scripts/demo.sh $(BUILD_DIR)
+
+# Debian packages of the runtime libraries, the development files and the tools.
+package: build
+	cd $(BUILD_DIR) && cpack
 
 bench:
 	$(MAKE) build BUILD_DIR=build-bench BUILD_TYPE=Release CMAKE_FLAGS="-DCFDI33_BUILD_BENCH=ON"

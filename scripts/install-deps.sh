@@ -6,7 +6,7 @@ set -eu
 if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi
 
 PACKAGES="
-  build-essential cmake pkg-config make git
+  build-essential cmake pkg-config make git dpkg-dev file
   clang-14 libclang-rt-14-dev clang-tidy clang-format
   libcpprest-dev libboost-dev libboost-system-dev
   libpugixml-dev libssl-dev

@@ -10,6 +10,21 @@ endfunction()
 
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 
+# The installed programs find the libraries from their own place.
+if(EXISTS ${prefix}/bin/cfdi33)
+  execute_process(COMMAND ${prefix}/bin/cfdi33 --version RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT out MATCHES "[0-9]+\\.[0-9]+\\.[0-9]+")
+    message(FATAL_ERROR "installed cfdi33 --version failed (${rc}): ${out}${err}")
+  endif()
+  # Serves until the SIGTERM from timeout, then exits 0 after printing its address.
+  set(ENV{CFDI33_SANDBOX_TOKENS} consumer-test-token)
+  execute_process(COMMAND timeout --preserve-status -s TERM 3 ${prefix}/bin/cfdi33-sandbox --listen 127.0.0.1:0
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT out MATCHES "^http://127\\.0\\.0\\.1:[0-9]+")
+    message(FATAL_ERROR "installed cfdi33-sandbox did not start (${rc}): ${out}${err}")
+  endif()
+endif()
+
 run(${CMAKE_COMMAND} -S ${PROJECT_DIR} -B ${WORK_DIR}/cmake-host -DCMAKE_PREFIX_PATH=${prefix})
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/cmake-host)
 run(${WORK_DIR}/cmake-host/host)
