@@ -107,27 +107,31 @@ TEST(SandboxSignatureKey, TakesTheKeyFromTheEmbeddedCertificateOnly) {
     }
 }
 
+// In-process, so that a race inside the verification shows up in this test
+// process (and under ThreadSanitizer).
 TEST(SandboxSignatureKey, VerifiesOnSeveralThreadsAtOnce) {
-    SandboxProcess sandbox({"--now", kFixedNow, "--threads", "4"}, kToken);
+    auto options = TestOptions();
+    options.threads = 4;
+    RunningSandbox sandbox(options);
     const std::string good = SignWithCsd(CancellationDocument(kIssuer, {kSomeUuid}), kIssuerCsd);
     std::string tampered = good;
     tampered.replace(tampered.find("Motivo=\"02\""), 11, "Motivo=\"03\"");
-    std::vector<std::future<std::string>> replies;
+    std::vector<std::future<HttpResult>> replies;
     for (int i = 0; i < 32; ++i) {
         const std::string& xml = i % 2 == 0 ? good : tampered;
         replies.push_back(std::async(std::launch::async, [&sandbox, &xml] {
-            HttpResult result = Cancel(sandbox, xml);
-            return result.code == CURLE_OK ? result.body : std::string("transport failure");
+            return sandbox.Post("/api/Cancelacion", DocumentBody("CFDI_CANCELACION", xml));
         }));
     }
     for (size_t i = 0; i < replies.size(); ++i) {
         SCOPED_TRACE(i);
-        const std::string body = replies[i].get();
-        const auto reply = web::json::value::parse(body);
+        const HttpResult result = replies[i].get();
+        ASSERT_EQ(result.code, CURLE_OK);
+        const auto reply = result.Json();
         if (i % 2 == 0) {
-            EXPECT_EQ(reply.at("ResultType").as_string(), "SUCCESS") << body;
+            EXPECT_EQ(reply.at("ResultType").as_string(), "SUCCESS") << result.body;
         } else {
-            EXPECT_EQ(FirstErrorCode(reply), "SBX204") << body;
+            EXPECT_EQ(FirstErrorCode(reply), "SBX204") << result.body;
         }
     }
 }
