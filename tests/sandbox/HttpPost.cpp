@@ -21,7 +21,8 @@ web::json::value HttpResult::Json() const {
     }
 }
 
-HttpResult PostJson(const std::string& url, const std::string& body, const std::string& ca_file) {
+HttpResult PostJson(const std::string& url, const std::string& body, const std::string& ca_file,
+                    long timeout_seconds) {
     HttpResult result;
     CURL* curl = curl_easy_init();
     curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
@@ -32,7 +33,7 @@ HttpResult PostJson(const std::string& url, const std::string& body, const std::
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &result.body);
     curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 60L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, timeout_seconds);
     if (!ca_file.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, ca_file.c_str());
     result.code = curl_easy_perform(curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);

@@ -22,7 +22,7 @@ struct HttpResult {
 // POSTs the body with "Content-Type: application/json". A CA file turns on
 // certificate checks against it for https URLs.
 HttpResult PostJson(const std::string& url, const std::string& body,
-                    const std::string& ca_file = "");
+                    const std::string& ca_file = "", long timeout_seconds = 60);
 
 }  // namespace cfdi33::testing
 

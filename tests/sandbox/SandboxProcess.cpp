@@ -4,6 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,8 +23,8 @@ std::string DrainFd(int fd) {
 
 }  // namespace
 
-SandboxProcess::SandboxProcess(const std::vector<std::string>& arguments,
-                               const std::string& tokens) {
+SandboxProcess::SandboxProcess(const std::vector<std::string>& arguments, const std::string& tokens,
+                               unsigned open_files_limit) {
     int out[2];
     int err[2];
     if (pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe");
@@ -54,6 +55,10 @@ SandboxProcess::SandboxProcess(const std::vector<std::string>& arguments,
         close(err[0]);
         close(out[1]);
         close(err[1]);
+        if (open_files_limit != 0) {
+            const rlimit limit{open_files_limit, open_files_limit};
+            if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(126);
+        }
         execve(CFDI33_SANDBOX_BINARY, argv.data(), envp.data());
         _exit(127);
     }

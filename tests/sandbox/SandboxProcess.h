@@ -12,14 +12,17 @@ namespace cfdi33::testing {
 class SandboxProcess {
 public:
     // Starts the program with the arguments and, when not empty, the tokens
-    // in CFDI33_SANDBOX_TOKENS; waits for the first line of its stdout.
-    SandboxProcess(const std::vector<std::string>& arguments, const std::string& tokens);
+    // in CFDI33_SANDBOX_TOKENS; waits for the first line of its stdout. A
+    // non-zero open_files_limit becomes the program's RLIMIT_NOFILE.
+    SandboxProcess(const std::vector<std::string>& arguments, const std::string& tokens,
+                   unsigned open_files_limit = 0);
     ~SandboxProcess();
     SandboxProcess(const SandboxProcess&) = delete;
     SandboxProcess& operator=(const SandboxProcess&) = delete;
 
     // The first line it printed (its base URL), empty if it exited first.
     const std::string& FirstLine() const { return first_line_; }
+    pid_t Pid() const { return pid_; }
 
     // Sends SIGTERM and returns the exit status (as from waitpid).
     int Terminate();

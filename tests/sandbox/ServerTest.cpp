@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace cfdi33::testing {
 namespace {
@@ -119,10 +120,36 @@ TEST(SandboxProgram, ReadsTokensFromAFileAndRefusesToRunWithNone) {
     EXPECT_NE(without.RemainingOutput().find("CFDI33_SANDBOX_TOKENS"), std::string::npos);
 }
 
-TEST(SandboxProgram, RejectsAListenAddressThatIsNotALiteralIp) {
-    SandboxProcess process({"--listen", "example.invalid:0"}, "t");
-    EXPECT_EQ(process.FirstLine(), "");
-    EXPECT_NE(process.Wait(), 0);
+TEST(SandboxProgram, PrintsItsVersion) {
+    SandboxProcess process({"--version"}, "");
+    EXPECT_EQ(process.FirstLine().rfind("cfdi33-sandbox ", 0), 0u) << process.FirstLine();
+    EXPECT_NE(process.FirstLine().find_first_of("0123456789"), std::string::npos);
+    EXPECT_EQ(process.Wait(), 0);
+}
+
+TEST(SandboxProgram, ABadCommandLineExitsWithTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--no-such-option"},
+        {"an-argument"},
+        {"--threads"},
+        {"--threads", "many"},
+        {"--max-connections", "0"},
+        {"--idle-timeout", "-1"},
+        {"--tls-cert", CFDI33_SANDBOX_BINARY},
+        {"--listen", "example.invalid:0"},
+        {"--listen", "127.0.0.1:70000"},
+        {"--now", "yesterday"},
+        {"--fault", "status=9999"},
+    };
+    for (const auto& arguments : cases) {
+        SCOPED_TRACE(arguments.front() + (arguments.size() > 1 ? " " + arguments.back() : ""));
+        SandboxProcess process(arguments, "t");
+        EXPECT_EQ(process.FirstLine(), "");
+        const int status = process.Wait();
+        EXPECT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 2);
+        EXPECT_FALSE(process.RemainingOutput().empty());
+    }
 }
 
 }  // namespace

@@ -1,16 +1,18 @@
 #include "HttpServer.h"
 
-#include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
+#include "RequestRefusal.h"
+
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <type_traits>
+#include <utility>
 
 namespace cfdi33::sandbox {
 namespace {
@@ -21,9 +23,23 @@ namespace net = boost::asio;
 namespace ssl = net::ssl;
 using tcp = net::ip::tcp;
 
-constexpr std::chrono::seconds kIdleTimeout{60};
+// For the rest of a request once its first byte is in, and for a reply.
+constexpr std::chrono::seconds kTransferTimeout{60};
 constexpr std::chrono::seconds kHandshakeTimeout{30};
-constexpr uint64_t kBodyLimit = uint64_t{16} * 1024 * 1024;
+// How long a refused request's remaining bytes are read and dropped, so that
+// closing does not reset the connection before the client has the reply.
+constexpr std::chrono::seconds kLingerTimeout{2};
+constexpr size_t kReadChunk = size_t{16} * 1024;
+constexpr std::chrono::milliseconds kFirstBackoff{10};
+constexpr std::chrono::milliseconds kLastBackoff{1000};
+
+// Accept errors that last as long as the process is short of descriptors or
+// memory; retrying them at once would only spin.
+bool IsResourceShortage(const beast::error_code& error) {
+    return error == net::error::no_descriptors ||
+           error == boost::system::errc::too_many_files_open_in_system ||
+           error == net::error::no_buffer_space || error == net::error::no_memory;
+}
 
 std::string Serialize(const HttpReply& reply, bool keep_alive) {
     std::string reason(http::obsolete_reason(static_cast<http::status>(reply.status)));
@@ -62,11 +78,18 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
 
 public:
     template <typename... StreamArgs>
-    Session(const HttpServer::Handler& handler, FaultPlan& faults, StreamArgs&&... stream_args)
+    Session(const HttpServer::Handler& handler, FaultPlan& faults,
+            std::chrono::seconds idle_timeout, std::function<void()> on_end,
+            StreamArgs&&... stream_args)
         : stream_(std::forward<StreamArgs>(stream_args)...),
           timer_(stream_.get_executor()),
           handler_(handler),
-          faults_(faults) {}
+          faults_(faults),
+          idle_timeout_(idle_timeout),
+          on_end_(std::move(on_end)) {}
+    ~Session() { on_end_(); }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
 
     void Start() {
         if constexpr (kTls) {
@@ -81,18 +104,45 @@ public:
     }
 
 private:
+    // Waits up to the idle time-out for a request to begin, then gives the
+    // rest of it the transfer time-out.
     void Read() {
         parser_.emplace();
+        parser_->header_limit(kHeaderLimit);
         parser_->body_limit(kBodyLimit);
-        beast::get_lowest_layer(stream_).expires_after(kIdleTimeout);
+        if (buffer_.size() > 0) return ReadHeader();
+        beast::get_lowest_layer(stream_).expires_after(idle_timeout_);
+        stream_.async_read_some(buffer_.prepare(kReadChunk),
+                                [self = this->shared_from_this()](beast::error_code ec, size_t n) {
+                                    self->buffer_.commit(n);
+                                    if (ec) return self->OnReadError(ec);
+                                    self->ReadHeader();
+                                });
+    }
+
+    void ReadHeader() {
+        beast::get_lowest_layer(stream_).expires_after(kTransferTimeout);
+        http::async_read_header(stream_, buffer_, *parser_,
+                                [self = this->shared_from_this()](beast::error_code ec, size_t) {
+                                    self->OnHeader(ec);
+                                });
+    }
+
+    void OnHeader(beast::error_code header_error) {
+        if (header_error) return OnReadError(header_error);
+        if (auto refusal = RefusalForHeader(parser_->get())) return Refuse(*refusal);
         http::async_read(
             stream_, buffer_, *parser_,
             [self = this->shared_from_this()](beast::error_code ec, size_t) { self->OnRead(ec); });
     }
 
+    void OnReadError(beast::error_code ec) {
+        if (ec == http::error::end_of_stream || ec == net::error::eof) return Close();
+        if (auto refusal = RefusalForParseError(ec)) return Refuse(*refusal);
+    }
+
     void OnRead(beast::error_code ec) {
-        if (ec == http::error::end_of_stream) return Close();
-        if (ec) return;
+        if (ec) return OnReadError(ec);
         beast::get_lowest_layer(stream_).expires_never();
         auto message = parser_->release();
         keep_alive_ = message.keep_alive();
@@ -132,9 +182,15 @@ private:
         }
     }
 
+    void Refuse(const HttpReply& reply) {
+        keep_alive_ = false;
+        refused_ = true;
+        Send(reply, 0);
+    }
+
     void Send(const HttpReply& reply, unsigned drip_milliseconds) {
         out_ = Serialize(reply, keep_alive_);
-        beast::get_lowest_layer(stream_).expires_after(kIdleTimeout);
+        beast::get_lowest_layer(stream_).expires_after(kTransferTimeout);
         if (drip_milliseconds == 0) {
             net::async_write(stream_, net::buffer(out_),
                              [self = this->shared_from_this()](beast::error_code ec, size_t) {
@@ -149,7 +205,7 @@ private:
 
     void Drip() {
         if (written_ == out_.size()) return OnWritten({});
-        beast::get_lowest_layer(stream_).expires_after(kIdleTimeout);
+        beast::get_lowest_layer(stream_).expires_after(kTransferTimeout);
         net::async_write(
             stream_, net::buffer(out_.data() + written_, 1),
             [self = this->shared_from_this()](beast::error_code ec, size_t) {
@@ -164,8 +220,29 @@ private:
 
     void OnWritten(beast::error_code ec) {
         if (ec) return;
+        if (refused_) return Linger();
         if (keep_alive_) return Read();
         Close();
+    }
+
+    void Linger() {
+        if constexpr (kTls) {
+            Close();
+        } else {
+            beast::error_code ignored;
+            stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+            stream_.expires_after(kLingerTimeout);
+            Drain();
+        }
+    }
+
+    // Ends when the client closes, or when the linger time-out closes the socket.
+    void Drain() {
+        buffer_.consume(buffer_.size());
+        stream_.async_read_some(buffer_.prepare(kReadChunk),
+                                [self = this->shared_from_this()](beast::error_code ec, size_t) {
+                                    if (!ec) self->Drain();
+                                });
     }
 
     void Close() {
@@ -195,8 +272,11 @@ private:
     std::optional<http::request_parser<http::string_body>> parser_;
     const HttpServer::Handler& handler_;
     FaultPlan& faults_;
+    std::chrono::seconds idle_timeout_;
+    std::function<void()> on_end_;
     HttpRequestData request_;
     bool keep_alive_ = false;
+    bool refused_ = false;
     std::string out_;
     size_t written_ = 0;
     unsigned drip_milliseconds_ = 0;
@@ -235,8 +315,15 @@ boost::asio::ip::tcp::endpoint ParseListenAddress(const std::string& text) {
 }
 
 HttpServer::HttpServer(const tcp::endpoint& endpoint, const std::optional<TlsFiles>& tls,
-                       Handler handler, FaultPlan& faults, unsigned threads)
-    : acceptor_(io_), handler_(std::move(handler)), faults_(faults) {
+                       Handler handler, FaultPlan& faults, unsigned threads,
+                       const ConnectionSettings& connections)
+    : connections_(connections),
+      accept_strand_(net::make_strand(io_)),
+      acceptor_(accept_strand_),
+      backoff_timer_(accept_strand_),
+      handler_(std::move(handler)),
+      faults_(faults) {
+    if (connections_.max_connections == 0) connections_.max_connections = 1;
     if (tls) {
         tls_.emplace(ssl::context::tls_server);
         tls_->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 |
@@ -250,7 +337,7 @@ HttpServer::HttpServer(const tcp::endpoint& endpoint, const std::optional<TlsFil
     acceptor_.bind(endpoint);
     acceptor_.listen(net::socket_base::max_listen_connections);
     endpoint_ = acceptor_.local_endpoint();
-    Accept();
+    net::post(accept_strand_, [this] { Accept(); });
     for (unsigned i = 0; i < (threads == 0 ? 1 : threads); ++i)
         threads_.emplace_back([this] { io_.run(); });
 }
@@ -258,19 +345,50 @@ HttpServer::HttpServer(const tcp::endpoint& endpoint, const std::optional<TlsFil
 HttpServer::~HttpServer() { Stop(); }
 
 void HttpServer::Accept() {
+    if (open_sessions_ >= connections_.max_connections) {
+        accept_paused_ = true;
+        return;
+    }
     acceptor_.async_accept(net::make_strand(io_), [this](beast::error_code ec, tcp::socket socket) {
-        if (ec) {
-            if (acceptor_.is_open()) Accept();
-            return;
-        }
-        if (tls_) {
-            std::make_shared<Session<beast::ssl_stream<beast::tcp_stream>>>(
-                handler_, faults_, std::move(socket), *tls_)
-                ->Start();
-        } else {
-            std::make_shared<Session<beast::tcp_stream>>(handler_, faults_, std::move(socket))
-                ->Start();
-        }
+        OnAccept(ec, std::move(socket));
+    });
+}
+
+void HttpServer::OnAccept(const beast::error_code& error, tcp::socket socket) {
+    if (!acceptor_.is_open()) return;
+    if (error && IsResourceShortage(error)) {
+        backoff_ = std::min(backoff_.count() == 0 ? kFirstBackoff : backoff_ * 2, kLastBackoff);
+        backoff_timer_.expires_after(backoff_);
+        backoff_timer_.async_wait([this](beast::error_code wait_error) {
+            if (!wait_error) Accept();
+        });
+        return;
+    }
+    backoff_ = std::chrono::milliseconds(0);
+    if (!error) StartSession(std::move(socket));
+    Accept();
+}
+
+void HttpServer::StartSession(tcp::socket socket) {
+    ++open_sessions_;
+    auto on_end = [this] { OnSessionEnd(); };
+    if (tls_) {
+        std::make_shared<Session<beast::ssl_stream<beast::tcp_stream>>>(
+            handler_, faults_, connections_.idle_timeout, on_end, std::move(socket), *tls_)
+            ->Start();
+    } else {
+        std::make_shared<Session<beast::tcp_stream>>(handler_, faults_, connections_.idle_timeout,
+                                                     on_end, std::move(socket))
+            ->Start();
+    }
+}
+
+void HttpServer::OnSessionEnd() {
+    if (stopping_) return;
+    net::post(accept_strand_, [this] {
+        --open_sessions_;
+        if (!accept_paused_) return;
+        accept_paused_ = false;
         Accept();
     });
 }
@@ -286,9 +404,11 @@ std::string HttpServer::BaseUrl() const {
 void HttpServer::Stop() {
     if (stopped_) return;
     stopped_ = true;
-    net::post(io_, [this] {
+    stopping_ = true;
+    net::post(accept_strand_, [this] {
         beast::error_code ignored;
         acceptor_.close(ignored);
+        backoff_timer_.cancel();
     });
     io_.stop();
     for (auto& thread : threads_) thread.join();

@@ -82,7 +82,8 @@ Sandbox::Sandbox(const SandboxOptions& options)
     server_ = std::make_unique<HttpServer>(
         ParseListenAddress(options.listen), tls,
         [this](const HttpRequestData& request) { return router_.Handle(request); }, faults_,
-        options.threads);
+        options.threads,
+        ConnectionSettings{options.max_connections, std::chrono::seconds(options.idle_timeout)});
 }
 
 Sandbox::~Sandbox() {

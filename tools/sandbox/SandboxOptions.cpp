@@ -1,5 +1,9 @@
 #include "SandboxOptions.h"
 
+#include "Clock.h"
+#include "FaultPlan.h"
+#include "HttpServer.h"
+
 #include <CLI/CLI.hpp>
 
 #include <cstdlib>
@@ -9,12 +13,37 @@
 #include <stdexcept>
 
 namespace cfdi33::sandbox {
+namespace {
+
+// Values that parse only with the sandbox's own readers are checked here too,
+// so that they are errors of the command line like any other.
+CLI::Validator Readable(const char* description, void (*read)(const std::string&)) {
+    return CLI::Validator(
+        [read](std::string& value) -> std::string {
+            try {
+                read(value);
+                return {};
+            } catch (const std::invalid_argument& error) {
+                return error.what();
+            }
+        },
+        description);
+}
+
+void ReadListenAddress(const std::string& text) { ParseListenAddress(text); }
+void ReadFaultRule(const std::string& text) { ParseFaultRule(text); }
+void ReadUtcTime(const std::string& text) {
+    if (!ParseUtcTime(text)) throw std::invalid_argument("expected YYYY-MM-DDTHH:MM:SSZ");
+}
+
+}  // namespace
 
 std::optional<SandboxOptions> ParseCommandLine(int argc, char** argv, int& exit_code) {
     SandboxOptions options;
     CLI::App app{"cfdi33-sandbox: a local stamping service for development and tests"};
     app.add_option("--listen", options.listen,
                    "Address to bind, HOST:PORT or [IPv6]:PORT (port 0: any free port)")
+        ->check(Readable("HOST:PORT", ReadListenAddress))
         ->capture_default_str();
     app.add_option("--tls-cert", options.tls_cert, "Serve HTTPS with this PEM certificate chain")
         ->check(CLI::ExistingFile);
@@ -48,16 +77,29 @@ std::optional<SandboxOptions> ParseCommandLine(int argc, char** argv, int& exit_
     app.add_option("--postal-file", options.postal_file,
                    "Postal-code zone file (replaces the built-in one)")
         ->check(CLI::ExistingFile);
-    app.add_option("--now", options.now, "Fixed clock, YYYY-MM-DDTHH:MM:SSZ");
+    app.add_option("--now", options.now, "Fixed clock, YYYY-MM-DDTHH:MM:SSZ")
+        ->check(Readable("TIME", ReadUtcTime));
     app.add_option("--fault", options.faults,
-                   "Inject a fault: KIND[=VALUE][@first:N|@every:N|@fraction:F]; repeatable");
+                   "Inject a fault: KIND[=VALUE][@first:N|@every:N|@fraction:F]; repeatable")
+        ->check(Readable("FAULT", ReadFaultRule));
     app.add_option("--fault-seed", options.fault_seed, "Seed of the @fraction faults")
         ->capture_default_str();
     app.add_option("--threads", options.threads, "Worker threads")->capture_default_str();
+
+    app.add_option("--max-connections", options.max_connections,
+                   "Connections served at once; further ones wait to be accepted")
+        ->check(CLI::PositiveNumber)
+        ->capture_default_str();
+    app.add_option("--idle-timeout", options.idle_timeout,
+                   "Seconds a connection may wait for a request before it is closed")
+        ->check(CLI::PositiveNumber)
+        ->capture_default_str();
+    app.set_version_flag("--version", std::string("cfdi33-sandbox ") + CFDI33_SANDBOX_VERSION);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
-        exit_code = app.exit(error);
+        // Help and version end with 0; every mistake with 2, whatever CLI11's own code.
+        exit_code = app.exit(error) == 0 ? 0 : 2;
         return std::nullopt;
     }
     if (options.tls_cert.empty() != options.tls_key.empty()) {

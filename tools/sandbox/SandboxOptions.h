@@ -35,6 +35,10 @@ struct SandboxOptions {
     std::vector<std::string> faults;
     uint64_t fault_seed = 0;
     unsigned threads = 4;
+
+    // Connections
+    unsigned max_connections = 256;
+    unsigned idle_timeout = 10;  // seconds
 };
 
 // Parses argv. Returns nullopt after printing help or an error (the exit code

@@ -1,12 +1,12 @@
 #include "SignedDocument.h"
 
 #include "CsdCertificate.h"
+#include "EmbeddedCertificate.h"
 #include "ServiceError.h"
 
 #include <libxml/parser.h>
 #include <xmlsec/crypto.h>
 #include <xmlsec/errors.h>
-#include <xmlsec/openssl/x509.h>
 #include <xmlsec/xmldsig.h>
 #include <xmlsec/xmlsec.h>
 #include <xmlsec/xmltree.h>
@@ -18,8 +18,8 @@
 namespace cfdi33::sandbox {
 namespace {
 
-struct KeysManagerDeleter {
-    void operator()(xmlSecKeysMngr* manager) const { xmlSecKeysMngrDestroy(manager); }
+struct KeyDeleter {
+    void operator()(xmlSecKey* key) const { xmlSecKeyDestroy(key); }
 };
 struct DSigContextDeleter {
     void operator()(xmlSecDSigCtx* context) const { xmlSecDSigCtxDestroy(context); }
@@ -30,7 +30,8 @@ struct DSigContextDeleter {
 void IgnoreXmlSecError(const char*, int, const char*, const char*, const char*, int, const char*) {}
 
 // xmlsec and its OpenSSL back end are set up once for the process and left
-// in place until it exits.
+// in place until it exits. After that, verifications with contexts of their
+// own run on several threads at once.
 void InitialiseXmlSec() {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -40,13 +41,6 @@ void InitialiseXmlSec() {
             throw std::runtime_error("cannot initialise xmlsec");
         xmlSecErrorsSetCallback(IgnoreXmlSecError);
     });
-}
-
-// Verification is serialised: the sandbox's load is small and this keeps the
-// xmlsec error callbacks and OpenSSL state free of races.
-std::mutex& VerifyMutex() {
-    static std::mutex mutex;
-    return mutex;
 }
 
 [[noreturn]] void Invalid(const std::string& detail) {
@@ -112,7 +106,6 @@ std::vector<xmlNode*> ChildElements(xmlNode* parent, const char* local_name) {
 
 SignedDocument VerifySignedDocument(const std::string& xml, const char* expected_root) {
     InitialiseXmlSec();
-    std::lock_guard<std::mutex> lock(VerifyMutex());
 
     SignedDocument result;
     result.doc.reset(xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "request.xml", nullptr,
@@ -131,14 +124,20 @@ SignedDocument VerifySignedDocument(const std::string& xml, const char* expected
         throw RequestRejected(error_code::kSignatureMissing, "The document is not signed",
                               "no ds:Signature child of the root element");
 
-    std::unique_ptr<xmlSecKeysMngr, KeysManagerDeleter> manager(xmlSecKeysMngrCreate());
-    if (!manager || xmlSecCryptoAppDefaultKeysMngrInit(manager.get()) < 0)
-        throw std::runtime_error("cannot create the xmlsec keys manager");
-    std::unique_ptr<xmlSecDSigCtx, DSigContextDeleter> context(xmlSecDSigCtxCreate(manager.get()));
+    EmbeddedCertificate embedded = ReadEmbeddedCertificate(signature);
+    std::unique_ptr<xmlSecKey, KeyDeleter> key(
+        xmlSecCryptoAppKeyLoadMemory(reinterpret_cast<const xmlSecByte*>(embedded.der.data()),
+                                     static_cast<xmlSecSize>(embedded.der.size()),
+                                     xmlSecKeyDataFormatCertDer, nullptr, nullptr, nullptr));
+    if (!key) Invalid("the certificate holds no key xmlsec can use");
+
+    // No keys manager and the key set beforehand: xmlsec then leaves KeyInfo
+    // unread, so nothing it names is fetched or looked up.
+    std::unique_ptr<xmlSecDSigCtx, DSigContextDeleter> context(xmlSecDSigCtxCreate(nullptr));
     if (!context) throw std::runtime_error("cannot create the xmlsec context");
-    // The test CSDs are expired and their issuers are not installed here: the
-    // key comes from the embedded certificate, which is then tied to the RFC.
-    context->keyInfoReadCtx.flags |= XMLSEC_KEYINFO_FLAGS_X509DATA_DONT_VERIFY_CERTS;
+    context->keyInfoReadCtx.retrievalMethodCtx.enabledUris = xmlSecTransformUriTypeNone;
+    context->keyInfoReadCtx.maxRetrievalMethodLevel = 0;
+    context->signKey = key.release();
     RestrictTransforms(context.get());
 
     if (xmlSecDSigCtxVerify(context.get(), signature) < 0)
@@ -147,12 +146,8 @@ SignedDocument VerifySignedDocument(const std::string& xml, const char* expected
     if (xmlSecPtrListGetSize(&context->signedInfoReferences) != 1)
         Invalid("exactly one reference is required");
 
-    xmlSecKeyDataPtr x509 =
-        context->signKey ? xmlSecKeyGetData(context->signKey, xmlSecOpenSSLKeyDataX509Id) : nullptr;
-    X509* certificate = x509 ? xmlSecOpenSSLKeyDataX509GetKeyCert(x509) : nullptr;
-    if (!certificate) Invalid("the signing key does not come from an embedded X509 certificate");
-    result.signer_rfc = CertificateRfc(certificate);
-    result.certificate_number = CertificateNumber(certificate);
+    result.signer_rfc = CertificateRfc(embedded.certificate.get());
+    result.certificate_number = CertificateNumber(embedded.certificate.get());
     return result;
 }
 

@@ -24,8 +24,9 @@ struct SignedDocument {
 };
 
 // Throws RequestRejected: SBX201 not XML, SBX202 wrong root element, SBX203
-// no signature, SBX204 a signature that does not verify or that does not
-// cover the whole document.
+// no signature, SBX204 a signature that does not verify, that does not cover
+// the whole document, or whose KeyInfo lacks the one embedded certificate.
+// Safe to call on several threads at once.
 SignedDocument VerifySignedDocument(const std::string& xml, const char* expected_root);
 
 // Helpers to read the verified tree by local names.

@@ -1,0 +1,60 @@
+// A plain TCP connection to the sandbox on 127.0.0.1, for requests no HTTP
+// client would send and for watching what the server does with the socket.
+#ifndef CFDI33_TESTS_SANDBOX_RAW_CONNECTION_H
+#define CFDI33_TESTS_SANDBOX_RAW_CONNECTION_H
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace cfdi33::testing {
+
+struct RawResponse {
+    int status = 0;
+    std::string headers;  // the header block, status line included
+    std::string body;
+
+    // Value of the first header with this name (case-insensitive), or empty.
+    std::string Header(const std::string& name) const;
+};
+
+// The port of a base URL such as "http://127.0.0.1:41237".
+uint16_t PortOf(const std::string& base_url);
+
+class RawConnection {
+public:
+    // Connects at once; throws std::runtime_error when it cannot.
+    explicit RawConnection(uint16_t port);
+    ~RawConnection();
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    // False when the peer no longer takes data (closed or reset).
+    bool Send(const std::string& bytes);
+
+    // One response with a Content-Length body, or nullopt when none arrives
+    // before the time-out or the connection ends first.
+    std::optional<RawResponse> ReadResponse(std::chrono::milliseconds timeout);
+
+    // True when the peer closes (or resets) the connection before the time-out;
+    // anything it sends before that is discarded.
+    bool WaitForClose(std::chrono::milliseconds timeout);
+
+    void Close();
+
+private:
+    // Appends what arrives to pending_; false on time-out, end of stream or error.
+    bool Receive(std::chrono::steady_clock::time_point deadline);
+
+    int fd_ = -1;
+    std::string pending_;
+};
+
+// A full POST with a JSON body, ready for RawConnection::Send.
+std::string RawPost(const std::string& path, const std::string& body,
+                    const std::string& extra_headers = "");
+
+}  // namespace cfdi33::testing
+
+#endif
