@@ -1,12 +1,12 @@
 // Every subcommand of cfdi33 against the real sandbox binary on loopback.
 #include "ChildProcess.h"
+#include "OutputLines.h"
 #include "Sandbox.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
-#include <regex>
 #include <set>
 
 namespace cfdi33test {
@@ -32,25 +32,6 @@ protected:
     TemporaryFolder folder_;
 };
 
-std::vector<std::string> JsonLinesWith(const std::string& out, const std::string& needle) {
-    std::vector<std::string> lines;
-    std::string::size_type start = 0;
-    while (start < out.size()) {
-        auto end = out.find('\n', start);
-        if (end == std::string::npos) end = out.size();
-        const std::string line = out.substr(start, end - start);
-        if (line.find(needle) != std::string::npos) lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
-}
-
-std::string JsonString(const std::string& line, const std::string& key) {
-    const std::regex pattern("\"" + key + "\":\"([^\"]*)\"");
-    std::smatch match;
-    return std::regex_search(line, match, pattern) ? match[1].str() : std::string();
-}
-
 // The stamped file minus the one TimbreFiscalDigital element (and the
 // complement created for it) is the original byte for byte.
 void ExpectIntactAroundStamp(const std::string& original, const std::string& stamped,
@@ -75,7 +56,7 @@ TEST_F(SandboxFlow, StampWritesTheStampedDocumentAndNothingElseChanges) {
 
     const ProgramRun run = Cli({"stamp", "--json", "--out", out, in40, in33});
     ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
-    const auto stamped = JsonLinesWith(run.out, "\"result\":\"stamped\"");
+    const auto stamped = LinesWith(run.out, "\"result\":\"stamped\"");
     ASSERT_EQ(stamped.size(), 2u) << run.out;
 
     const std::string stamped40 = ReadFile(out + "/v40.xml");
@@ -143,7 +124,7 @@ TEST_F(SandboxFlow, ABatchOf200IsStampedOnceAndASecondRunSkipsIt) {
     }
     const ProgramRun first = Cli(arguments);
     ASSERT_EQ(first.exit_code, 0) << first.out << first.err;
-    const auto stamped = JsonLinesWith(first.out, "\"result\":\"stamped\"");
+    const auto stamped = LinesWith(first.out, "\"result\":\"stamped\"");
     EXPECT_EQ(stamped.size(), 200u);
     std::set<std::string> uuids, files;
     long lowest_balance = 1000000;
@@ -160,7 +141,7 @@ TEST_F(SandboxFlow, ABatchOf200IsStampedOnceAndASecondRunSkipsIt) {
 
     const ProgramRun second = Cli(arguments);
     ASSERT_EQ(second.exit_code, 0) << second.err;
-    const auto skipped = JsonLinesWith(second.out, "\"result\":\"skipped\"");
+    const auto skipped = LinesWith(second.out, "\"result\":\"skipped\"");
     EXPECT_EQ(skipped.size(), 200u);
     std::set<std::string> skipped_uuids;
     for (const std::string& line : skipped) skipped_uuids.insert(JsonString(line, "uuid"));
@@ -170,7 +151,7 @@ TEST_F(SandboxFlow, ABatchOf200IsStampedOnceAndASecondRunSkipsIt) {
     const ProgramRun next = Cli({"stamp", "--json", "--out", folder_.Path() + "/out",
                                  folder_.Write("doc-200.xml", SampleDocument("BATCH-200"))});
     ASSERT_EQ(next.exit_code, 0) << next.out;
-    EXPECT_EQ(JsonString(JsonLinesWith(next.out, "\"result\":\"stamped\"").at(0), "saldo"), "799");
+    EXPECT_EQ(JsonString(LinesWith(next.out, "\"result\":\"stamped\"").at(0), "saldo"), "799");
 }
 
 TEST_F(SandboxFlow, CancellationWithTheReceiversAcceptance) {

@@ -25,6 +25,7 @@ struct StampOptions {
     std::vector<std::string> files;
     std::string out;
     unsigned jobs = 1;
+    bool force = false;
 };
 
 struct FileOutcome {
@@ -49,19 +50,27 @@ FileOutcome Failed(const std::string& file, ExitCode code, const std::string& me
 }
 
 FileOutcome StampOne(const Connection& connection, const StampOutputStore& store,
-                     const std::string& file) {
-    if (const auto uuid = store.StampedUuid(file)) {
-        FileOutcome outcome;
-        outcome.record = {{"file", file},
-                          {"result", "skipped"},
-                          {"uuid", *uuid},
-                          {"output", store.PathFor(file)}};
-        outcome.text =
-            "skipped  " + file + "  " + *uuid + "  (already in " + store.PathFor(file) + ")";
-        return outcome;
-    }
+                     const std::string& file, bool force) {
     try {
         const std::string document = ReadWholeFile(file);
+        const PreviousOutput previous = store.Inspect(file, document);
+        if (previous.state == PreviousOutput::kDone) {
+            FileOutcome outcome;
+            outcome.record = {{"file", file},
+                              {"result", "skipped"},
+                              {"uuid", previous.uuid},
+                              {"output", store.PathFor(file)}};
+            outcome.text = "skipped  " + file + "  " + previous.uuid + "  (already in " +
+                           store.PathFor(file) + ")";
+            return outcome;
+        }
+        if (previous.state == PreviousOutput::kStale && !force) {
+            return Failed(file, kExitLocalError,
+                          "stale output: " + store.PathFor(file) +
+                              " holds another document than this input stamped; both are left "
+                              "as they are (remove it, or give --force to stamp again and "
+                              "replace it)");
+        }
         const DetectedDocument detected = DetectDocument(document);
         if (detected.Stamped) {
             return Failed(file, kExitLocalError,
@@ -148,7 +157,9 @@ int RunStamp(const StampOptions& options) {
 
     RunBatch(
         options.files.size(), options.jobs,
-        [&](size_t index) { outcomes[index] = StampOne(connection, store, options.files[index]); },
+        [&](size_t index) {
+            outcomes[index] = StampOne(connection, store, options.files[index], options.force);
+        },
         [&](size_t index, size_t done) {
             progress.Clear();
             printer.Print(outcomes[index].record, outcomes[index].text);
@@ -173,7 +184,10 @@ void AddStampCommand(CLI::App& app, int& exit_code) {
     command->add_option("files", options->files, "Documents to stamp")->required();
     command->add_option("-o,--out", options->out, "Folder for the stamped documents")->required();
     command->add_option("-j,--jobs", options->jobs, "Documents stamped at the same time")
-        ->check(CLI::Range(1, 64));
+        ->check(CLI::Range(1, 64))
+        ->capture_default_str();
+    command->add_flag("--force", options->force,
+                      "Stamp inputs whose file in --out holds another document, and replace it");
     AddConnectionOptions(*command, options->connection);
     command->callback([options, &exit_code] { exit_code = RunStamp(*options); });
 }

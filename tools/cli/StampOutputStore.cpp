@@ -3,6 +3,7 @@
 #include "CliFailure.h"
 #include "DocumentDetection.h"
 #include "FileAccess.h"
+#include "StampInsertion.h"
 
 #include <filesystem>
 #include <set>
@@ -25,17 +26,28 @@ std::string StampOutputStore::PathFor(const std::string& input) const {
     return (fs::path(folder_) / fs::path(input).filename()).string();
 }
 
-std::optional<std::string> StampOutputStore::StampedUuid(const std::string& input) const {
+PreviousOutput StampOutputStore::Inspect(const std::string& input,
+                                         std::string_view input_bytes) const {
     const std::string path = PathFor(input);
     std::error_code error;
-    if (!fs::is_regular_file(path, error)) return std::nullopt;
+    if (!fs::exists(path, error)) return {};
     try {
-        const DetectedDocument detected = DetectDocument(ReadWholeFile(path));
-        if (detected.Stamped) return detected.StampUuid;
+        const std::string output = ReadWholeFile(path);
+        // The stamp this tool inserts is one self-closing element whose
+        // attribute values are escaped, so its first "/>" ends it. Putting it
+        // into the input again must give the output byte for byte.
+        const auto begin = output.find("<tfd:TimbreFiscalDigital");
+        const auto end = output.find("/>", begin);
+        if (begin != std::string::npos && end != std::string::npos) {
+            const std::string_view stamp = std::string_view(output).substr(begin, end + 2 - begin);
+            if (InsertFiscalStamp(input_bytes, stamp) == output) {
+                return {PreviousOutput::kDone, DetectDocument(output).StampUuid};
+            }
+        }
     } catch (const CliFailure&) {
-        // An unreadable or foreign file there is overwritten by a fresh stamp.
+        // Unreadable, or not a document of ours: stale all the same.
     }
-    return std::nullopt;
+    return {PreviousOutput::kStale, {}};
 }
 
 void StampOutputStore::Write(const std::string& input, const std::string& stamped) const {
