@@ -5,6 +5,8 @@
 #include "Sandbox.h"
 #include "TestFiles.h"
 
+#include "SelfSignedCertificate.h"
+
 #include <gtest/gtest.h>
 
 namespace cfdi33test {
@@ -59,6 +61,116 @@ TEST_F(SandboxBatch, ResumeSkipsOnlyTheInputsWhoseOutputIsThatInputStamped) {
     EXPECT_NE(replaced.find("Folio=\"R-1-EDITED\""), std::string::npos);
     EXPECT_NE(replaced, first_output);
     EXPECT_EQ(RunProgram(Stamp({input})).exit_code, 0);  // and now it is done
+}
+
+TEST(ServiceCheck, AClosedPortIsNamedBeforeAnyDocumentIsTried) {
+    TemporaryFolder folder;
+    const std::string token = folder.Write("token", "some-token\n");
+    const ProgramRun run =
+        RunProgram({kProgram, "stamp", "--url", "http://127.0.0.1:1", "--token-file", token,
+                    "--out", folder.Path() + "/out", folder.Write("a.xml", SampleDocument("U-1"))});
+    EXPECT_EQ(run.exit_code, 4);
+    EXPECT_NE(run.err.find("the service at 127.0.0.1:1 cannot be reached: cannot connect"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.out.find("a.xml"), std::string::npos) << run.out;
+}
+
+// A sandbox serving https with a certificate for certificate_ip.
+class TlsService {
+public:
+    explicit TlsService(const std::string& certificate_ip)
+        : credentials_(cfdi33::testing::GenerateSelfSignedCertificate(certificate_ip)),
+          certificate_(folder_.Write("service.pem", credentials_.certificate_pem)),
+          sandbox_({"--tls-cert", certificate_, "--tls-key",
+                    folder_.Write("service.key", credentials_.private_key_pem)}) {}
+
+    ProgramRun Stamp(const std::string& trusted_file) {
+        return RunProgram(
+            {kProgram, "stamp", "--url", sandbox_.Url(), "--token-file", sandbox_.TokenFile(),
+             "--out", folder_.Path() + "/out", folder_.Write("a.xml", SampleDocument("T-1"))},
+            {{"SSL_CERT_FILE", trusted_file}});
+    }
+    const std::string& Certificate() const { return certificate_; }
+    std::string Other() const {
+        return folder_.Write(
+            "other.pem",
+            cfdi33::testing::GenerateSelfSignedCertificate("127.0.0.1").certificate_pem);
+    }
+
+private:
+    TemporaryFolder folder_;
+    cfdi33::testing::SelfSignedCertificate credentials_;
+    std::string certificate_;
+    Sandbox sandbox_;
+};
+
+TEST(ServiceCheck, TlsFailuresSayWhyAndWhereTrustComesFrom) {
+    TlsService right_name("127.0.0.1");
+    const ProgramRun untrusted = right_name.Stamp(right_name.Other());
+    EXPECT_EQ(untrusted.exit_code, 4);
+    EXPECT_NE(untrusted.err.find("the service's certificate is not trusted"), std::string::npos)
+        << untrusted.err;
+    EXPECT_NE(untrusted.err.find("SSL_CERT_FILE"), std::string::npos);
+
+    const ProgramRun trusted = right_name.Stamp(right_name.Certificate());
+    EXPECT_EQ(trusted.exit_code, 0) << trusted.out << trusted.err;
+
+    TlsService wrong_name("127.0.0.2");
+    const ProgramRun mismatch = wrong_name.Stamp(wrong_name.Certificate());
+    EXPECT_EQ(mismatch.exit_code, 4);
+    EXPECT_NE(mismatch.err.find("the service's certificate is for another name than 127.0.0.1"),
+              std::string::npos)
+        << mismatch.err;
+}
+
+TEST(ServiceCheck, ABatchStopsAfterThreeDocumentsInARowCannotReachTheService) {
+    Sandbox sandbox({"--fault", "drop"});
+    TemporaryFolder folder;
+    std::vector<std::string> arguments{kProgram,
+                                       "stamp",
+                                       "--json",
+                                       "--jobs",
+                                       "3",
+                                       "--url",
+                                       sandbox.Url(),
+                                       "--token-file",
+                                       sandbox.TokenFile(),
+                                       "--out",
+                                       folder.Path() + "/out"};
+    for (int i = 0; i < 10; ++i) {
+        arguments.push_back(folder.Write("d" + std::to_string(i) + ".xml",
+                                         SampleDocument("D-" + std::to_string(i))));
+    }
+    const ProgramRun run = RunProgram(arguments);
+    EXPECT_EQ(run.exit_code, 4) << run.out << run.err;
+    // Three fail in a row; the two workers that took a document meanwhile finish theirs.
+    size_t failed = 0;
+    for (const std::string& line : LinesWith(run.out, "\"result\":\"failed\"")) {
+        if (line.rfind("{\"file\":", 0) == 0) ++failed;
+    }
+    EXPECT_GE(failed, 3u);
+    EXPECT_LE(failed, 5u);
+    const auto summary = LinesWith(run.out, "\"summary\":\"stamp\"");
+    ASSERT_EQ(summary.size(), 1u) << run.out;
+    EXPECT_NE(summary[0].find("\"failed\":" + std::to_string(failed) +
+                              ",\"not_attempted\":" + std::to_string(10 - failed)),
+              std::string::npos)
+        << summary[0];
+    EXPECT_NE(JsonString(summary[0], "stopped").find("3 documents in a row"), std::string::npos)
+        << summary[0];
+}
+
+TEST(ServiceCheck, OnATerminalASlowCallSaysItIsBeingRetried) {
+    Sandbox sandbox({"--fault", "drop@first:2"});
+    TemporaryFolder folder;
+    const ProgramRun run = RunProgramOnTerminal(
+        {kProgram, "stamp", "--url", sandbox.Url(), "--token-file", sandbox.TokenFile(), "--out",
+         folder.Path() + "/out", folder.Write("a.xml", SampleDocument("S-1"))});
+    EXPECT_EQ(run.exit_code, 0) << run.out;
+    EXPECT_NE(run.out.find("the service has not answered yet; the call is being retried"),
+              std::string::npos)
+        << run.out;
 }
 
 }  // namespace

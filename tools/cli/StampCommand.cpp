@@ -7,12 +7,16 @@
 #include "FileAccess.h"
 #include "FiscalStampElement.h"
 #include "ProgressLine.h"
+#include "RetryNotice.h"
 #include "RecordPrinter.h"
+#include "ServiceAddress.h"
 #include "ServiceOutcome.h"
+#include "ServiceProbe.h"
 #include "StampInsertion.h"
 #include "StampOutputStore.h"
 
 #include <algorithm>
+#include <atomic>
 #include <iostream>
 #include <memory>
 
@@ -29,6 +33,8 @@ struct StampOptions {
 };
 
 struct FileOutcome {
+    bool attempted = false;
+    bool transport_failure = false;  // the library gave up reaching the service
     ExitCode code = kExitOk;
     Record record;
     std::string text;
@@ -38,6 +44,7 @@ struct FileOutcome {
 FileOutcome Failed(const std::string& file, ExitCode code, const std::string& message,
                    Record extra = {}) {
     FileOutcome outcome;
+    outcome.attempted = true;
     outcome.code = code;
     outcome.record = {{"file", file},
                       {"result", "failed"},
@@ -50,12 +57,13 @@ FileOutcome Failed(const std::string& file, ExitCode code, const std::string& me
 }
 
 FileOutcome StampOne(const Connection& connection, const StampOutputStore& store,
-                     const std::string& file, bool force) {
+                     RetryNotice& notice, const std::string& file, bool force) {
     try {
         const std::string document = ReadWholeFile(file);
         const PreviousOutput previous = store.Inspect(file, document);
         if (previous.state == PreviousOutput::kDone) {
             FileOutcome outcome;
+            outcome.attempted = true;
             outcome.record = {{"file", file},
                               {"result", "skipped"},
                               {"uuid", previous.uuid},
@@ -82,12 +90,18 @@ FileOutcome StampOne(const Connection& connection, const StampOutputStore& store
         request.DocumentType = detected.Type;
         request.XmlString = document;
         CFDI33::StampingRequestResult result;
-        const CFDI33::StatusCodeInfo status =
-            CFDI33::StampingManager::StampCFDI(connection.context, request, &result);
+        CFDI33::StatusCodeInfo status;
+        {
+            const RetryNotice::Call call(notice);
+            status = CFDI33::StampingManager::StampCFDI(connection.context, request, &result);
+        }
         if (const ExitCode code = JudgeServiceCall(status, result); code != kExitOk) {
             Record fields;
             AddOutcomeFields(fields, status, result);
-            return Failed(file, code, DescribeFailure(status, result), std::move(fields));
+            FileOutcome outcome =
+                Failed(file, code, DescribeFailure(status, result), std::move(fields));
+            outcome.transport_failure = status.Code == CFDI33::TRANSIENT_HTTP_ERROR;
+            return outcome;
         }
         if ((result.ResponseKind != CFDI33::TFD_1_1 && result.ResponseKind != CFDI33::TFD_1_0) ||
             result.Stamp.UUID.empty()) {
@@ -99,6 +113,7 @@ FileOutcome StampOne(const Connection& connection, const StampOutputStore& store
         store.Write(file, stamped);
 
         FileOutcome outcome;
+        outcome.attempted = true;
         outcome.record = {{"file", file},
                           {"result", "stamped"},
                           {"type", detected.Label},
@@ -117,11 +132,22 @@ FileOutcome StampOne(const Connection& connection, const StampOutputStore& store
     }
 }
 
-void PrintSummary(RecordPrinter& printer, const std::vector<FileOutcome>& outcomes) {
-    size_t stamped = 0, skipped = 0;
+// Why a batch ended before its last document; empty when it did not.
+struct BatchStop {
+    std::string reason;
+    bool interrupted = false;
+};
+
+void PrintSummary(RecordPrinter& printer, const std::vector<FileOutcome>& outcomes,
+                  const BatchStop& stop) {
+    size_t stamped = 0, skipped = 0, not_attempted = 0;
     std::vector<Record> failures;
     std::string failure_text;
     for (const FileOutcome& o : outcomes) {
+        if (!o.attempted) {
+            ++not_attempted;
+            continue;
+        }
         const std::string& result = std::get<std::string>(FindField(o.record, "result")->Get());
         if (result == "stamped") ++stamped;
         if (result == "skipped") ++skipped;
@@ -130,18 +156,41 @@ void PrintSummary(RecordPrinter& printer, const std::vector<FileOutcome>& outcom
             failure_text += "  " + o.failure + "\n";
         }
     }
+    const size_t failed = failures.size();
     Record summary{{"summary", "stamp"},
                    {"total", static_cast<uint64_t>(outcomes.size())},
                    {"stamped", static_cast<uint64_t>(stamped)},
                    {"skipped", static_cast<uint64_t>(skipped)},
-                   {"failed", static_cast<uint64_t>(failures.size())},
+                   {"failed", static_cast<uint64_t>(failed)},
+                   {"not_attempted", static_cast<uint64_t>(not_attempted)},
+                   {"interrupted", stop.interrupted},
+                   {"stopped", stop.reason.empty() ? Value() : Value(stop.reason)},
                    {"failures", std::move(failures)}};
     std::string text = std::to_string(outcomes.size()) +
                        " document(s): " + std::to_string(stamped) + " stamped, " +
-                       std::to_string(skipped) + " skipped, " +
-                       std::to_string(outcomes.size() - stamped - skipped) + " failed";
+                       std::to_string(skipped) + " skipped, " + std::to_string(failed) + " failed";
+    if (not_attempted > 0) text += ", " + std::to_string(not_attempted) + " not attempted";
     if (!failure_text.empty()) text += "\nFailures:\n" + failure_text;
+    if (!stop.reason.empty()) {
+        text += (failure_text.empty() ? "\n" : "") + stop.reason +
+                ": run the same command again to resume";
+    }
     printer.Print(summary, text);
+}
+
+// The batch stops after this many documents in a row that could not reach the
+// service: the next ones would only wait through the same retries.
+constexpr int kTransportFailuresToStop = 3;
+
+void RequireReachable(const Connection& connection) {
+    // Through a proxy the tool cannot see the service itself; the calls will tell.
+    if (!connection.context.ProxyHost.empty()) return;
+    const ServiceAddress address = ParseServiceAddress(connection.context.ServiceUrl);
+    if (const auto reason = ProbeService(address)) {
+        throw CliFailure(kExitStatusError, "the service at " + ShowAddress(address) +
+                                               " cannot be reached: " + *reason +
+                                               "; nothing was sent");
+    }
 }
 
 int RunStamp(const StampOptions& options) {
@@ -151,23 +200,37 @@ int RunStamp(const StampOptions& options) {
                                          ": their stamped documents would overwrite each other");
     }
     const StampOutputStore store(options.out);
+    RequireReachable(connection);
     RecordPrinter printer(options.connection.json, std::cout);
     ProgressLine progress(stderr, options.files.size());
+    RetryNotice notice(stderr, true);
     std::vector<FileOutcome> outcomes(options.files.size());
 
+    int transport_failures_in_a_row = 0;  // guarded by RunBatch's one-at-a-time on_done
+    std::atomic<bool> give_up{false};
     RunBatch(
         options.files.size(), options.jobs,
         [&](size_t index) {
-            outcomes[index] = StampOne(connection, store, options.files[index], options.force);
+            outcomes[index] =
+                StampOne(connection, store, notice, options.files[index], options.force);
         },
         [&](size_t index, size_t done) {
             progress.Clear();
             printer.Print(outcomes[index].record, outcomes[index].text);
             if (options.files.size() > 1) progress.Update(done);
-        });
+            transport_failures_in_a_row =
+                outcomes[index].transport_failure ? transport_failures_in_a_row + 1 : 0;
+            if (transport_failures_in_a_row >= kTransportFailuresToStop) give_up = true;
+        },
+        [&] { return give_up.load(); });
     progress.Clear();
 
-    PrintSummary(printer, outcomes);
+    BatchStop stop;
+    if (give_up) {
+        stop.reason = "stopped after " + std::to_string(kTransportFailuresToStop) +
+                      " documents in a row could not reach the service";
+    }
+    PrintSummary(printer, outcomes, stop);
     ExitCode worst = kExitOk;
     for (const FileOutcome& o : outcomes) worst = std::max(worst, o.code);
     return worst;
