@@ -127,6 +127,8 @@ void BackgroundProgram::Signal(int signal_number) const {
     if (pid_ > 0) kill(pid_, signal_number);
 }
 
+std::string BackgroundProgram::ErrSoFar() const { return Slurp(stderr_path_); }
+
 ProgramRun BackgroundProgram::Wait() {
     ProgramRun run;
     char buffer[4096];

@@ -38,6 +38,8 @@ public:
     pid_t Pid() const { return pid_; }
 
     void Signal(int signal_number) const;
+    // What the program wrote to stderr so far (with capture_stderr).
+    std::string ErrSoFar() const;
     // Waits for the end; out holds the stdout not read yet.
     ProgramRun Wait();
 

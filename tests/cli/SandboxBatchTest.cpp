@@ -9,6 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <thread>
+
 namespace cfdi33test {
 namespace {
 
@@ -171,6 +176,87 @@ TEST(ServiceCheck, OnATerminalASlowCallSaysItIsBeingRetried) {
     EXPECT_NE(run.out.find("the service has not answered yet; the call is being retried"),
               std::string::npos)
         << run.out;
+}
+
+size_t CountStartingWith(const std::string& out, const std::string& start) {
+    size_t count = 0;
+    for (const std::string& line : LinesWith(out, start)) count += line.rfind(start, 0) == 0;
+    return count;
+}
+
+TEST(Interruption, TheBatchFinishesWhatIsInFlightPrintsItsSummaryAndResumesLater) {
+    Sandbox sandbox({"--fault", "delay=700"});
+    TemporaryFolder folder;
+    const std::string out = folder.Path() + "/out";
+    std::vector<std::string> inputs;
+    for (int i = 0; i < 12; ++i) {
+        inputs.push_back(folder.Write("i" + std::to_string(i) + ".xml",
+                                      SampleDocument("I-" + std::to_string(i))));
+    }
+    auto arguments = [&](bool json) {
+        std::vector<std::string> a{kProgram,       "stamp",
+                                   "--jobs",       "2",
+                                   "--url",        sandbox.Url(),
+                                   "--token-file", sandbox.TokenFile(),
+                                   "--out",        out};
+        if (json) a.push_back("--json");
+        a.insert(a.end(), inputs.begin(), inputs.end());
+        return a;
+    };
+
+    BackgroundProgram text(arguments(false), true);
+    const std::string first = text.ReadLine();
+    EXPECT_EQ(first.rfind("stamped  ", 0), 0u) << first;
+    text.Signal(SIGINT);
+    const ProgramRun interrupted = text.Wait();
+    EXPECT_EQ(interrupted.exit_code, 130) << interrupted.out << interrupted.err;
+    EXPECT_NE(interrupted.out.find("interrupted: run the same command again to resume"),
+              std::string::npos)
+        << interrupted.out;
+    const size_t stamped_first = 1 + CountStartingWith(interrupted.out, "stamped  ");
+    EXPECT_LT(stamped_first, inputs.size());
+
+    BackgroundProgram json(arguments(true), true);
+    json.ReadLine();
+    json.Signal(SIGTERM);
+    const ProgramRun terminated = json.Wait();
+    EXPECT_EQ(terminated.exit_code, 130) << terminated.err;
+    const auto summary = LinesWith(terminated.out, "\"summary\":\"stamp\"");
+    ASSERT_EQ(summary.size(), 1u) << terminated.out;
+    EXPECT_NE(summary[0].find("\"interrupted\":true"), std::string::npos) << summary[0];
+
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(out)) {
+        EXPECT_EQ(entry.path().filename().string().find(".tmp."), std::string::npos);
+        ++files;
+    }
+    const ProgramRun rest = RunProgram(arguments(true));
+    EXPECT_EQ(rest.exit_code, 0) << rest.out;
+    EXPECT_EQ(LinesWith(rest.out, "\"result\":\"skipped\"").size(), files) << rest.out;
+    EXPECT_EQ(LinesWith(rest.out, "\"result\":\"stamped\"").size(), inputs.size() - files);
+}
+
+TEST(Interruption, ASecondSignalEndsAtOnce) {
+    Sandbox sandbox({"--fault", "delay=1500"});
+    TemporaryFolder folder;
+    BackgroundProgram program(
+        {kProgram, "stamp", "--json", "--url", sandbox.Url(), "--token-file", sandbox.TokenFile(),
+         "--out", folder.Path() + "/out", folder.Write("a.xml", SampleDocument("J-1")),
+         folder.Write("b.xml", SampleDocument("J-2"))},
+        true);
+    program.ReadLine();  // the first document is done, the second in flight
+    program.Signal(SIGINT);
+    // Signals of one kind do not queue: the second only after the first was taken.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (program.ErrSoFar().find("interrupted; finishing") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    program.Signal(SIGINT);
+    const ProgramRun run = program.Wait();
+    EXPECT_EQ(run.exit_code, 130) << run.err;
+    EXPECT_NE(run.err.find("interrupted again, ending now"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find("\"summary\""), std::string::npos) << run.out;
 }
 
 }  // namespace

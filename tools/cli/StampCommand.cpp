@@ -6,6 +6,7 @@
 #include "DocumentDetection.h"
 #include "FileAccess.h"
 #include "FiscalStampElement.h"
+#include "InterruptWatch.h"
 #include "ProgressLine.h"
 #include "RetryNotice.h"
 #include "RecordPrinter.h"
@@ -194,6 +195,7 @@ void RequireReachable(const Connection& connection) {
 }
 
 int RunStamp(const StampOptions& options) {
+    const InterruptWatch interrupt;
     const Connection connection = ResolveConnection(options.connection);
     if (const auto shared = FindSharedFileName(options.files)) {
         throw CliFailure(kExitUsage, "two input files are named " + *shared +
@@ -222,18 +224,21 @@ int RunStamp(const StampOptions& options) {
                 outcomes[index].transport_failure ? transport_failures_in_a_row + 1 : 0;
             if (transport_failures_in_a_row >= kTransportFailuresToStop) give_up = true;
         },
-        [&] { return give_up.load(); });
+        [&] { return give_up || interrupt.Requested(); });
     progress.Clear();
 
     BatchStop stop;
-    if (give_up) {
+    if (interrupt.Requested()) {
+        stop.interrupted = true;
+        stop.reason = "interrupted";
+    } else if (give_up) {
         stop.reason = "stopped after " + std::to_string(kTransportFailuresToStop) +
                       " documents in a row could not reach the service";
     }
     PrintSummary(printer, outcomes, stop);
     ExitCode worst = kExitOk;
     for (const FileOutcome& o : outcomes) worst = std::max(worst, o.code);
-    return worst;
+    return stop.interrupted ? kExitInterrupted : worst;
 }
 
 }  // namespace
