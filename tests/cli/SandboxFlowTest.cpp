@@ -210,6 +210,59 @@ TEST_F(SandboxFlow, CancellationWithTheReceiversAcceptance) {
     EXPECT_EQ(Cli({"cancel", answer}).exit_code, 1);  // not a Cancelacion
 }
 
+TEST_F(SandboxFlow, RefusalsOfSingleDocumentsHaveTheirOwnExitCodeAndMeanings) {
+    const std::string unknown_uuid = "0F0E0D0C-0B0A-4909-8807-060504030201";
+    const std::string cancel = folder_.Path() + "/cancel-unknown.xml";
+    ASSERT_EQ(Cli({"sign-cancel", "--cert", kEku + ".cer", "--key", kEku + ".key",
+                   "--password-file", kPasswordFile, "-u", unknown_uuid, "-o", cancel},
+                  false)
+                  .exit_code,
+              0);
+    const ProgramRun cancelled = Cli({"cancel", "--json", cancel});
+    EXPECT_EQ(cancelled.exit_code, 6) << cancelled.out << cancelled.err;
+    EXPECT_NE(cancelled.out.find("205"), std::string::npos) << cancelled.out;
+    EXPECT_NE(cancelled.out.find("the authority knows no document with this UUID"),
+              std::string::npos)
+        << cancelled.out;
+    EXPECT_NE(cancelled.err.find("refused 1 document"), std::string::npos) << cancelled.err;
+
+    const ProgramRun not_found =
+        Cli({"status", "--issuer", "EKU9003173C9", "--receiver", "CACX7605101P8", "--total",
+             "100.00", "--uuid", unknown_uuid});
+    EXPECT_EQ(not_found.exit_code, 6) << not_found.out << not_found.err;
+    EXPECT_NE(not_found.out.find("No Encontrado"), std::string::npos) << not_found.out;
+    EXPECT_NE(not_found.out.find("the authority knows no document with these values"),
+              std::string::npos)
+        << not_found.out;
+
+    // An answer to a request that was already answered.
+    const std::string out = folder_.Path() + "/out";
+    const ProgramRun stamp =
+        Cli({"stamp", "--json", "--out", out,
+             folder_.Write("twice.xml", SampleDocument("E-1", "CACX7605101P8"))});
+    ASSERT_EQ(stamp.exit_code, 0) << stamp.out;
+    const std::string uuid = JsonString(stamp.out, "uuid");
+    const std::string request = folder_.Path() + "/request.xml";
+    ASSERT_EQ(Cli({"sign-cancel", "--cert", kEku + ".cer", "--key", kEku + ".key",
+                   "--password-file", kPasswordFile, "-u", uuid, "-o", request},
+                  false)
+                  .exit_code,
+              0);
+    ASSERT_EQ(Cli({"cancel", request}).exit_code, 0);
+    const std::string answer = folder_.Path() + "/answer.xml";
+    ASSERT_EQ(
+        Cli({"sign-answer", "--cert", kCacx + ".cer", "--key", kCacx + ".key", "--password-file",
+             kPasswordFile, "-u", uuid, "--reject", "--pac-rfc", "SBX010101AB1", "-o", answer},
+            false)
+            .exit_code,
+        0);
+    ASSERT_EQ(Cli({"answer", answer}).exit_code, 0);
+    const ProgramRun again = Cli({"answer", answer});
+    EXPECT_EQ(again.exit_code, 6) << again.out << again.err;
+    EXPECT_NE(again.out.find("1002"), std::string::npos) << again.out;
+    EXPECT_NE(again.out.find("had already been received"), std::string::npos) << again.out;
+}
+
 TEST_F(SandboxFlow, AdditionalResources) {
     const ProgramRun rfc = Cli({"rfc", "--json", "EKU9003173C9", "H&E951128469", "AAA010101AAA"});
     ASSERT_EQ(rfc.exit_code, 0) << rfc.err;

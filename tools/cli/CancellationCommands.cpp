@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include "AcknowledgementReader.h"
+#include "AuthorityCodes.h"
 #include "CliFailure.h"
 #include "ConnectionOptions.h"
 #include "FileAccess.h"
@@ -51,11 +52,22 @@ int SendAndReport(const CancellationOptions& options, CFDI33::DocumentType type,
         }
         throw CliFailure(code, DescribeFailure(status, result));
     }
+    size_t refused = 0;
     for (const CFDI33::StampResponse& response : result.ResponseList) {
-        Record record{{"operation", operation}, {"response_type", response.ResponseType}};
-        for (auto& field : ReadAcknowledgement(response.ResponseValue))
-            record.push_back(std::move(field));
+        Record acknowledgement = ReadAcknowledgement(response.ResponseValue);
+        const size_t refused_here = ExplainAuthorityCodes(acknowledgement);
+        refused += refused_here;
+        Record record{{"operation", operation},
+                      {"response_type", response.ResponseType},
+                      {"refused", static_cast<uint64_t>(refused_here)}};
+        for (auto& field : acknowledgement) record.push_back(std::move(field));
         printer.Print(record);
+    }
+    if (refused > 0) {
+        std::cout.flush();
+        std::cerr << "cfdi33: the authority refused " << refused
+                  << " document(s) of this request; see the codes and their meanings above\n";
+        return kExitRefused;
     }
     return kExitOk;
 }

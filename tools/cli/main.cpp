@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
     app.footer(
         "Exit codes: 0 ok, 1 local error (file, document), 2 usage, 3 the service answered "
         "FAIL (or another result than SUCCESS), 4 the call ended with a status code other "
-        "than 0, 5 certificate, key or signing error, 130 interrupted.");
+        "than 0, 5 certificate, key or signing error, 6 the authority refused a document of the "
+        "request (its code and meaning are printed), 130 interrupted.");
 
     int exit_code = kExitOk;
     AddStampCommand(app, exit_code);
