@@ -149,5 +149,54 @@ TEST(Program, SignCancelAndSignAnswerWriteSignedDocuments) {
     EXPECT_NE(mismatch.err.find("does not belong"), std::string::npos) << mismatch.err;
 }
 
+TEST(Program, ErrorsAreNamedForWhatTheyAre) {
+    TemporaryFolder folder;
+    const std::string empty = folder.Write("empty-token", "\n");
+    struct Case {
+        std::vector<std::string> arguments;
+        int exit_code;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"cert", folder.Path()}, 1, folder.Path() + " is a folder, not a file"},
+        {{"cert", kEku + ".cer", "--key", kEku + ".cer", "--password-file", kPasswordFile},
+         5,
+         kEku + ".cer is a certificate, not a private key"},
+        {{"sign-cancel", "--cert", kEku + ".cer", "--key", kEku + ".cer", "--password-file",
+          kPasswordFile, "-u", kUuid, "-o", folder.Path() + "/x.xml"},
+         5,
+         "is a certificate, not a private key"},
+        {{"rfc", "--url", "http://127.0.0.1:9", "--token-file", folder.Path(), "EKU9003173C9"},
+         1,
+         "the token file: " + folder.Path() + " is a folder"},
+        {{"rfc", "--url", "http://127.0.0.1:9", "--token-file", folder.Path() + "/none",
+          "EKU9003173C9"},
+         1,
+         "the token file: cannot read " + folder.Path() + "/none"},
+        {{"rfc", "--url", "http://127.0.0.1:9", "--token-file", empty, "EKU9003173C9"},
+         2,
+         "the token file " + empty + " is empty"},
+        {{"rfc", "--url", "127.0.0.1:9", "--token-file", kPasswordFile, "EKU9003173C9"},
+         2,
+         "the service URL needs a scheme"},
+        {{"rfc", "--url", "ftp://127.0.0.1:9", "--token-file", kPasswordFile, "EKU9003173C9"},
+         2,
+         "scheme \"ftp\" is not http or https"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun run = Cli(c.arguments);
+        EXPECT_EQ(run.exit_code, c.exit_code) << c.arguments.at(0) << "\n" << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+
+    const ProgramRun mismatch =
+        Cli({"sign-cancel", "--cert", kEku + ".cer", "--key", kHe + ".key", "--password-file",
+             kPasswordFile, "-u", kUuid, "-o", folder.Path() + "/never.xml"});
+    const std::string said = "the private key does not belong to the certificate";
+    const auto first = mismatch.err.find(said);
+    ASSERT_NE(first, std::string::npos) << mismatch.err;
+    EXPECT_EQ(mismatch.err.find(said, first + 1), std::string::npos) << mismatch.err;
+}
+
 }  // namespace
 }  // namespace cfdi33test

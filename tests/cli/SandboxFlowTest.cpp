@@ -107,6 +107,24 @@ TEST_F(SandboxFlow, StampFailuresCarryTheirExitCodesAndReasons) {
         << mixed.out;
 }
 
+TEST_F(SandboxFlow, ADocumentThatIsNotUtf8IsNamedAndNotSent) {
+    std::string latin1 = SampleDocument("L-1");
+    const auto at = latin1.find("Folio=\"L-1\"") + 8;
+    latin1.replace(at, 1, "\xD1");  // an N with tilde in Latin-1
+    const ProgramRun run =
+        Cli({"stamp", "--out", folder_.Path() + "/out", folder_.Write("latin1.xml", latin1)});
+    EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
+    EXPECT_NE(run.out.find("is not UTF-8 (the first byte that is not, at offset " +
+                           std::to_string(at) + "): a CFDI must be UTF-8"),
+              std::string::npos)
+        << run.out;
+    // Nothing was sent: the next document is the first one charged.
+    const ProgramRun next = Cli({"stamp", "--json", "--out", folder_.Path() + "/out",
+                                 folder_.Write("utf8.xml", SampleDocument("L-2"))});
+    ASSERT_EQ(next.exit_code, 0) << next.out;
+    EXPECT_EQ(JsonString(LinesWith(next.out, "\"result\":\"stamped\"").at(0), "saldo"), "999");
+}
+
 TEST_F(SandboxFlow, AnUnreachableServiceEndsWithTheStatusCode) {
     const ProgramRun run = RunProgram({kProgram, "rfc", "--url", "http://127.0.0.1:1",
                                        "--token-file", sandbox_.TokenFile(), "EKU9003173C9"});

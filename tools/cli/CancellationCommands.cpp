@@ -8,6 +8,7 @@
 #include "RecordPrinter.h"
 #include "ServiceOutcome.h"
 #include "StatusQueryText.h"
+#include "Utf8Check.h"
 
 #include <pugixml.hpp>
 
@@ -82,6 +83,7 @@ std::string RootLocalName(const std::string& xml) {
 
 std::string ReadSignedDocument(const std::string& file, const char* expected_root) {
     std::string xml = ReadWholeFile(file);
+    RequireUtf8(file, xml);
     const std::string root = RootLocalName(xml);
     if (root != expected_root) {
         throw CliFailure(kExitLocalError,
@@ -105,8 +107,11 @@ int RunAnswer(const CancellationOptions& options) {
 
 int RunStatus(const CancellationOptions& options) {
     StatusQueryValues values;
-    if (!options.document.empty())
-        values = StatusQueryFromDocument(ReadWholeFile(options.document));
+    if (!options.document.empty()) {
+        const std::string document = ReadWholeFile(options.document);
+        RequireUtf8(options.document, document);
+        values = StatusQueryFromDocument(document);
+    }
     // Options given beside a document override what it says.
     if (!options.query.issuer_rfc.empty()) values.issuer_rfc = options.query.issuer_rfc;
     if (!options.query.receiver_rfc.empty()) values.receiver_rfc = options.query.receiver_rfc;

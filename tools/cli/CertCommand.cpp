@@ -33,7 +33,9 @@ int RunCert(const CertOptions& options) {
     bool matches = true;
     if (!options.key.empty()) {
         const std::string key = ReadWholeFile(options.key);
-        const auto password = FindSecret(options.password_file, "CFDI33_KEY_PASSWORD");
+        RequireNotCertificate(options.key, key);
+        const auto password =
+            FindSecret(options.password_file, "CFDI33_KEY_PASSWORD", "the password file");
         if (!password) {
             throw CliFailure(kExitUsage,
                              "no key password: give --password-file or set CFDI33_KEY_PASSWORD");

@@ -2,6 +2,7 @@
 
 #include "CliFailure.h"
 #include "SecretSource.h"
+#include "ServiceAddress.h"
 
 namespace cfdi33cli {
 
@@ -39,8 +40,9 @@ Connection ResolveConnection(const ConnectionOptions& options) {
     if (options.url.empty()) {
         throw CliFailure(kExitUsage, "no service URL: give --url or set CFDI33_URL");
     }
+    ParseServiceAddress(options.url);
     connection.context.ServiceUrl = options.url;
-    const auto token = FindSecret(options.token_file, "CFDI33_TOKEN");
+    const auto token = FindSecret(options.token_file, "CFDI33_TOKEN", "the token file");
     if (!token || token->empty()) {
         throw CliFailure(kExitUsage, "no access token: give --token-file or set CFDI33_TOKEN");
     }
@@ -51,7 +53,9 @@ Connection ResolveConnection(const ConnectionOptions& options) {
         connection.context.ProxyUser = options.proxy_user;
         if (!options.proxy_user.empty()) {
             connection.context.ProxyPassword =
-                FindSecret(options.proxy_password_file, "CFDI33_PROXY_PASSWORD").value_or("");
+                FindSecret(options.proxy_password_file, "CFDI33_PROXY_PASSWORD",
+                           "the proxy password file")
+                    .value_or("");
         }
     }
     return connection;

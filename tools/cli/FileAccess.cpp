@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -24,6 +25,10 @@ std::string TemporaryNameFor(const std::string& path) {
 }  // namespace
 
 std::string ReadWholeFile(const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        throw CliFailure(kExitLocalError, path + " is a folder, not a file");
+    }
     errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in) {

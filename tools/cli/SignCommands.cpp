@@ -64,7 +64,9 @@ CsdMaterial LoadCsd(const CsdOptions& options) {
     CsdMaterial csd;
     csd.certificate = ReadWholeFile(options.cert);
     csd.key = ReadWholeFile(options.key);
-    const auto password = FindSecret(options.password_file, "CFDI33_KEY_PASSWORD");
+    RequireNotCertificate(options.key, csd.key);
+    const auto password =
+        FindSecret(options.password_file, "CFDI33_KEY_PASSWORD", "the password file");
     if (!password) {
         throw CliFailure(kExitUsage,
                          "no key password: give --password-file or set CFDI33_KEY_PASSWORD");
@@ -120,7 +122,12 @@ int Sign(const SignOptions& options, const CsdMaterial& csd, CFDI33::DocumentTyp
         options.pac_rfc.c_str());
     if (signed_document.Status != CFDI33::SIGN_OK) {
         std::string message = SignStatusText(signed_document.Status);
-        if (!signed_document.Message.empty()) message += ": " + signed_document.Message;
+        // The signing module's own text often says the same again.
+        if (!signed_document.Message.empty() &&
+            message.find(signed_document.Message) == std::string::npos &&
+            signed_document.Message.find(message) == std::string::npos) {
+            message += ": " + signed_document.Message;
+        }
         throw CliFailure(kExitCsdError, message);
     }
     WriteFileAtomically(options.output, signed_document.SignedXml);

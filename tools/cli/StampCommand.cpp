@@ -15,6 +15,7 @@
 #include "ServiceProbe.h"
 #include "StampInsertion.h"
 #include "StampOutputStore.h"
+#include "Utf8Check.h"
 
 #include <algorithm>
 #include <atomic>
@@ -80,6 +81,7 @@ FileOutcome StampOne(const Connection& connection, const StampOutputStore& store
                               "as they are (remove it, or give --force to stamp again and "
                               "replace it)");
         }
+        RequireUtf8(file, document);
         const DetectedDocument detected = DetectDocument(document);
         if (detected.Stamped) {
             return Failed(file, kExitLocalError,
