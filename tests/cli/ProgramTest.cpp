@@ -1,6 +1,7 @@
 // The cfdi33 program without a service: arguments, exit codes, help, and the
 // subcommands that work locally (cert, sign-cancel, sign-answer).
 #include "ChildProcess.h"
+#include "OutputLines.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -196,6 +197,63 @@ TEST(Program, ErrorsAreNamedForWhatTheyAre) {
     const auto first = mismatch.err.find(said);
     ASSERT_NE(first, std::string::npos) << mismatch.err;
     EXPECT_EQ(mismatch.err.find(said, first + 1), std::string::npos) << mismatch.err;
+}
+
+TEST(Program, WithJsonEveryFailureIsOneObjectOnStdout) {
+    TemporaryFolder folder;
+    const std::vector<std::pair<std::string, std::string>> no_connection{{"CFDI33_URL", ""},
+                                                                         {"CFDI33_TOKEN", ""}};
+    struct Case {
+        std::vector<std::string> arguments;
+        int exit_code;
+        const char* operation;
+    };
+    const Case cases[] = {
+        {{"cert", "--json", folder.Path() + "/missing.cer"}, 1, "cert"},
+        {{"--json", "cert", folder.Path() + "/missing.cer"}, 1, "cert"},
+        {{"rfc", "--json", "EKU9003173C9"}, 2, "rfc"},
+        {{"--json", "rfc", "--url", "gopher://x", "--token-file", kPasswordFile, "EKU9003173C9"},
+         2,
+         "rfc"},
+        {{"exchange-rate", "--json", "--currency", "USD"}, 2, "exchange-rate"},
+        {{"cert", "--json", kEku + ".cer", "--key", kHe + ".key", "--password-file", kPasswordFile},
+         5,
+         "cert"},
+        {{"sign-cancel", "--json", "--cert", kEku + ".cer", "--key", kHe + ".key",
+          "--password-file", kPasswordFile, "-u", kUuid, "-o", folder.Path() + "/x.xml"},
+         5,
+         "sign-cancel"},
+        {{"status", "--json", "--url", "http://127.0.0.1:9", "--token-file", kPasswordFile,
+          folder.Path()},
+         1,
+         "status"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun run = Cli(c.arguments, no_connection);
+        EXPECT_EQ(run.exit_code, c.exit_code) << c.arguments.at(0) << " " << c.arguments.at(1);
+        const auto failed = LinesWith(run.out, "\"result\":\"failed\"");
+        ASSERT_EQ(failed.size(), 1u) << c.arguments.at(1) << ": " << run.out;
+        EXPECT_TRUE(EveryLineIsAJsonObject(failed[0])) << failed[0];
+        EXPECT_NE(failed[0].find("\"exit_code\":" + std::to_string(c.exit_code)), std::string::npos)
+            << failed[0];
+        EXPECT_EQ(JsonString(failed[0], "operation"), c.operation) << failed[0];
+        EXPECT_FALSE(JsonString(failed[0], "error").empty()) << failed[0];
+    }
+}
+
+TEST(Program, GlobalOptionsBeforeTheSubcommandAndHelpForOne) {
+    const ProgramRun json_first = Cli({"--json", "cert", kEku + ".cer"});
+    EXPECT_EQ(json_first.exit_code, 0) << json_first.err;
+    EXPECT_TRUE(EveryLineIsAJsonObject(json_first.out)) << json_first.out;
+
+    const ProgramRun help = Cli({"help", "stamp"});
+    EXPECT_EQ(help.exit_code, 0);
+    EXPECT_NE(help.out.find("cfdi33 stamp"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("--jobs UINT:INT in [1 - 64]=1"), std::string::npos) << help.out;
+    EXPECT_EQ(Cli({"help", "frobnicate"}).exit_code, 2);
+    const ProgramRun overview = Cli({"help"});
+    EXPECT_EQ(overview.exit_code, 0);
+    EXPECT_NE(overview.out.find("sign-cancel"), std::string::npos);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <regex>
 #include <set>
 
 namespace cfdi33test {
@@ -185,7 +186,7 @@ TEST_F(SandboxFlow, CancellationWithTheReceiversAcceptance) {
 
     const ProgramRun vigente = Cli({"status", "--json", stamped});
     ASSERT_EQ(vigente.exit_code, 0) << vigente.err;
-    EXPECT_NE(vigente.out.find("\"Estado\":\"Vigente\""), std::string::npos) << vigente.out;
+    EXPECT_NE(vigente.out.find("\"estado\":\"Vigente\""), std::string::npos) << vigente.out;
 
     const std::string cancel = folder_.Path() + "/cancel.xml";
     const ProgramRun sign_cancel =
@@ -195,8 +196,8 @@ TEST_F(SandboxFlow, CancellationWithTheReceiversAcceptance) {
     ASSERT_EQ(sign_cancel.exit_code, 0) << sign_cancel.err;
     const ProgramRun cancelled = Cli({"cancel", "--json", cancel});
     ASSERT_EQ(cancelled.exit_code, 0) << cancelled.err;
-    EXPECT_NE(cancelled.out.find("\"UUID\":\"" + uuid + "\""), std::string::npos) << cancelled.out;
-    EXPECT_NE(cancelled.out.find("\"EstatusUUID\":\"201\""), std::string::npos) << cancelled.out;
+    EXPECT_NE(cancelled.out.find("\"uuid\":\"" + uuid + "\""), std::string::npos) << cancelled.out;
+    EXPECT_NE(cancelled.out.find("\"estatus_uuid\":201"), std::string::npos) << cancelled.out;
 
     const ProgramRun pending = Cli({"pending", "--json", "CACX7605101P8"});
     ASSERT_EQ(pending.exit_code, 0) << pending.err;
@@ -210,11 +211,11 @@ TEST_F(SandboxFlow, CancellationWithTheReceiversAcceptance) {
     ASSERT_EQ(sign_answer.exit_code, 0) << sign_answer.err;
     const ProgramRun answered = Cli({"answer", "--json", answer});
     ASSERT_EQ(answered.exit_code, 0) << answered.err;
-    EXPECT_NE(answered.out.find("\"EstatusUUID\":\"1000\""), std::string::npos) << answered.out;
+    EXPECT_NE(answered.out.find("\"estatus_uuid\":1000"), std::string::npos) << answered.out;
 
     const ProgramRun cancelado = Cli({"status", stamped});
     ASSERT_EQ(cancelado.exit_code, 0) << cancelado.err;
-    EXPECT_NE(cancelado.out.find("Estado: Cancelado"), std::string::npos) << cancelado.out;
+    EXPECT_NE(cancelado.out.find("estado: Cancelado"), std::string::npos) << cancelado.out;
 
     // A cancellation document signed by someone else than its issuer is refused.
     const std::string forged = folder_.Path() + "/forged.xml";
@@ -279,6 +280,33 @@ TEST_F(SandboxFlow, RefusalsOfSingleDocumentsHaveTheirOwnExitCodeAndMeanings) {
     EXPECT_EQ(again.exit_code, 6) << again.out << again.err;
     EXPECT_NE(again.out.find("1002"), std::string::npos) << again.out;
     EXPECT_NE(again.out.find("had already been received"), std::string::npos) << again.out;
+}
+
+TEST_F(SandboxFlow, JsonOutputHasOneKeyStyleNumbersAndEmptyLists) {
+    const ProgramRun none = Cli({"pending", "--json", "CACX7605101P8"});
+    ASSERT_EQ(none.exit_code, 0) << none.err;
+    EXPECT_TRUE(EveryLineIsAJsonObject(none.out)) << none.out;
+    EXPECT_NE(none.out.find("\"cod_estatus\":1101,"), std::string::npos) << none.out;
+    EXPECT_NE(none.out.find("\"uuid\":[]"), std::string::npos) << none.out;
+    EXPECT_NE(none.out.find("\"refused\":0"), std::string::npos) << none.out;
+
+    const ProgramRun refused = Cli({"postal-date", "--json", "00000"});
+    EXPECT_EQ(refused.exit_code, 3);
+    ASSERT_TRUE(EveryLineIsAJsonObject(refused.out)) << refused.out;
+    EXPECT_NE(refused.out.find("\"result_type\":\"FAIL\",\"errors\":[{\"code\":"),
+              std::string::npos)
+        << refused.out;
+
+    const ProgramRun rfc = Cli({"rfc", "--json", "EKU9003173C9"});
+    EXPECT_TRUE(EveryLineIsAJsonObject(rfc.out)) << rfc.out;
+    const ProgramRun rate =
+        Cli({"exchange-rate", "--json", "--currency", "USD", "--date", "2023-07-10"});
+    EXPECT_NE(rate.out.find("\"monto\":17.1288"), std::string::npos) << rate.out;
+
+    // No key in upper case anywhere.
+    for (const std::string& out : {none.out, refused.out, rfc.out, rate.out}) {
+        EXPECT_FALSE(std::regex_search(out, std::regex("\"[a-z_]*[A-Z][A-Za-z_]*\":"))) << out;
+    }
 }
 
 TEST_F(SandboxFlow, AdditionalResources) {

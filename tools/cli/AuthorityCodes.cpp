@@ -71,11 +71,11 @@ const Code* Pending(const std::string& c) { return Find(kPendingCodes, c); }
 const Code* State(const std::string& c) { return Find(kStateCodes, c); }
 
 constexpr CodedField kCodedFields[] = {
-    {"Acuse", "EstatusUUID", Cancellation},
-    {"AcuseAceptacionRechazo", "EstatusUUID", Answer},
-    {"AcuseAceptacionRechazo", "CodEstatus", Answer},
-    {"AcusePeticionesPendientes", "CodEstatus", Pending},
-    {"ConsultaResult", "Estado", State},
+    {"Acuse", "estatus_uuid", Cancellation},
+    {"AcuseAceptacionRechazo", "estatus_uuid", Answer},
+    {"AcuseAceptacionRechazo", "cod_estatus", Answer},
+    {"AcusePeticionesPendientes", "cod_estatus", Pending},
+    {"ConsultaResult", "estado", State},
 };
 
 std::string Text(const Value& value) {

@@ -46,12 +46,9 @@ int SendAndReport(const CancellationOptions& options, CFDI33::DocumentType type,
 
     RecordPrinter printer(options.connection.json, std::cout);
     if (const ExitCode code = JudgeServiceCall(status, result); code != kExitOk) {
-        if (printer.Json()) {
-            Record record{{"operation", operation}, {"exit_code", static_cast<int>(code)}};
-            AddOutcomeFields(record, status, result);
-            printer.Print(record);
-        }
-        throw CliFailure(code, DescribeFailure(status, result));
+        Record fields;
+        AddOutcomeFields(fields, status, result);
+        throw CliFailure(code, DescribeFailure(status, result), std::move(fields));
     }
     size_t refused = 0;
     for (const CFDI33::StampResponse& response : result.ResponseList) {

@@ -1,14 +1,11 @@
 #include "ConnectionOptions.h"
 
 #include "CliFailure.h"
+#include "OutputOptions.h"
 #include "SecretSource.h"
 #include "ServiceAddress.h"
 
 namespace cfdi33cli {
-
-void AddJsonFlag(CLI::App& command, bool& json) {
-    command.add_flag("--json", json, "Print one JSON object per result");
-}
 
 void AddConnectionOptions(CLI::App& command, ConnectionOptions& options) {
     command.add_option("--url", options.url, "Service base URL (or CFDI33_URL)")
@@ -32,7 +29,7 @@ void AddConnectionOptions(CLI::App& command, ConnectionOptions& options) {
         .add_option("--proxy-password-file", options.proxy_password_file,
                     "File holding the proxy password (or CFDI33_PROXY_PASSWORD)")
         ->group("Connection");
-    AddJsonFlag(command, options.json);
+    AddOutputFlags(command, options.json, options.quiet);
 }
 
 Connection ResolveConnection(const ConnectionOptions& options) {

@@ -22,8 +22,7 @@ struct ResourceOptions {
 
 // One information query; the caller prints the answer.
 CFDI33::RESTServiceResult Query(const ResourceOptions& options,
-                                CFDI33::AdditionalResourcesDataType type, const void* data,
-                                const char* operation) {
+                                CFDI33::AdditionalResourcesDataType type, const void* data) {
     const Connection connection = ResolveConnection(options.connection);
     CFDI33::AdditionalResourcesRequest request;
     FillRequestHead(request, connection);
@@ -34,18 +33,15 @@ CFDI33::RESTServiceResult Query(const ResourceOptions& options,
     const CFDI33::StatusCodeInfo status =
         CFDI33::AdditionalResourcesManager::GetInformation(connection.context, request, &result);
     if (const ExitCode code = JudgeServiceCall(status, result); code != kExitOk) {
-        if (options.connection.json) {
-            Record record{{"operation", operation}, {"exit_code", static_cast<int>(code)}};
-            AddOutcomeFields(record, status, result);
-            RecordPrinter(true, std::cout).Print(record);
-        }
-        throw CliFailure(code, DescribeFailure(status, result));
+        Record fields;
+        AddOutcomeFields(fields, status, result);
+        throw CliFailure(code, DescribeFailure(status, result), std::move(fields));
     }
     return result;
 }
 
 int RunRfc(const ResourceOptions& options) {
-    const CFDI33::RESTServiceResult result = Query(options, CFDI33::RFC, &options.rfcs, "rfc");
+    const CFDI33::RESTServiceResult result = Query(options, CFDI33::RFC, &options.rfcs);
     RecordPrinter printer(options.connection.json, std::cout);
     for (const CFDI33::RFCStatus& rfc : result.RFCList) {
         Record record{{"rfc", rfc.RFC},
@@ -61,7 +57,7 @@ int RunRfc(const ResourceOptions& options) {
 
 int RunExchangeRate(const ResourceOptions& options) {
     const CFDI33::RESTServiceResult result =
-        Query(options, CFDI33::EXCHANGE_RATE, &options.exchange_rate, "exchange-rate");
+        Query(options, CFDI33::EXCHANGE_RATE, &options.exchange_rate);
     Record record{{"moneda", result.ExchangeRate.Moneda},
                   {"date", options.exchange_rate.Date},
                   {"monto", result.ExchangeRate.Monto}};
@@ -72,8 +68,7 @@ int RunExchangeRate(const ResourceOptions& options) {
 }
 
 int RunPostalDate(const ResourceOptions& options) {
-    const CFDI33::RESTServiceResult result =
-        Query(options, CFDI33::DATE, &options.postal_code, "postal-date");
+    const CFDI33::RESTServiceResult result = Query(options, CFDI33::DATE, &options.postal_code);
     Record record{{"codigo_postal", options.postal_code.CodigoPostal}, {"date", result.Date}};
     RecordPrinter(options.connection.json, std::cout)
         .Print(record, options.postal_code.CodigoPostal + ": " + result.Date);

@@ -206,8 +206,9 @@ int RunStamp(const StampOptions& options) {
     const StampOutputStore store(options.out);
     RequireReachable(connection);
     RecordPrinter printer(options.connection.json, std::cout);
+    const bool quiet = options.connection.quiet;
     ProgressLine progress(stderr, options.files.size());
-    RetryNotice notice(stderr, true);
+    RetryNotice notice(stderr, !quiet);
     std::vector<FileOutcome> outcomes(options.files.size());
 
     int transport_failures_in_a_row = 0;  // guarded by RunBatch's one-at-a-time on_done
@@ -220,8 +221,10 @@ int RunStamp(const StampOptions& options) {
         },
         [&](size_t index, size_t done) {
             progress.Clear();
-            printer.Print(outcomes[index].record, outcomes[index].text);
-            if (options.files.size() > 1) progress.Update(done);
+            // Quiet text output keeps the failures; JSON keeps every record.
+            if (!quiet || printer.Json() || outcomes[index].code != kExitOk)
+                printer.Print(outcomes[index].record, outcomes[index].text);
+            if (options.files.size() > 1 && !quiet) progress.Update(done);
             transport_failures_in_a_row =
                 outcomes[index].transport_failure ? transport_failures_in_a_row + 1 : 0;
             if (transport_failures_in_a_row >= kTransportFailuresToStop) give_up = true;
