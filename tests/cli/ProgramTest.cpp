@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 namespace cfdi33test {
 namespace {
 
@@ -254,6 +256,35 @@ TEST(Program, GlobalOptionsBeforeTheSubcommandAndHelpForOne) {
     const ProgramRun overview = Cli({"help"});
     EXPECT_EQ(overview.exit_code, 0);
     EXPECT_NE(overview.out.find("sign-cancel"), std::string::npos);
+}
+
+// Seconds since the epoch of "YYYY-MM-DDTHH:MM:SS" read as UTC.
+long long SecondsOf(const std::string& text) {
+    std::tm parts{};
+    strptime(text.c_str(), "%Y-%m-%dT%H:%M:%S", &parts);
+    return static_cast<long long>(timegm(&parts));
+}
+
+TEST(Program, SignedDocumentsAreDatedInCentralMexicoWhateverTheMachinesZone) {
+    TemporaryFolder folder;
+    const std::string cancel = folder.Path() + "/cancel.xml";
+    for (const char* zone : {"Asia/Tokyo", "UTC", "Europe/Madrid"}) {
+        const long long before = static_cast<long long>(std::time(nullptr));
+        const ProgramRun run = Cli({"sign-cancel", "--cert", kEku + ".cer", "--key", kEku + ".key",
+                                    "--password-file", kPasswordFile, "-u", kUuid, "-o", cancel},
+                                   {{"TZ", zone}});
+        const long long after = static_cast<long long>(std::time(nullptr));
+        ASSERT_EQ(run.exit_code, 0) << run.err;
+        const std::string document = ReadFile(cancel);
+        const auto at = document.find("Fecha=\"");
+        ASSERT_NE(at, std::string::npos);
+        // Central Mexico keeps UTC-6 all year since 2022.
+        const long long fecha = SecondsOf(document.substr(at + 7, 19)) + 6 * 3600;
+        EXPECT_GE(fecha, before) << zone << " " << document.substr(at, 27);
+        EXPECT_LE(fecha, after) << zone << " " << document.substr(at, 27);
+    }
+    const ProgramRun help = Cli({"sign-answer", "--help"});
+    EXPECT_NE(help.out.find("America/Mexico_City"), std::string::npos);
 }
 
 }  // namespace

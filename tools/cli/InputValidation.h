@@ -14,8 +14,11 @@ void RequireRfc(const std::string& option, const std::string& value);
 void RequireReason(const std::string& option, const std::string& value);    // "01".."04"
 void RequireDateTime(const std::string& option, const std::string& value);  // YYYY-MM-DDTHH:MM:SS
 
-// The current local time in that form.
-std::string CurrentDateTime();
+// The current time in central Mexico (the America/Mexico_City zone of the
+// system's zone data), the clock the authority and the service date their
+// documents by, in that form. Raises CliFailure (local error) when the zone
+// data is missing.
+std::string CurrentMexicoCityDateTime();
 
 }  // namespace cfdi33cli
 

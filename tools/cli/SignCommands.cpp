@@ -81,7 +81,8 @@ void AddCommonSignOptions(CLI::App& command, SignOptions& options, const char* r
     command.add_option("-u,--uuid", options.uuids, "UUID of a document (repeatable)")->required();
     command.add_option("--rfc", options.rfc, rfc_help);
     command.add_option("--date", options.date,
-                       "Fecha of the document, 2024-01-31T12:00:00 (default: now)");
+                       "Fecha of the document, 2024-01-31T12:00:00 (default: now in central "
+                       "Mexico, the America/Mexico_City zone, whatever the machine's zone)");
     command.add_option("-o,--output", options.output, "File to write the signed document to")
         ->required();
     AddJsonFlag(command, options.json);
@@ -91,7 +92,7 @@ void CheckCommonValues(SignOptions& options, const CsdMaterial& csd) {
     for (const std::string& uuid : options.uuids) RequireUuid("--uuid", uuid);
     if (options.rfc.empty()) options.rfc = csd.rfc;
     RequireRfc("--rfc", options.rfc);
-    if (options.date.empty()) options.date = CurrentDateTime();
+    if (options.date.empty()) options.date = CurrentMexicoCityDateTime();
     RequireDateTime("--date", options.date);
 }
 
