@@ -287,5 +287,31 @@ TEST(Program, SignedDocumentsAreDatedInCentralMexicoWhateverTheMachinesZone) {
     EXPECT_NE(help.out.find("America/Mexico_City"), std::string::npos);
 }
 
+TEST(Program, SigningWithAnExpiredCertificateWarnsButSigns) {
+    TemporaryFolder folder;
+    const std::string cancel = folder.Path() + "/cancel.xml";
+    const ProgramRun expired = Cli({"sign-cancel", "--cert", kHe + ".cer", "--key", kHe + ".key",
+                                    "--password-file", kPasswordFile, "-u", kUuid, "-o", cancel});
+    EXPECT_EQ(expired.exit_code, 0) << expired.err;
+    EXPECT_NE(expired.err.find("warning: the certificate " + kHe +
+                               ".cer expired on 2023-06-20T20:55:08Z"),
+              std::string::npos)
+        << expired.err;
+    EXPECT_NE(ReadFile(cancel).find("<Signature"), std::string::npos);
+    EXPECT_NE(Cli({"cert", "--json", kHe + ".cer"}).out.find("\"expired\":true"),
+              std::string::npos);
+
+    // The newer test CSD is valid until 2027-05-18.
+    if (std::time(nullptr) < SecondsOf("2027-05-18T11:43:51")) {
+        const ProgramRun valid =
+            Cli({"sign-cancel", "--cert", kEku + ".cer", "--key", kEku + ".key", "--password-file",
+                 kPasswordFile, "-u", kUuid, "-o", cancel});
+        EXPECT_EQ(valid.exit_code, 0);
+        EXPECT_EQ(valid.err.find("warning"), std::string::npos) << valid.err;
+        EXPECT_NE(Cli({"cert", "--json", kEku + ".cer"}).out.find("\"expired\":false"),
+                  std::string::npos);
+    }
+}
+
 }  // namespace
 }  // namespace cfdi33test

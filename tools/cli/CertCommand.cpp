@@ -7,6 +7,7 @@
 #include "RecordPrinter.h"
 #include "SecretSource.h"
 
+#include <ctime>
 #include <iostream>
 #include <memory>
 
@@ -29,7 +30,8 @@ int RunCert(const CertOptions& options) {
                   {"name", summary.Name},
                   {"certificate_number", summary.CertificateNumber},
                   {"valid_from", summary.ValidFrom},
-                  {"valid_to", summary.ValidTo}};
+                  {"valid_to", summary.ValidTo},
+                  {"expired", HasExpired(summary, std::time(nullptr))}};
     bool matches = true;
     if (!options.key.empty()) {
         const std::string key = ReadWholeFile(options.key);

@@ -103,6 +103,15 @@ EvpPkeyHandle LoadPrivateKey(const std::string& bytes, const std::string& passwo
 
 }  // namespace
 
+bool HasExpired(const CertificateSummary& summary, std::time_t now) {
+    std::tm parts{};
+    gmtime_r(&now, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+    // Both in the same fixed-width UTC form, so they compare as text.
+    return !summary.ValidTo.empty() && summary.ValidTo < text;
+}
+
 bool IsCertificate(const std::string& bytes) {
     try {
         LoadCertificate(bytes);

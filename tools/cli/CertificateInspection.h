@@ -4,6 +4,7 @@
 #ifndef CFDI33_CLI_CERTIFICATEINSPECTION_H
 #define CFDI33_CLI_CERTIFICATEINSPECTION_H
 
+#include <ctime>
 #include <string>
 
 namespace cfdi33cli {
@@ -15,6 +16,9 @@ struct CertificateSummary {
     std::string ValidFrom;  // UTC, "2023-05-18T11:43:51Z"
     std::string ValidTo;
 };
+
+// Whether valid_to lies before now.
+bool HasExpired(const CertificateSummary& summary, std::time_t now);
 
 // DER or PEM. Raises CliFailure (CSD error) when unreadable.
 CertificateSummary InspectCertificate(const std::string& certificate_bytes);

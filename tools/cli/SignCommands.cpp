@@ -10,6 +10,7 @@
 
 #include <CFDI33/CFDI33.h>
 
+#include <ctime>
 #include <iostream>
 #include <memory>
 
@@ -72,7 +73,15 @@ CsdMaterial LoadCsd(const CsdOptions& options) {
                          "no key password: give --password-file or set CFDI33_KEY_PASSWORD");
     }
     csd.password = *password;
-    csd.rfc = InspectCertificate(csd.certificate).Rfc;
+    const CertificateSummary summary = InspectCertificate(csd.certificate);
+    csd.rfc = summary.Rfc;
+    // The authority's public test certificates are expired too, so this is
+    // a warning and not a refusal.
+    if (HasExpired(summary, std::time(nullptr))) {
+        std::cerr << "cfdi33: warning: the certificate " << options.cert << " expired on "
+                  << summary.ValidTo
+                  << "; the tax authority refuses documents signed with an expired CSD\n";
+    }
     return csd;
 }
 
