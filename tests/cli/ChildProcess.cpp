@@ -41,7 +41,8 @@ std::string Slurp(const std::string& path) {
 }  // namespace
 
 ProgramRun RunProgram(const std::vector<std::string>& arguments,
-                      const std::vector<std::pair<std::string, std::string>>& environment) {
+                      const std::vector<std::pair<std::string, std::string>>& environment,
+                      const std::string& stdin_file) {
     const std::string out_path = TemporaryFile();
     const std::string err_path = TemporaryFile();
     std::vector<char*> argv = ArgumentVector(arguments);
@@ -51,7 +52,7 @@ ProgramRun RunProgram(const std::vector<std::string>& arguments,
         for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
         const int out = open(out_path.c_str(), O_WRONLY | O_TRUNC);
         const int err = open(err_path.c_str(), O_WRONLY | O_TRUNC);
-        const int in = open("/dev/null", O_RDONLY);
+        const int in = open(stdin_file.c_str(), O_RDONLY);
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
         dup2(in, STDIN_FILENO);

@@ -16,9 +16,11 @@ struct ProgramRun {
     std::string err;
 };
 
-// Environment entries are added to (or replace those of) the test's own.
+// Environment entries are added to (or replace those of) the test's own;
+// standard input reads stdin_file.
 ProgramRun RunProgram(const std::vector<std::string>& arguments,
-                      const std::vector<std::pair<std::string, std::string>>& environment = {});
+                      const std::vector<std::pair<std::string, std::string>>& environment = {},
+                      const std::string& stdin_file = "/dev/null");
 
 // With stdout and stderr on a pseudo-terminal (both end up in out).
 ProgramRun RunProgramOnTerminal(const std::vector<std::string>& arguments);

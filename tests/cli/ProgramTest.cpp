@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <filesystem>
+#include <regex>
 
 namespace cfdi33test {
 namespace {
@@ -311,6 +313,85 @@ TEST(Program, SigningWithAnExpiredCertificateWarnsButSigns) {
         EXPECT_NE(Cli({"cert", "--json", kEku + ".cer"}).out.find("\"expired\":false"),
                   std::string::npos);
     }
+}
+
+TEST(Program, DashIsStandardInputAndOutput) {
+    TemporaryFolder folder;
+    const ProgramRun to_stdout =
+        Cli({"sign-cancel", "--cert", kEku + ".cer", "--key", kEku + ".key", "--password-file",
+             kPasswordFile, "-u", kUuid, "--date", "2024-01-31T12:00:00", "-o", "-"});
+    ASSERT_EQ(to_stdout.exit_code, 0) << to_stdout.err;
+    EXPECT_NE(to_stdout.out.find("<Cancelacion"), std::string::npos) << to_stdout.out;
+    EXPECT_NE(to_stdout.out.find("</Cancelacion>"), std::string::npos);
+    EXPECT_NE(to_stdout.err.find("signed Cancelacion for 1 UUID(s) -> -"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists("-"));
+
+    const ProgramRun from_stdin = RunProgram({kProgram, "cert", "--json", "-"}, {}, kEku + ".cer");
+    EXPECT_EQ(from_stdin.exit_code, 0) << from_stdin.err;
+    EXPECT_NE(from_stdin.out.find("\"rfc\":\"EKU9003173C9\""), std::string::npos);
+}
+
+TEST(Program, ValuesAreCheckedBeforeTheyAreSentAndInputsAreNotOverwritten) {
+    TemporaryFolder folder;
+    const std::string token = folder.Write("token", "t\n");
+    const std::vector<std::string> connection{"--url", "http://127.0.0.1:9", "--token-file", token};
+    auto with_connection = [&](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin() + 1, connection.begin(), connection.end());
+        return Cli(arguments);
+    };
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"rfc", "EKU9003173C9", "eku9003173c9"}, "rfc: \"eku9003173c9\" is not an RFC"},
+        {{"pending", "CACX7605101P8&x"}, "is not an RFC"},
+        {{"status", "--issuer", "EKU9003173C9", "--receiver", "CACX7605101P8", "--total", "1",
+          "--uuid", "1234"},
+         "--uuid: \"1234\" is not a UUID"},
+        {{"status", "--issuer", "EKU9003173C9&re=X", "--receiver", "CACX7605101P8", "--total", "1",
+          "--uuid", kUuid},
+         "--issuer"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun run = with_connection(c.arguments);
+        EXPECT_EQ(run.exit_code, 2) << c.arguments.at(0) << "\n" << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+
+    const std::string input = folder.Write("a.xml", "<original/>");
+    const ProgramRun into_inputs = with_connection({"stamp", "--out", folder.Path(), input});
+    EXPECT_EQ(into_inputs.exit_code, 2);
+    EXPECT_NE(into_inputs.err.find("is the folder of the input " + input), std::string::npos)
+        << into_inputs.err;
+    EXPECT_EQ(ReadFile(input), "<original/>");
+    const ProgramRun from_stdin = with_connection({"stamp", "--out", folder.Path() + "/o", "-"});
+    EXPECT_EQ(from_stdin.exit_code, 2);
+}
+
+TEST(Program, AWrittenFileReachesTheDiskBeforeItTakesItsName) {
+    const std::string strace = "/usr/bin/strace";
+    if (!std::filesystem::exists(strace)) GTEST_SKIP() << "strace is not installed";
+    TemporaryFolder folder;
+    const std::string output = folder.Path() + "/cancel.xml";
+    const std::string log = folder.Path() + "/calls.log";
+    const ProgramRun run =
+        RunProgram({strace, "-f", "-e", "trace=openat,fsync,rename", "-o", log, kProgram,
+                    "sign-cancel", "--cert", kEku + ".cer", "--key", kEku + ".key",
+                    "--password-file", kPasswordFile, "-u", kUuid, "-o", output});
+    if (run.exit_code != 0 && run.err.find("ptrace") != std::string::npos)
+        GTEST_SKIP() << "tracing is not permitted here: " << run.err;
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const std::string calls = ReadFile(log);
+    const std::regex opened("openat\\([^\"]*\"" + output +
+                            "\\.tmp\\.[0-9.]+\", [^)]*\\) = ([0-9]+)");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(calls, match, opened)) << calls;
+    const auto synced = calls.find("fsync(" + match[1].str() + ")", match.position(0));
+    const auto renamed = calls.find("rename(\"" + output + ".tmp.");
+    ASSERT_NE(synced, std::string::npos) << calls;
+    ASSERT_NE(renamed, std::string::npos) << calls;
+    EXPECT_LT(synced, renamed) << calls;
 }
 
 }  // namespace

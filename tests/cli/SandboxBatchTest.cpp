@@ -12,7 +12,9 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <thread>
+#include <unistd.h>
 
 namespace cfdi33test {
 namespace {
@@ -66,6 +68,23 @@ TEST_F(SandboxBatch, ResumeSkipsOnlyTheInputsWhoseOutputIsThatInputStamped) {
     EXPECT_NE(replaced.find("Folio=\"R-1-EDITED\""), std::string::npos);
     EXPECT_NE(replaced, first_output);
     EXPECT_EQ(RunProgram(Stamp({input})).exit_code, 0);  // and now it is done
+}
+
+TEST_F(SandboxBatch, QuietKeepsTheSummaryAndAKilledRunsTemporaryFilesAreRemoved) {
+    std::filesystem::create_directories(Out());
+    // A pid above the kernel's limit runs nowhere; this test's own does.
+    const std::string abandoned = Out() + "/a.xml.tmp.4194999.0";
+    const std::string live = Out() + "/b.xml.tmp." + std::to_string(getpid()) + ".0";
+    std::ofstream(abandoned) << "<half";
+    std::ofstream(live) << "<half";
+    std::vector<std::string> arguments = Stamp({folder_.Write("q1.xml", SampleDocument("Q-1")),
+                                                folder_.Write("q2.xml", SampleDocument("Q-2"))});
+    arguments.insert(arguments.begin() + 1, "--quiet");
+    const ProgramRun run = RunProgram(arguments);
+    EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+    EXPECT_EQ(run.out, "2 document(s): 2 stamped, 0 skipped, 0 failed\n");
+    EXPECT_FALSE(std::filesystem::exists(abandoned));
+    EXPECT_TRUE(std::filesystem::exists(live));
 }
 
 TEST(ServiceCheck, AClosedPortIsNamedBeforeAnyDocumentIsTried) {

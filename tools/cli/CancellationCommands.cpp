@@ -5,6 +5,7 @@
 #include "CliFailure.h"
 #include "ConnectionOptions.h"
 #include "FileAccess.h"
+#include "InputValidation.h"
 #include "RecordPrinter.h"
 #include "ServiceOutcome.h"
 #include "StatusQueryText.h"
@@ -120,11 +121,15 @@ int RunStatus(const CancellationOptions& options) {
             kExitUsage,
             "status needs a stamped document, or --issuer, --receiver, --total and --uuid");
     }
+    RequireRfc("--issuer", values.issuer_rfc);
+    RequireRfc("--receiver", values.receiver_rfc);
+    RequireUuid("--uuid", values.uuid);
     return SendAndReport(options, CFDI33::CFDI_3_3_CANCELACION_CONSULTA_CFDI,
                          BuildStatusQuery(values), "status");
 }
 
 int RunPending(const CancellationOptions& options) {
+    RequireRfc("rfc", options.rfc);
     return SendAndReport(options, CFDI33::CFDI_3_3_CANCELACION_OBTENER_PETICIONES_PENDIENTES,
                          options.rfc, "pending");
 }
@@ -143,16 +148,18 @@ void Register(CLI::App& app, int& exit_code, const char* name, const char* descr
 
 void AddCancellationCommands(CLI::App& app, int& exit_code) {
     auto cancel = std::make_shared<CancellationOptions>();
-    Register(
-        app, exit_code, "cancel", "Send a signed cancellation request (see sign-cancel)", cancel,
-        RunCancel, [&](CLI::App& command) {
-            command.add_option("file", cancel->file, "Signed Cancelacion document")->required();
-            command
-                .add_option("--type", cancel->type,
-                            "cfdi: CFDI_CANCELACION; 3.3: CFDI_3_3_CANCELACION")
-                ->check(CLI::IsMember({"cfdi", "3.3"}))
-                ->capture_default_str();
-        });
+    Register(app, exit_code, "cancel", "Send a signed cancellation request (see sign-cancel)",
+             cancel, RunCancel, [&](CLI::App& command) {
+                 command
+                     .add_option("file", cancel->file,
+                                 "Signed Cancelacion document (- for standard input)")
+                     ->required();
+                 command
+                     .add_option("--type", cancel->type,
+                                 "cfdi: CFDI_CANCELACION; 3.3: CFDI_3_3_CANCELACION")
+                     ->check(CLI::IsMember({"cfdi", "3.3"}))
+                     ->capture_default_str();
+             });
 
     auto answer = std::make_shared<CancellationOptions>();
     Register(app, exit_code, "answer", "Send a signed accept/reject answer (see sign-answer)",

@@ -2,6 +2,7 @@
 
 #include "CliFailure.h"
 #include "ConnectionOptions.h"
+#include "InputValidation.h"
 #include "RecordPrinter.h"
 #include "ServiceOutcome.h"
 
@@ -41,6 +42,7 @@ CFDI33::RESTServiceResult Query(const ResourceOptions& options,
 }
 
 int RunRfc(const ResourceOptions& options) {
+    for (const std::string& rfc : options.rfcs) RequireRfc("rfc", rfc);
     const CFDI33::RESTServiceResult result = Query(options, CFDI33::RFC, &options.rfcs);
     RecordPrinter printer(options.connection.json, std::cout);
     for (const CFDI33::RFCStatus& rfc : result.RFCList) {

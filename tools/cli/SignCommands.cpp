@@ -92,7 +92,9 @@ void AddCommonSignOptions(CLI::App& command, SignOptions& options, const char* r
     command.add_option("--date", options.date,
                        "Fecha of the document, 2024-01-31T12:00:00 (default: now in central "
                        "Mexico, the America/Mexico_City zone, whatever the machine's zone)");
-    command.add_option("-o,--output", options.output, "File to write the signed document to")
+    command
+        .add_option("-o,--output", options.output,
+                    "File to write the signed document to (- for standard output)")
         ->required();
     AddJsonFlag(command, options.json);
 }
@@ -140,7 +142,7 @@ int Sign(const SignOptions& options, const CsdMaterial& csd, CFDI33::DocumentTyp
         }
         throw CliFailure(kExitCsdError, message);
     }
-    WriteFileAtomically(options.output, signed_document.SignedXml);
+    WriteOutput(options.output, signed_document.SignedXml);
 
     std::vector<Record> folios;
     for (const std::string& uuid : options.uuids) folios.push_back({{"uuid", uuid}});
@@ -149,7 +151,8 @@ int Sign(const SignOptions& options, const CsdMaterial& csd, CFDI33::DocumentTyp
                   {"rfc", options.rfc},
                   {"date", options.date},
                   {"uuids", std::move(folios)}};
-    RecordPrinter printer(options.json, std::cout);
+    // With the document on stdout, the report goes to stderr.
+    RecordPrinter printer(options.json, options.output == "-" ? std::cerr : std::cout);
     printer.Print(record, std::string("signed ") + document_name + " for " +
                               std::to_string(options.uuids.size()) + " UUID(s) -> " +
                               options.output);

@@ -203,6 +203,18 @@ int RunStamp(const StampOptions& options) {
         throw CliFailure(kExitUsage, "two input files are named " + *shared +
                                          ": their stamped documents would overwrite each other");
     }
+    for (const std::string& file : options.files) {
+        if (file == "-") {
+            throw CliFailure(kExitUsage,
+                             "stamp reads documents from files, whose names its outputs take; "
+                             "\"-\" (standard input) is not accepted");
+        }
+    }
+    if (const auto inside = FindInputInFolder(options.files, options.out)) {
+        throw CliFailure(kExitUsage, "--out " + options.out + " is the folder of the input " +
+                                         *inside +
+                                         ": the stamped documents would replace the inputs");
+    }
     const StampOutputStore store(options.out);
     RequireReachable(connection);
     RecordPrinter printer(options.connection.json, std::cout);

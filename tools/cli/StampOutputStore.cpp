@@ -20,6 +20,12 @@ StampOutputStore::StampOutputStore(std::string folder) : folder_(std::move(folde
         throw CliFailure(kExitLocalError, "cannot use " + folder_ + " as the output folder" +
                                               (error ? ": " + error.message() : std::string()));
     }
+    for (const auto& entry : fs::directory_iterator(folder_, error)) {
+        if (entry.is_regular_file(error) &&
+            IsAbandonedTemporaryFile(entry.path().filename().string())) {
+            fs::remove(entry.path(), error);
+        }
+    }
 }
 
 std::string StampOutputStore::PathFor(const std::string& input) const {
@@ -52,6 +58,18 @@ PreviousOutput StampOutputStore::Inspect(const std::string& input,
 
 void StampOutputStore::Write(const std::string& input, const std::string& stamped) const {
     WriteFileAtomically(PathFor(input), stamped);
+}
+
+std::optional<std::string> FindInputInFolder(const std::vector<std::string>& inputs,
+                                             const std::string& folder) {
+    std::error_code error;
+    if (!fs::is_directory(folder, error)) return std::nullopt;
+    for (const std::string& input : inputs) {
+        fs::path parent = fs::path(input).parent_path();
+        if (parent.empty()) parent = ".";
+        if (fs::equivalent(parent, folder, error)) return input;
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> FindSharedFileName(const std::vector<std::string>& inputs) {

@@ -37,6 +37,10 @@ private:
     std::string folder_;
 };
 
+// The first input that lies in folder itself (its output would replace it).
+std::optional<std::string> FindInputInFolder(const std::vector<std::string>& inputs,
+                                             const std::string& folder);
+
 // The first file name that two inputs share (their outputs would collide).
 std::optional<std::string> FindSharedFileName(const std::vector<std::string>& inputs);
 
