@@ -281,7 +281,7 @@ TEST(Program, SignedDocumentsAreDatedInCentralMexicoWhateverTheMachinesZone) {
         const auto at = document.find("Fecha=\"");
         ASSERT_NE(at, std::string::npos);
         // Central Mexico keeps UTC-6 all year since 2022.
-        const long long fecha = SecondsOf(document.substr(at + 7, 19)) + 6 * 3600;
+        const long long fecha = SecondsOf(document.substr(at + 7, 19)) + 6LL * 3600;
         EXPECT_GE(fecha, before) << zone << " " << document.substr(at, 27);
         EXPECT_LE(fecha, after) << zone << " " << document.substr(at, 27);
     }

@@ -208,6 +208,7 @@ TEST(Interruption, TheBatchFinishesWhatIsInFlightPrintsItsSummaryAndResumesLater
     TemporaryFolder folder;
     const std::string out = folder.Path() + "/out";
     std::vector<std::string> inputs;
+    inputs.reserve(12);
     for (int i = 0; i < 12; ++i) {
         inputs.push_back(folder.Write("i" + std::to_string(i) + ".xml",
                                       SampleDocument("I-" + std::to_string(i))));

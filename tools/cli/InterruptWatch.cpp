@@ -24,7 +24,7 @@ InterruptWatch::~InterruptWatch() {
 }
 
 void InterruptWatch::Wait() {
-    const timespec tick{0, 200 * 1000 * 1000};
+    const timespec tick{0, 200L * 1000 * 1000};
     while (!ending_) {
         if (sigtimedwait(&signals_, nullptr, &tick) < 0) continue;
         if (requested_) {
