@@ -7,12 +7,17 @@
 
 #include "SelfSignedCertificate.h"
 
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <stdexcept>
 #include <thread>
 #include <unistd.h>
 
@@ -100,11 +105,39 @@ TEST(ServiceCheck, AClosedPortIsNamedBeforeAnyDocumentIsTried) {
     EXPECT_EQ(run.out.find("a.xml"), std::string::npos) << run.out;
 }
 
+// The same certificate, valid for one day that ended a day ago.
+cfdi33::testing::SelfSignedCertificate Expired(cfdi33::testing::SelfSignedCertificate credentials) {
+    const std::unique_ptr<BIO, decltype(&BIO_free)> cert_pem(
+        BIO_new_mem_buf(credentials.certificate_pem.data(),
+                        static_cast<int>(credentials.certificate_pem.size())),
+        BIO_free);
+    const std::unique_ptr<BIO, decltype(&BIO_free)> key_pem(
+        BIO_new_mem_buf(credentials.private_key_pem.data(),
+                        static_cast<int>(credentials.private_key_pem.size())),
+        BIO_free);
+    const std::unique_ptr<X509, decltype(&X509_free)> cert(
+        PEM_read_bio_X509(cert_pem.get(), nullptr, nullptr, nullptr), X509_free);
+    const std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
+        PEM_read_bio_PrivateKey(key_pem.get(), nullptr, nullptr, nullptr), EVP_PKEY_free);
+    if (!cert || !key) throw std::runtime_error("cannot read the generated certificate");
+    X509_gmtime_adj(X509_getm_notBefore(cert.get()), -2L * 24 * 60 * 60);
+    X509_gmtime_adj(X509_getm_notAfter(cert.get()), -1L * 24 * 60 * 60);
+    X509_sign(cert.get(), key.get(), EVP_sha256());
+    const std::unique_ptr<BIO, decltype(&BIO_free)> out(BIO_new(BIO_s_mem()), BIO_free);
+    PEM_write_bio_X509(out.get(), cert.get());
+    char* data = nullptr;
+    const long size = BIO_get_mem_data(out.get(), &data);
+    credentials.certificate_pem.assign(data, static_cast<size_t>(size));
+    return credentials;
+}
+
 // A sandbox serving https with a certificate for certificate_ip.
 class TlsService {
 public:
-    explicit TlsService(const std::string& certificate_ip)
-        : credentials_(cfdi33::testing::GenerateSelfSignedCertificate(certificate_ip)),
+    explicit TlsService(const std::string& certificate_ip, bool expired = false)
+        : credentials_(expired
+                           ? Expired(cfdi33::testing::GenerateSelfSignedCertificate(certificate_ip))
+                           : cfdi33::testing::GenerateSelfSignedCertificate(certificate_ip)),
           certificate_(folder_.Write("service.pem", credentials_.certificate_pem)),
           sandbox_({"--tls-cert", certificate_, "--tls-key",
                     folder_.Write("service.key", credentials_.private_key_pem)}) {}
@@ -139,6 +172,12 @@ TEST(ServiceCheck, TlsFailuresSayWhyAndWhereTrustComesFrom) {
 
     const ProgramRun trusted = right_name.Stamp(right_name.Certificate());
     EXPECT_EQ(trusted.exit_code, 0) << trusted.out << trusted.err;
+
+    TlsService expired("127.0.0.1", true);
+    const ProgramRun past = expired.Stamp(expired.Certificate());
+    EXPECT_EQ(past.exit_code, 4);
+    EXPECT_NE(past.err.find("the service's certificate has expired"), std::string::npos)
+        << past.err;
 
     TlsService wrong_name("127.0.0.2");
     const ProgramRun mismatch = wrong_name.Stamp(wrong_name.Certificate());
