@@ -7,6 +7,7 @@
 #include "FileAccess.h"
 #include "InputValidation.h"
 #include "RecordPrinter.h"
+#include "RetryNotice.h"
 #include "ServiceOutcome.h"
 #include "StatusQueryText.h"
 #include "Utf8Check.h"
@@ -42,8 +43,12 @@ int SendAndReport(const CancellationOptions& options, CFDI33::DocumentType type,
     request.DocumentType = type;
     request.XmlString = body;
     CFDI33::StampingRequestResult result;
-    const CFDI33::StatusCodeInfo status =
-        CFDI33::StampingManager::CancelCFDI(connection.context, request, &result);
+    CFDI33::StatusCodeInfo status;
+    {
+        RetryNotice notice(stderr, !options.connection.quiet);
+        const RetryNotice::Call call(notice);
+        status = CFDI33::StampingManager::CancelCFDI(connection.context, request, &result);
+    }
 
     RecordPrinter printer(options.connection.json, std::cout);
     if (const ExitCode code = JudgeServiceCall(status, result); code != kExitOk) {

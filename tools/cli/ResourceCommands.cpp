@@ -4,6 +4,7 @@
 #include "ConnectionOptions.h"
 #include "InputValidation.h"
 #include "RecordPrinter.h"
+#include "RetryNotice.h"
 #include "ServiceOutcome.h"
 
 #include <iostream>
@@ -31,8 +32,13 @@ CFDI33::RESTServiceResult Query(const ResourceOptions& options,
     request.ServiceVersion = options.service_version;
     request.Data = data;
     CFDI33::RESTServiceResult result;
-    const CFDI33::StatusCodeInfo status =
-        CFDI33::AdditionalResourcesManager::GetInformation(connection.context, request, &result);
+    CFDI33::StatusCodeInfo status;
+    {
+        RetryNotice notice(stderr, !options.connection.quiet);
+        const RetryNotice::Call call(notice);
+        status = CFDI33::AdditionalResourcesManager::GetInformation(connection.context, request,
+                                                                    &result);
+    }
     if (const ExitCode code = JudgeServiceCall(status, result); code != kExitOk) {
         Record fields;
         AddOutcomeFields(fields, status, result);

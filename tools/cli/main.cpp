@@ -77,7 +77,10 @@ int main(int argc, char** argv) {
     AddCancellationCommands(app, exit_code);
     AddResourceCommands(app, exit_code);
     AddCertCommand(app, exit_code);
-    app.add_subcommand("help", "Show the options of a subcommand: cfdi33 help SUBCOMMAND");
+    app.add_subcommand("help", "Show the options of a subcommand: cfdi33 help SUBCOMMAND")
+        ->callback([&app] {
+            std::cout << app.get_formatter()->make_help(&app, "cfdi33", CLI::AppFormatMode::Normal);
+        });
 
     if (argc > 1 && std::strcmp(argv[1], "help") == 0) return ShowHelp(app, argc, argv);
     if (argc > 1 && argv[1][0] != '-' && FindSubcommand(app, argv[1]) == nullptr) {
