@@ -126,9 +126,15 @@ int RunStatus(const CancellationOptions& options) {
             kExitUsage,
             "status needs a stamped document, or --issuer, --receiver, --total and --uuid");
     }
-    RequireRfc("--issuer", values.issuer_rfc);
-    RequireRfc("--receiver", values.receiver_rfc);
-    RequireUuid("--uuid", values.uuid);
+    // A value read from the document is named as such.
+    auto name = [&options](const std::string& given, const char* option, const char* read) {
+        return given.empty() && !options.document.empty() ? std::string(read) : std::string(option);
+    };
+    RequireRfc(name(options.query.issuer_rfc, "--issuer", "the document's issuer RFC"),
+               values.issuer_rfc);
+    RequireRfc(name(options.query.receiver_rfc, "--receiver", "the document's receiver RFC"),
+               values.receiver_rfc);
+    RequireUuid(name(options.query.uuid, "--uuid", "the document's stamp UUID"), values.uuid);
     return SendAndReport(options, CFDI33::CFDI_3_3_CANCELACION_CONSULTA_CFDI,
                          BuildStatusQuery(values), "status");
 }

@@ -1,6 +1,7 @@
 // Checks of the values that the signing call writes into the cancellation
-// documents unescaped: anything outside these forms could change the markup
-// of the signed document.
+// documents unescaped (anything outside these forms could change the markup
+// of the signed document), and of the RFCs and UUIDs that the queries send, so
+// that a mistyped value is a usage error rather than a round trip.
 #ifndef CFDI33_CLI_INPUTVALIDATION_H
 #define CFDI33_CLI_INPUTVALIDATION_H
 
