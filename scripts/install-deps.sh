@@ -14,7 +14,7 @@ PACKAGES="
   libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev libcurl4-openssl-dev
-  locales openssl
+  locales openssl tzdata strace
 "
 
 missing=""

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <pty.h>
 #include <sys/wait.h>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@ namespace {
 
 std::vector<char*> ArgumentVector(const std::vector<std::string>& arguments) {
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     return argv;
@@ -40,7 +42,8 @@ std::string Slurp(const std::string& path) {
 }  // namespace
 
 ProgramRun RunProgram(const std::vector<std::string>& arguments,
-                      const std::vector<std::pair<std::string, std::string>>& environment) {
+                      const std::vector<std::pair<std::string, std::string>>& environment,
+                      const std::string& stdin_file) {
     const std::string out_path = TemporaryFile();
     const std::string err_path = TemporaryFile();
     std::vector<char*> argv = ArgumentVector(arguments);
@@ -50,7 +53,7 @@ ProgramRun RunProgram(const std::vector<std::string>& arguments,
         for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
         const int out = open(out_path.c_str(), O_WRONLY | O_TRUNC);
         const int err = open(err_path.c_str(), O_WRONLY | O_TRUNC);
-        const int in = open("/dev/null", O_RDONLY);
+        const int in = open(stdin_file.c_str(), O_RDONLY);
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
         dup2(in, STDIN_FILENO);
@@ -68,7 +71,28 @@ ProgramRun RunProgram(const std::vector<std::string>& arguments,
     return run;
 }
 
-BackgroundProgram::BackgroundProgram(const std::vector<std::string>& arguments) {
+ProgramRun RunProgramOnTerminal(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv = ArgumentVector(arguments);
+    int terminal = -1;
+    const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (pid < 0) throw std::runtime_error("forkpty failed");
+    if (pid == 0) {
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    ProgramRun run;
+    char buffer[4096];
+    for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;) run.out.append(buffer, n);
+    close(terminal);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+BackgroundProgram::BackgroundProgram(const std::vector<std::string>& arguments,
+                                     bool capture_stderr) {
+    if (capture_stderr) stderr_path_ = TemporaryFile();
     int fds[2];
     if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
     std::vector<char*> argv = ArgumentVector(arguments);
@@ -79,6 +103,10 @@ BackgroundProgram::BackgroundProgram(const std::vector<std::string>& arguments) 
         // program running.
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         dup2(fds[1], STDOUT_FILENO);
+        if (!stderr_path_.empty()) {
+            const int err = open(stderr_path_.c_str(), O_WRONLY | O_TRUNC);
+            dup2(err, STDERR_FILENO);
+        }
         close(fds[0]);
         close(fds[1]);
         execv(argv[0], argv.data());
@@ -94,6 +122,25 @@ BackgroundProgram::~BackgroundProgram() {
         waitpid(pid_, nullptr, 0);
     }
     if (stdout_fd_ >= 0) close(stdout_fd_);
+    if (!stderr_path_.empty()) std::remove(stderr_path_.c_str());
+}
+
+void BackgroundProgram::Signal(int signal_number) const {
+    if (pid_ > 0) kill(pid_, signal_number);
+}
+
+std::string BackgroundProgram::ErrSoFar() const { return Slurp(stderr_path_); }
+
+ProgramRun BackgroundProgram::Wait() {
+    ProgramRun run;
+    char buffer[4096];
+    for (ssize_t n; (n = read(stdout_fd_, buffer, sizeof buffer)) > 0;) run.out.append(buffer, n);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (!stderr_path_.empty()) run.err = Slurp(stderr_path_);
+    return run;
 }
 
 std::string BackgroundProgram::ReadLine() {

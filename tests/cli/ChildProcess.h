@@ -16,14 +16,21 @@ struct ProgramRun {
     std::string err;
 };
 
-// Environment entries are added to (or replace those of) the test's own.
+// Environment entries are added to (or replace those of) the test's own;
+// standard input reads stdin_file.
 ProgramRun RunProgram(const std::vector<std::string>& arguments,
-                      const std::vector<std::pair<std::string, std::string>>& environment = {});
+                      const std::vector<std::pair<std::string, std::string>>& environment = {},
+                      const std::string& stdin_file = "/dev/null");
+
+// With stdout and stderr on a pseudo-terminal (both end up in out).
+ProgramRun RunProgramOnTerminal(const std::vector<std::string>& arguments);
 
 // A started program whose stdout is read line by line.
 class BackgroundProgram {
 public:
-    explicit BackgroundProgram(const std::vector<std::string>& arguments);
+    // With capture_stderr, stderr is collected for Wait's result.
+    explicit BackgroundProgram(const std::vector<std::string>& arguments,
+                               bool capture_stderr = false);
     ~BackgroundProgram();
     BackgroundProgram(const BackgroundProgram&) = delete;
     BackgroundProgram& operator=(const BackgroundProgram&) = delete;
@@ -32,9 +39,16 @@ public:
     std::string ReadLine();
     pid_t Pid() const { return pid_; }
 
+    void Signal(int signal_number) const;
+    // What the program wrote to stderr so far (with capture_stderr).
+    std::string ErrSoFar() const;
+    // Waits for the end; out holds the stdout not read yet.
+    ProgramRun Wait();
+
 private:
     pid_t pid_ = -1;
     int stdout_fd_ = -1;
+    std::string stderr_path_;
 };
 
 }  // namespace cfdi33test

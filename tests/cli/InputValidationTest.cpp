@@ -50,7 +50,7 @@ TEST(InputValidation, KeepsMarkupOutOfTheSignedDocuments) {
         {RequireDateTime, "2024-01-31T12:00:00\"", false},
     };
     for (const Case& c : cases) EXPECT_EQ(Accepts(c.check, c.value), c.accepted) << c.value;
-    EXPECT_TRUE(Accepts(RequireDateTime, CurrentDateTime()));
+    EXPECT_TRUE(Accepts(RequireDateTime, CurrentMexicoCityDateTime()));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Every subcommand of cfdi33 against the real sandbox binary on loopback.
 #include "ChildProcess.h"
+#include "OutputLines.h"
 #include "Sandbox.h"
 #include "TestFiles.h"
 
@@ -32,25 +33,6 @@ protected:
     TemporaryFolder folder_;
 };
 
-std::vector<std::string> JsonLinesWith(const std::string& out, const std::string& needle) {
-    std::vector<std::string> lines;
-    std::string::size_type start = 0;
-    while (start < out.size()) {
-        auto end = out.find('\n', start);
-        if (end == std::string::npos) end = out.size();
-        const std::string line = out.substr(start, end - start);
-        if (line.find(needle) != std::string::npos) lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
-}
-
-std::string JsonString(const std::string& line, const std::string& key) {
-    const std::regex pattern("\"" + key + "\":\"([^\"]*)\"");
-    std::smatch match;
-    return std::regex_search(line, match, pattern) ? match[1].str() : std::string();
-}
-
 // The stamped file minus the one TimbreFiscalDigital element (and the
 // complement created for it) is the original byte for byte.
 void ExpectIntactAroundStamp(const std::string& original, const std::string& stamped,
@@ -75,7 +57,7 @@ TEST_F(SandboxFlow, StampWritesTheStampedDocumentAndNothingElseChanges) {
 
     const ProgramRun run = Cli({"stamp", "--json", "--out", out, in40, in33});
     ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
-    const auto stamped = JsonLinesWith(run.out, "\"result\":\"stamped\"");
+    const auto stamped = LinesWith(run.out, "\"result\":\"stamped\"");
     ASSERT_EQ(stamped.size(), 2u) << run.out;
 
     const std::string stamped40 = ReadFile(out + "/v40.xml");
@@ -126,6 +108,24 @@ TEST_F(SandboxFlow, StampFailuresCarryTheirExitCodesAndReasons) {
         << mixed.out;
 }
 
+TEST_F(SandboxFlow, ADocumentThatIsNotUtf8IsNamedAndNotSent) {
+    std::string latin1 = SampleDocument("L-1");
+    const auto at = latin1.find("Folio=\"L-1\"") + 8;
+    latin1.replace(at, 1, "\xD1");  // an N with tilde in Latin-1
+    const ProgramRun run =
+        Cli({"stamp", "--out", folder_.Path() + "/out", folder_.Write("latin1.xml", latin1)});
+    EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
+    EXPECT_NE(run.out.find("is not UTF-8 (the first byte that is not, at offset " +
+                           std::to_string(at) + "): a CFDI must be UTF-8"),
+              std::string::npos)
+        << run.out;
+    // Nothing was sent: the next document is the first one charged.
+    const ProgramRun next = Cli({"stamp", "--json", "--out", folder_.Path() + "/out",
+                                 folder_.Write("utf8.xml", SampleDocument("L-2"))});
+    ASSERT_EQ(next.exit_code, 0) << next.out;
+    EXPECT_EQ(JsonString(LinesWith(next.out, "\"result\":\"stamped\"").at(0), "saldo"), "999");
+}
+
 TEST_F(SandboxFlow, AnUnreachableServiceEndsWithTheStatusCode) {
     const ProgramRun run = RunProgram({kProgram, "rfc", "--url", "http://127.0.0.1:1",
                                        "--token-file", sandbox_.TokenFile(), "EKU9003173C9"});
@@ -143,7 +143,7 @@ TEST_F(SandboxFlow, ABatchOf200IsStampedOnceAndASecondRunSkipsIt) {
     }
     const ProgramRun first = Cli(arguments);
     ASSERT_EQ(first.exit_code, 0) << first.out << first.err;
-    const auto stamped = JsonLinesWith(first.out, "\"result\":\"stamped\"");
+    const auto stamped = LinesWith(first.out, "\"result\":\"stamped\"");
     EXPECT_EQ(stamped.size(), 200u);
     std::set<std::string> uuids, files;
     long lowest_balance = 1000000;
@@ -160,7 +160,7 @@ TEST_F(SandboxFlow, ABatchOf200IsStampedOnceAndASecondRunSkipsIt) {
 
     const ProgramRun second = Cli(arguments);
     ASSERT_EQ(second.exit_code, 0) << second.err;
-    const auto skipped = JsonLinesWith(second.out, "\"result\":\"skipped\"");
+    const auto skipped = LinesWith(second.out, "\"result\":\"skipped\"");
     EXPECT_EQ(skipped.size(), 200u);
     std::set<std::string> skipped_uuids;
     for (const std::string& line : skipped) skipped_uuids.insert(JsonString(line, "uuid"));
@@ -170,7 +170,7 @@ TEST_F(SandboxFlow, ABatchOf200IsStampedOnceAndASecondRunSkipsIt) {
     const ProgramRun next = Cli({"stamp", "--json", "--out", folder_.Path() + "/out",
                                  folder_.Write("doc-200.xml", SampleDocument("BATCH-200"))});
     ASSERT_EQ(next.exit_code, 0) << next.out;
-    EXPECT_EQ(JsonString(JsonLinesWith(next.out, "\"result\":\"stamped\"").at(0), "saldo"), "799");
+    EXPECT_EQ(JsonString(LinesWith(next.out, "\"result\":\"stamped\"").at(0), "saldo"), "799");
 }
 
 TEST_F(SandboxFlow, CancellationWithTheReceiversAcceptance) {
@@ -186,7 +186,7 @@ TEST_F(SandboxFlow, CancellationWithTheReceiversAcceptance) {
 
     const ProgramRun vigente = Cli({"status", "--json", stamped});
     ASSERT_EQ(vigente.exit_code, 0) << vigente.err;
-    EXPECT_NE(vigente.out.find("\"Estado\":\"Vigente\""), std::string::npos) << vigente.out;
+    EXPECT_NE(vigente.out.find("\"estado\":\"Vigente\""), std::string::npos) << vigente.out;
 
     const std::string cancel = folder_.Path() + "/cancel.xml";
     const ProgramRun sign_cancel =
@@ -196,8 +196,8 @@ TEST_F(SandboxFlow, CancellationWithTheReceiversAcceptance) {
     ASSERT_EQ(sign_cancel.exit_code, 0) << sign_cancel.err;
     const ProgramRun cancelled = Cli({"cancel", "--json", cancel});
     ASSERT_EQ(cancelled.exit_code, 0) << cancelled.err;
-    EXPECT_NE(cancelled.out.find("\"UUID\":\"" + uuid + "\""), std::string::npos) << cancelled.out;
-    EXPECT_NE(cancelled.out.find("\"EstatusUUID\":\"201\""), std::string::npos) << cancelled.out;
+    EXPECT_NE(cancelled.out.find("\"uuid\":\"" + uuid + "\""), std::string::npos) << cancelled.out;
+    EXPECT_NE(cancelled.out.find("\"estatus_uuid\":201"), std::string::npos) << cancelled.out;
 
     const ProgramRun pending = Cli({"pending", "--json", "CACX7605101P8"});
     ASSERT_EQ(pending.exit_code, 0) << pending.err;
@@ -211,11 +211,11 @@ TEST_F(SandboxFlow, CancellationWithTheReceiversAcceptance) {
     ASSERT_EQ(sign_answer.exit_code, 0) << sign_answer.err;
     const ProgramRun answered = Cli({"answer", "--json", answer});
     ASSERT_EQ(answered.exit_code, 0) << answered.err;
-    EXPECT_NE(answered.out.find("\"EstatusUUID\":\"1000\""), std::string::npos) << answered.out;
+    EXPECT_NE(answered.out.find("\"estatus_uuid\":1000"), std::string::npos) << answered.out;
 
     const ProgramRun cancelado = Cli({"status", stamped});
     ASSERT_EQ(cancelado.exit_code, 0) << cancelado.err;
-    EXPECT_NE(cancelado.out.find("Estado: Cancelado"), std::string::npos) << cancelado.out;
+    EXPECT_NE(cancelado.out.find("estado: Cancelado"), std::string::npos) << cancelado.out;
 
     // A cancellation document signed by someone else than its issuer is refused.
     const std::string forged = folder_.Path() + "/forged.xml";
@@ -227,6 +227,86 @@ TEST_F(SandboxFlow, CancellationWithTheReceiversAcceptance) {
         0);
     EXPECT_EQ(Cli({"cancel", forged}).exit_code, 3);
     EXPECT_EQ(Cli({"cancel", answer}).exit_code, 1);  // not a Cancelacion
+}
+
+TEST_F(SandboxFlow, RefusalsOfSingleDocumentsHaveTheirOwnExitCodeAndMeanings) {
+    const std::string unknown_uuid = "0F0E0D0C-0B0A-4909-8807-060504030201";
+    const std::string cancel = folder_.Path() + "/cancel-unknown.xml";
+    ASSERT_EQ(Cli({"sign-cancel", "--cert", kEku + ".cer", "--key", kEku + ".key",
+                   "--password-file", kPasswordFile, "-u", unknown_uuid, "-o", cancel},
+                  false)
+                  .exit_code,
+              0);
+    const ProgramRun cancelled = Cli({"cancel", "--json", cancel});
+    EXPECT_EQ(cancelled.exit_code, 6) << cancelled.out << cancelled.err;
+    EXPECT_NE(cancelled.out.find("205"), std::string::npos) << cancelled.out;
+    EXPECT_NE(cancelled.out.find("the authority knows no document with this UUID"),
+              std::string::npos)
+        << cancelled.out;
+    EXPECT_NE(cancelled.err.find("refused 1 document"), std::string::npos) << cancelled.err;
+
+    const ProgramRun not_found =
+        Cli({"status", "--issuer", "EKU9003173C9", "--receiver", "CACX7605101P8", "--total",
+             "100.00", "--uuid", unknown_uuid});
+    EXPECT_EQ(not_found.exit_code, 6) << not_found.out << not_found.err;
+    EXPECT_NE(not_found.out.find("No Encontrado"), std::string::npos) << not_found.out;
+    EXPECT_NE(not_found.out.find("the authority knows no document with these values"),
+              std::string::npos)
+        << not_found.out;
+
+    // An answer to a request that was already answered.
+    const std::string out = folder_.Path() + "/out";
+    const ProgramRun stamp =
+        Cli({"stamp", "--json", "--out", out,
+             folder_.Write("twice.xml", SampleDocument("E-1", "CACX7605101P8"))});
+    ASSERT_EQ(stamp.exit_code, 0) << stamp.out;
+    const std::string uuid = JsonString(stamp.out, "uuid");
+    const std::string request = folder_.Path() + "/request.xml";
+    ASSERT_EQ(Cli({"sign-cancel", "--cert", kEku + ".cer", "--key", kEku + ".key",
+                   "--password-file", kPasswordFile, "-u", uuid, "-o", request},
+                  false)
+                  .exit_code,
+              0);
+    ASSERT_EQ(Cli({"cancel", request}).exit_code, 0);
+    const std::string answer = folder_.Path() + "/answer.xml";
+    ASSERT_EQ(
+        Cli({"sign-answer", "--cert", kCacx + ".cer", "--key", kCacx + ".key", "--password-file",
+             kPasswordFile, "-u", uuid, "--reject", "--pac-rfc", "SBX010101AB1", "-o", answer},
+            false)
+            .exit_code,
+        0);
+    ASSERT_EQ(Cli({"answer", answer}).exit_code, 0);
+    const ProgramRun again = Cli({"answer", answer});
+    EXPECT_EQ(again.exit_code, 6) << again.out << again.err;
+    EXPECT_NE(again.out.find("1002"), std::string::npos) << again.out;
+    EXPECT_NE(again.out.find("had already been received"), std::string::npos) << again.out;
+}
+
+TEST_F(SandboxFlow, JsonOutputHasOneKeyStyleNumbersAndEmptyLists) {
+    const ProgramRun none = Cli({"pending", "--json", "CACX7605101P8"});
+    ASSERT_EQ(none.exit_code, 0) << none.err;
+    EXPECT_TRUE(EveryLineIsAJsonObject(none.out)) << none.out;
+    EXPECT_NE(none.out.find("\"cod_estatus\":1101,"), std::string::npos) << none.out;
+    EXPECT_NE(none.out.find("\"uuid\":[]"), std::string::npos) << none.out;
+    EXPECT_NE(none.out.find("\"refused\":0"), std::string::npos) << none.out;
+
+    const ProgramRun refused = Cli({"postal-date", "--json", "00000"});
+    EXPECT_EQ(refused.exit_code, 3);
+    ASSERT_TRUE(EveryLineIsAJsonObject(refused.out)) << refused.out;
+    EXPECT_NE(refused.out.find("\"result_type\":\"FAIL\",\"errors\":[{\"code\":"),
+              std::string::npos)
+        << refused.out;
+
+    const ProgramRun rfc = Cli({"rfc", "--json", "EKU9003173C9"});
+    EXPECT_TRUE(EveryLineIsAJsonObject(rfc.out)) << rfc.out;
+    const ProgramRun rate =
+        Cli({"exchange-rate", "--json", "--currency", "USD", "--date", "2023-07-10"});
+    EXPECT_NE(rate.out.find("\"monto\":17.1288"), std::string::npos) << rate.out;
+
+    // No key in upper case anywhere.
+    for (const std::string& out : {none.out, refused.out, rfc.out, rate.out}) {
+        EXPECT_FALSE(std::regex_search(out, std::regex("\"[a-z_]*[A-Z][A-Za-z_]*\":"))) << out;
+    }
 }
 
 TEST_F(SandboxFlow, AdditionalResources) {

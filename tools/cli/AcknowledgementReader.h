@@ -10,8 +10,11 @@
 
 namespace cfdi33cli {
 
-// The root element's local name goes into "document". XML that cannot be
-// parsed gives a record with "document" and "error".
+// The root element's local name goes into "document"; the other names are
+// turned into snake case ("EstatusUUID" -> "estatus_uuid"), the status codes
+// EstatusUUID and CodEstatus into numbers, and the per-UUID lists are there
+// even when empty. XML that cannot be parsed gives a record with "document"
+// and "error".
 Record ReadAcknowledgement(const std::string& xml);
 
 }  // namespace cfdi33cli

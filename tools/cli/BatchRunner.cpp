@@ -8,13 +8,18 @@
 
 namespace cfdi33cli {
 
-void RunBatch(size_t count, unsigned jobs, const std::function<void(size_t)>& task,
-              const std::function<void(size_t, size_t)>& on_done) {
+size_t RunBatch(size_t count, unsigned jobs, const std::function<void(size_t)>& task,
+                const std::function<void(size_t, size_t)>& on_done,
+                const std::function<bool()>& stop) {
     std::atomic<size_t> next{0};
+    std::atomic<size_t> taken{0};
     std::mutex done_mutex;
     size_t done = 0;
     auto worker = [&] {
-        for (size_t index = next++; index < count; index = next++) {
+        while (!(stop && stop())) {
+            const size_t index = next++;
+            if (index >= count) break;
+            ++taken;
             task(index);
             std::lock_guard<std::mutex> lock(done_mutex);
             ++done;
@@ -27,6 +32,7 @@ void RunBatch(size_t count, unsigned jobs, const std::function<void(size_t)>& ta
     for (size_t i = 1; i < thread_count; ++i) threads.emplace_back(worker);
     worker();
     for (std::thread& t : threads) t.join();
+    return taken;
 }
 
 }  // namespace cfdi33cli

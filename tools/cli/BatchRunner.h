@@ -1,5 +1,5 @@
 // Runs one task per item on a fixed number of worker threads; each item is
-// taken exactly once.
+// taken at most once.
 #ifndef CFDI33_CLI_BATCHRUNNER_H
 #define CFDI33_CLI_BATCHRUNNER_H
 
@@ -9,9 +9,12 @@
 namespace cfdi33cli {
 
 // task(index) for every index below count. on_done(index, done_so_far) is
-// called after each task, one call at a time. A task must not throw.
-void RunBatch(size_t count, unsigned jobs, const std::function<void(size_t)>& task,
-              const std::function<void(size_t, size_t)>& on_done = {});
+// called after each task, one call at a time. A task must not throw. Once
+// stop() is true no further item is taken; the tasks running then finish.
+// Returns how many items were taken.
+size_t RunBatch(size_t count, unsigned jobs, const std::function<void(size_t)>& task,
+                const std::function<void(size_t, size_t)>& on_done = {},
+                const std::function<bool()>& stop = {});
 
 }  // namespace cfdi33cli
 

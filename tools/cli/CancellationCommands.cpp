@@ -1,12 +1,16 @@
 #include "Commands.h"
 
 #include "AcknowledgementReader.h"
+#include "AuthorityCodes.h"
 #include "CliFailure.h"
 #include "ConnectionOptions.h"
 #include "FileAccess.h"
+#include "InputValidation.h"
 #include "RecordPrinter.h"
+#include "RetryNotice.h"
 #include "ServiceOutcome.h"
 #include "StatusQueryText.h"
+#include "Utf8Check.h"
 
 #include <pugixml.hpp>
 
@@ -39,23 +43,35 @@ int SendAndReport(const CancellationOptions& options, CFDI33::DocumentType type,
     request.DocumentType = type;
     request.XmlString = body;
     CFDI33::StampingRequestResult result;
-    const CFDI33::StatusCodeInfo status =
-        CFDI33::StampingManager::CancelCFDI(connection.context, request, &result);
+    CFDI33::StatusCodeInfo status;
+    {
+        RetryNotice notice(stderr, !options.connection.quiet);
+        const RetryNotice::Call call(notice);
+        status = CFDI33::StampingManager::CancelCFDI(connection.context, request, &result);
+    }
 
     RecordPrinter printer(options.connection.json, std::cout);
     if (const ExitCode code = JudgeServiceCall(status, result); code != kExitOk) {
-        if (printer.Json()) {
-            Record record{{"operation", operation}, {"exit_code", static_cast<int>(code)}};
-            AddOutcomeFields(record, status, result);
-            printer.Print(record);
-        }
-        throw CliFailure(code, DescribeFailure(status, result));
+        Record fields;
+        AddOutcomeFields(fields, status, result);
+        throw CliFailure(code, DescribeFailure(status, result), std::move(fields));
     }
+    size_t refused = 0;
     for (const CFDI33::StampResponse& response : result.ResponseList) {
-        Record record{{"operation", operation}, {"response_type", response.ResponseType}};
-        for (auto& field : ReadAcknowledgement(response.ResponseValue))
-            record.push_back(std::move(field));
+        Record acknowledgement = ReadAcknowledgement(response.ResponseValue);
+        const size_t refused_here = ExplainAuthorityCodes(acknowledgement);
+        refused += refused_here;
+        Record record{{"operation", operation},
+                      {"response_type", response.ResponseType},
+                      {"refused", static_cast<uint64_t>(refused_here)}};
+        for (auto& field : acknowledgement) record.push_back(std::move(field));
         printer.Print(record);
+    }
+    if (refused > 0) {
+        std::cout.flush();
+        std::cerr << "cfdi33: the authority refused " << refused
+                  << " document(s) of this request; see the codes and their meanings above\n";
+        return kExitRefused;
     }
     return kExitOk;
 }
@@ -70,6 +86,7 @@ std::string RootLocalName(const std::string& xml) {
 
 std::string ReadSignedDocument(const std::string& file, const char* expected_root) {
     std::string xml = ReadWholeFile(file);
+    RequireUtf8(file, xml);
     const std::string root = RootLocalName(xml);
     if (root != expected_root) {
         throw CliFailure(kExitLocalError,
@@ -93,8 +110,11 @@ int RunAnswer(const CancellationOptions& options) {
 
 int RunStatus(const CancellationOptions& options) {
     StatusQueryValues values;
-    if (!options.document.empty())
-        values = StatusQueryFromDocument(ReadWholeFile(options.document));
+    if (!options.document.empty()) {
+        const std::string document = ReadWholeFile(options.document);
+        RequireUtf8(options.document, document);
+        values = StatusQueryFromDocument(document);
+    }
     // Options given beside a document override what it says.
     if (!options.query.issuer_rfc.empty()) values.issuer_rfc = options.query.issuer_rfc;
     if (!options.query.receiver_rfc.empty()) values.receiver_rfc = options.query.receiver_rfc;
@@ -106,11 +126,21 @@ int RunStatus(const CancellationOptions& options) {
             kExitUsage,
             "status needs a stamped document, or --issuer, --receiver, --total and --uuid");
     }
+    // A value read from the document is named as such.
+    auto name = [&options](const std::string& given, const char* option, const char* read) {
+        return given.empty() && !options.document.empty() ? std::string(read) : std::string(option);
+    };
+    RequireRfc(name(options.query.issuer_rfc, "--issuer", "the document's issuer RFC"),
+               values.issuer_rfc);
+    RequireRfc(name(options.query.receiver_rfc, "--receiver", "the document's receiver RFC"),
+               values.receiver_rfc);
+    RequireUuid(name(options.query.uuid, "--uuid", "the document's stamp UUID"), values.uuid);
     return SendAndReport(options, CFDI33::CFDI_3_3_CANCELACION_CONSULTA_CFDI,
                          BuildStatusQuery(values), "status");
 }
 
 int RunPending(const CancellationOptions& options) {
+    RequireRfc("rfc", options.rfc);
     return SendAndReport(options, CFDI33::CFDI_3_3_CANCELACION_OBTENER_PETICIONES_PENDIENTES,
                          options.rfc, "pending");
 }
@@ -129,16 +159,18 @@ void Register(CLI::App& app, int& exit_code, const char* name, const char* descr
 
 void AddCancellationCommands(CLI::App& app, int& exit_code) {
     auto cancel = std::make_shared<CancellationOptions>();
-    Register(
-        app, exit_code, "cancel", "Send a signed cancellation request (see sign-cancel)", cancel,
-        RunCancel, [&](CLI::App& command) {
-            command.add_option("file", cancel->file, "Signed Cancelacion document")->required();
-            command
-                .add_option("--type", cancel->type,
-                            "cfdi: CFDI_CANCELACION; 3.3: CFDI_3_3_CANCELACION")
-                ->check(CLI::IsMember({"cfdi", "3.3"}))
-                ->capture_default_str();
-        });
+    Register(app, exit_code, "cancel", "Send a signed cancellation request (see sign-cancel)",
+             cancel, RunCancel, [&](CLI::App& command) {
+                 command
+                     .add_option("file", cancel->file,
+                                 "Signed Cancelacion document (- for standard input)")
+                     ->required();
+                 command
+                     .add_option("--type", cancel->type,
+                                 "cfdi: CFDI_CANCELACION; 3.3: CFDI_3_3_CANCELACION")
+                     ->check(CLI::IsMember({"cfdi", "3.3"}))
+                     ->capture_default_str();
+             });
 
     auto answer = std::make_shared<CancellationOptions>();
     Register(app, exit_code, "answer", "Send a signed accept/reject answer (see sign-answer)",

@@ -7,6 +7,7 @@
 #include "RecordPrinter.h"
 #include "SecretSource.h"
 
+#include <ctime>
 #include <iostream>
 #include <memory>
 
@@ -29,11 +30,14 @@ int RunCert(const CertOptions& options) {
                   {"name", summary.Name},
                   {"certificate_number", summary.CertificateNumber},
                   {"valid_from", summary.ValidFrom},
-                  {"valid_to", summary.ValidTo}};
+                  {"valid_to", summary.ValidTo},
+                  {"expired", HasExpired(summary, std::time(nullptr))}};
     bool matches = true;
     if (!options.key.empty()) {
         const std::string key = ReadWholeFile(options.key);
-        const auto password = FindSecret(options.password_file, "CFDI33_KEY_PASSWORD");
+        RequireNotCertificate(options.key, key);
+        const auto password =
+            FindSecret(options.password_file, "CFDI33_KEY_PASSWORD", "the password file");
         if (!password) {
             throw CliFailure(kExitUsage,
                              "no key password: give --password-file or set CFDI33_KEY_PASSWORD");

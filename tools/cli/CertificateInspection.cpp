@@ -103,6 +103,32 @@ EvpPkeyHandle LoadPrivateKey(const std::string& bytes, const std::string& passwo
 
 }  // namespace
 
+bool HasExpired(const CertificateSummary& summary, std::time_t now) {
+    std::tm parts{};
+    gmtime_r(&now, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+    // Both in the same fixed-width UTC form, so they compare as text.
+    return !summary.ValidTo.empty() && summary.ValidTo < text;
+}
+
+bool IsCertificate(const std::string& bytes) {
+    try {
+        LoadCertificate(bytes);
+        return true;
+    } catch (const CliFailure&) {
+        return false;
+    }
+}
+
+void RequireNotCertificate(const std::string& key_file, const std::string& key_bytes) {
+    if (IsCertificate(key_bytes)) {
+        throw CliFailure(kExitCsdError, key_file +
+                                            " is a certificate, not a private key: give the "
+                                            "CSD's .key file as --key");
+    }
+}
+
 CertificateSummary InspectCertificate(const std::string& certificate_bytes) {
     const X509Handle certificate = LoadCertificate(certificate_bytes);
     X509_NAME* subject = X509_get_subject_name(certificate.get());

@@ -4,6 +4,7 @@
 #ifndef CFDI33_CLI_CERTIFICATEINSPECTION_H
 #define CFDI33_CLI_CERTIFICATEINSPECTION_H
 
+#include <ctime>
 #include <string>
 
 namespace cfdi33cli {
@@ -16,8 +17,18 @@ struct CertificateSummary {
     std::string ValidTo;
 };
 
+// Whether valid_to lies before now.
+bool HasExpired(const CertificateSummary& summary, std::time_t now);
+
 // DER or PEM. Raises CliFailure (CSD error) when unreadable.
 CertificateSummary InspectCertificate(const std::string& certificate_bytes);
+
+// Whether the bytes hold an X.509 certificate (DER or PEM), for telling a
+// certificate given where a key belongs.
+bool IsCertificate(const std::string& bytes);
+
+// Raises CliFailure (CSD error) when the file given as a key is a certificate.
+void RequireNotCertificate(const std::string& key_file, const std::string& key_bytes);
 
 // Whether the key (PKCS#8 DER, encrypted or not, or PEM) belongs to the
 // certificate. Raises CliFailure (CSD error) when the key cannot be opened

@@ -2,7 +2,7 @@
 
 namespace cfdi33cli {
 
-CliFailure::CliFailure(ExitCode code, const std::string& message)
-    : std::runtime_error(message), code_(code) {}
+CliFailure::CliFailure(ExitCode code, const std::string& message, Record fields)
+    : std::runtime_error(message), code_(code), fields_(std::move(fields)) {}
 
 }  // namespace cfdi33cli

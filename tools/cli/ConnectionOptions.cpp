@@ -1,13 +1,11 @@
 #include "ConnectionOptions.h"
 
 #include "CliFailure.h"
+#include "OutputOptions.h"
 #include "SecretSource.h"
+#include "ServiceAddress.h"
 
 namespace cfdi33cli {
-
-void AddJsonFlag(CLI::App& command, bool& json) {
-    command.add_flag("--json", json, "Print one JSON object per result");
-}
 
 void AddConnectionOptions(CLI::App& command, ConnectionOptions& options) {
     command.add_option("--url", options.url, "Service base URL (or CFDI33_URL)")
@@ -31,7 +29,7 @@ void AddConnectionOptions(CLI::App& command, ConnectionOptions& options) {
         .add_option("--proxy-password-file", options.proxy_password_file,
                     "File holding the proxy password (or CFDI33_PROXY_PASSWORD)")
         ->group("Connection");
-    AddJsonFlag(command, options.json);
+    AddOutputFlags(command, options.json, options.quiet);
 }
 
 Connection ResolveConnection(const ConnectionOptions& options) {
@@ -39,8 +37,9 @@ Connection ResolveConnection(const ConnectionOptions& options) {
     if (options.url.empty()) {
         throw CliFailure(kExitUsage, "no service URL: give --url or set CFDI33_URL");
     }
+    ParseServiceAddress(options.url);
     connection.context.ServiceUrl = options.url;
-    const auto token = FindSecret(options.token_file, "CFDI33_TOKEN");
+    const auto token = FindSecret(options.token_file, "CFDI33_TOKEN", "the token file");
     if (!token || token->empty()) {
         throw CliFailure(kExitUsage, "no access token: give --token-file or set CFDI33_TOKEN");
     }
@@ -51,7 +50,9 @@ Connection ResolveConnection(const ConnectionOptions& options) {
         connection.context.ProxyUser = options.proxy_user;
         if (!options.proxy_user.empty()) {
             connection.context.ProxyPassword =
-                FindSecret(options.proxy_password_file, "CFDI33_PROXY_PASSWORD").value_or("");
+                FindSecret(options.proxy_password_file, "CFDI33_PROXY_PASSWORD",
+                           "the proxy password file")
+                    .value_or("");
         }
     }
     return connection;

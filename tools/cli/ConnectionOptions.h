@@ -1,9 +1,11 @@
 // The options every service subcommand shares: where the service is, the
-// access token, the proxy, and --json.
+// access token, the proxy, --json and --quiet.
 #ifndef CFDI33_CLI_CONNECTIONOPTIONS_H
 #define CFDI33_CLI_CONNECTIONOPTIONS_H
 
 #include <CFDI33/CFDI33.h>
+
+#include "OutputOptions.h"
 
 #include <CLI/CLI.hpp>
 
@@ -19,6 +21,7 @@ struct ConnectionOptions {
     std::string proxy_user;
     std::string proxy_password_file;
     bool json = false;
+    bool quiet = false;
 };
 
 struct Connection {
@@ -28,7 +31,6 @@ struct Connection {
 };
 
 void AddConnectionOptions(CLI::App& command, ConnectionOptions& options);
-void AddJsonFlag(CLI::App& command, bool& json);
 
 // Raises CliFailure (usage error) when the URL or the token is missing.
 Connection ResolveConnection(const ConnectionOptions& options);

@@ -12,6 +12,8 @@ enum ExitCode : int {
     kExitStatusError = 4,  // the library returned a status code other than 0
     kExitCsdError =
         5,  // certificate or key unreadable, wrong password, key mismatch, signing failed
+    kExitRefused = 6,        // the service answered, and refused a document (its own status)
+    kExitInterrupted = 130,  // SIGINT or SIGTERM stopped a batch; running it again resumes
 };
 
 }  // namespace cfdi33cli

@@ -4,11 +4,16 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fcntl.h>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <unistd.h>
+#include <utility>
 
 namespace cfdi33cli {
 
@@ -16,14 +21,52 @@ namespace {
 
 std::string SystemReason() { return std::strerror(errno); }
 
+constexpr char kTemporaryMark[] = ".tmp.";
+
 std::string TemporaryNameFor(const std::string& path) {
     static std::atomic<unsigned> counter{0};
-    return path + ".tmp." + std::to_string(getpid()) + "." + std::to_string(counter++);
+    return path + kTemporaryMark + std::to_string(getpid()) + "." + std::to_string(counter++);
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int Get() const { return fd_; }
+    int Release() { return std::exchange(fd_, -1); }
+
+private:
+    int fd_;
+};
+
+bool WriteAll(int fd, const std::string& content) {
+    size_t written = 0;
+    while (written < content.size()) {
+        const ssize_t n = write(fd, content.data() + written, content.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        written += static_cast<size_t>(n);
+    }
+    return true;
 }
 
 }  // namespace
 
 std::string ReadWholeFile(const std::string& path) {
+    if (path == "-") {
+        std::ostringstream content;
+        content << std::cin.rdbuf();
+        if (std::cin.bad()) throw CliFailure(kExitLocalError, "cannot read standard input");
+        return content.str();
+    }
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        throw CliFailure(kExitLocalError, path + " is a folder, not a file");
+    }
     errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -39,24 +82,47 @@ std::string ReadWholeFile(const std::string& path) {
 
 void WriteFileAtomically(const std::string& path, const std::string& content) {
     const std::string temporary = TemporaryNameFor(path);
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            throw CliFailure(kExitLocalError, "cannot write " + path + ": " + SystemReason());
-        }
-        out.write(content.data(), static_cast<std::streamsize>(content.size()));
-        out.flush();
-        if (!out) {
-            const std::string reason = SystemReason();
-            std::remove(temporary.c_str());
-            throw CliFailure(kExitLocalError, "cannot write " + path + ": " + reason);
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        const std::string reason = SystemReason();
+    auto fail = [&](const std::string& reason) {
         std::remove(temporary.c_str());
-        throw CliFailure(kExitLocalError, "cannot write " + path + ": " + reason);
+        return CliFailure(kExitLocalError, "cannot write " + path + ": " + reason);
+    };
+    Descriptor file(open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (file.Get() < 0) {
+        throw CliFailure(kExitLocalError, "cannot write " + path + ": " + SystemReason());
     }
+    if (!WriteAll(file.Get(), content) || fsync(file.Get()) != 0) throw fail(SystemReason());
+    if (close(file.Release()) != 0) throw fail(SystemReason());
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) throw fail(SystemReason());
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (folder.empty()) folder = ".";
+    // The rename itself reaches the disk with the folder's entry.
+    const Descriptor directory(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.Get() >= 0) fsync(directory.Get());
+}
+
+void WriteOutput(const std::string& path, const std::string& content) {
+    if (path != "-") {
+        WriteFileAtomically(path, content);
+        return;
+    }
+    std::cout << content;
+    std::cout.flush();
+    if (!std::cout) throw CliFailure(kExitLocalError, "cannot write standard output");
+}
+
+bool IsAbandonedTemporaryFile(const std::string& name) {
+    const auto mark = name.rfind(kTemporaryMark);
+    if (mark == std::string::npos || mark == 0) return false;
+    const std::string rest = name.substr(mark + std::strlen(kTemporaryMark));
+    const auto dot = rest.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == rest.size() ||
+        rest.find_first_not_of("0123456789.") != std::string::npos ||
+        rest.find('.', dot + 1) != std::string::npos || dot > 9) {
+        return false;
+    }
+    const pid_t pid = static_cast<pid_t>(std::stol(rest.substr(0, dot)));
+    if (pid == getpid()) return false;
+    return kill(pid, 0) != 0 && errno == ESRCH;
 }
 
 }  // namespace cfdi33cli

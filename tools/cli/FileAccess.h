@@ -8,10 +8,20 @@
 namespace cfdi33cli {
 
 // Raises CliFailure (local error) naming the file and the system's reason.
+// "-" reads standard input.
 std::string ReadWholeFile(const std::string& path);
 
-// Writes to a temporary file in the same folder and renames it over path.
+// Writes to a temporary file in the same folder, flushes it to the disk and
+// renames it over path, then flushes the folder, so that after a crash the
+// file is either the old one or the whole new one.
 void WriteFileAtomically(const std::string& path, const std::string& content);
+
+// WriteFileAtomically, or standard output for "-".
+void WriteOutput(const std::string& path, const std::string& content);
+
+// Whether name is one of WriteFileAtomically's temporary files whose writer
+// (the process named in it) no longer runs.
+bool IsAbandonedTemporaryFile(const std::string& name);
 
 }  // namespace cfdi33cli
 

@@ -2,7 +2,10 @@
 
 #include "CliFailure.h"
 
+#include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <optional>
 #include <regex>
 
 namespace cfdi33cli {
@@ -41,10 +44,36 @@ void RequireDateTime(const std::string& option, const std::string& value) {
     Require(option, value, form, "a date and time of the form 2024-01-31T12:00:00");
 }
 
-std::string CurrentDateTime() {
+std::string CurrentMexicoCityDateTime() {
+    static const char kZone[] = "America/Mexico_City";
+    const char* directory = std::getenv("TZDIR");
+    const std::string zone_file =
+        std::string(directory != nullptr && *directory != '\0' ? directory
+                                                               : "/usr/share/zoneinfo") +
+        "/" + kZone;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(zone_file, error)) {
+        throw CliFailure(kExitLocalError,
+                         std::string("the system has no zone data for ") + kZone +
+                             " (package tzdata); give --date in central Mexico time");
+    }
+    // The C library converts through the zone named by TZ; the signing
+    // commands run on one thread, so the process's zone is switched for the
+    // one conversion and put back.
+    const char* previous = std::getenv("TZ");
+    const std::optional<std::string> saved =
+        previous != nullptr ? std::optional<std::string>(previous) : std::nullopt;
+    setenv("TZ", kZone, 1);
+    tzset();
     const std::time_t now = std::time(nullptr);
     std::tm parts{};
     localtime_r(&now, &parts);
+    if (saved) {
+        setenv("TZ", saved->c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &parts);
     return text;

@@ -1,6 +1,7 @@
 // Checks of the values that the signing call writes into the cancellation
-// documents unescaped: anything outside these forms could change the markup
-// of the signed document.
+// documents unescaped (anything outside these forms could change the markup
+// of the signed document), and of the RFCs and UUIDs that the queries send, so
+// that a mistyped value is a usage error rather than a round trip.
 #ifndef CFDI33_CLI_INPUTVALIDATION_H
 #define CFDI33_CLI_INPUTVALIDATION_H
 
@@ -14,8 +15,11 @@ void RequireRfc(const std::string& option, const std::string& value);
 void RequireReason(const std::string& option, const std::string& value);    // "01".."04"
 void RequireDateTime(const std::string& option, const std::string& value);  // YYYY-MM-DDTHH:MM:SS
 
-// The current local time in that form.
-std::string CurrentDateTime();
+// The current time in central Mexico (the America/Mexico_City zone of the
+// system's zone data), the clock the authority and the service date their
+// documents by, in that form. Raises CliFailure (local error) when the zone
+// data is missing.
+std::string CurrentMexicoCityDateTime();
 
 }  // namespace cfdi33cli
 

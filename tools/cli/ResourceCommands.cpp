@@ -2,7 +2,9 @@
 
 #include "CliFailure.h"
 #include "ConnectionOptions.h"
+#include "InputValidation.h"
 #include "RecordPrinter.h"
+#include "RetryNotice.h"
 #include "ServiceOutcome.h"
 
 #include <iostream>
@@ -22,8 +24,7 @@ struct ResourceOptions {
 
 // One information query; the caller prints the answer.
 CFDI33::RESTServiceResult Query(const ResourceOptions& options,
-                                CFDI33::AdditionalResourcesDataType type, const void* data,
-                                const char* operation) {
+                                CFDI33::AdditionalResourcesDataType type, const void* data) {
     const Connection connection = ResolveConnection(options.connection);
     CFDI33::AdditionalResourcesRequest request;
     FillRequestHead(request, connection);
@@ -31,21 +32,24 @@ CFDI33::RESTServiceResult Query(const ResourceOptions& options,
     request.ServiceVersion = options.service_version;
     request.Data = data;
     CFDI33::RESTServiceResult result;
-    const CFDI33::StatusCodeInfo status =
-        CFDI33::AdditionalResourcesManager::GetInformation(connection.context, request, &result);
+    CFDI33::StatusCodeInfo status;
+    {
+        RetryNotice notice(stderr, !options.connection.quiet);
+        const RetryNotice::Call call(notice);
+        status = CFDI33::AdditionalResourcesManager::GetInformation(connection.context, request,
+                                                                    &result);
+    }
     if (const ExitCode code = JudgeServiceCall(status, result); code != kExitOk) {
-        if (options.connection.json) {
-            Record record{{"operation", operation}, {"exit_code", static_cast<int>(code)}};
-            AddOutcomeFields(record, status, result);
-            RecordPrinter(true, std::cout).Print(record);
-        }
-        throw CliFailure(code, DescribeFailure(status, result));
+        Record fields;
+        AddOutcomeFields(fields, status, result);
+        throw CliFailure(code, DescribeFailure(status, result), std::move(fields));
     }
     return result;
 }
 
 int RunRfc(const ResourceOptions& options) {
-    const CFDI33::RESTServiceResult result = Query(options, CFDI33::RFC, &options.rfcs, "rfc");
+    for (const std::string& rfc : options.rfcs) RequireRfc("rfc", rfc);
+    const CFDI33::RESTServiceResult result = Query(options, CFDI33::RFC, &options.rfcs);
     RecordPrinter printer(options.connection.json, std::cout);
     for (const CFDI33::RFCStatus& rfc : result.RFCList) {
         Record record{{"rfc", rfc.RFC},
@@ -61,7 +65,7 @@ int RunRfc(const ResourceOptions& options) {
 
 int RunExchangeRate(const ResourceOptions& options) {
     const CFDI33::RESTServiceResult result =
-        Query(options, CFDI33::EXCHANGE_RATE, &options.exchange_rate, "exchange-rate");
+        Query(options, CFDI33::EXCHANGE_RATE, &options.exchange_rate);
     Record record{{"moneda", result.ExchangeRate.Moneda},
                   {"date", options.exchange_rate.Date},
                   {"monto", result.ExchangeRate.Monto}};
@@ -72,8 +76,7 @@ int RunExchangeRate(const ResourceOptions& options) {
 }
 
 int RunPostalDate(const ResourceOptions& options) {
-    const CFDI33::RESTServiceResult result =
-        Query(options, CFDI33::DATE, &options.postal_code, "postal-date");
+    const CFDI33::RESTServiceResult result = Query(options, CFDI33::DATE, &options.postal_code);
     Record record{{"codigo_postal", options.postal_code.CodigoPostal}, {"date", result.Date}};
     RecordPrinter(options.connection.json, std::cout)
         .Print(record, options.postal_code.CodigoPostal + ": " + result.Date);

@@ -1,5 +1,6 @@
 #include "SecretSource.h"
 
+#include "CliFailure.h"
 #include "FileAccess.h"
 
 #include <cstdlib>
@@ -13,8 +14,20 @@ std::string ReadSecretFile(const std::string& path) {
     return content;
 }
 
-std::optional<std::string> FindSecret(const std::string& file_path, const char* environment_name) {
-    if (!file_path.empty()) return ReadSecretFile(file_path);
+std::optional<std::string> FindSecret(const std::string& file_path, const char* environment_name,
+                                      const std::string& what) {
+    if (!file_path.empty()) {
+        std::string secret;
+        try {
+            secret = ReadSecretFile(file_path);
+        } catch (const CliFailure& failure) {
+            throw CliFailure(failure.Code(), what + ": " + failure.what());
+        }
+        if (secret.empty()) {
+            throw CliFailure(kExitUsage, what + " " + file_path + " is empty");
+        }
+        return secret;
+    }
     if (const char* value = std::getenv(environment_name); value != nullptr && *value != '\0') {
         return std::string(value);
     }

@@ -13,8 +13,10 @@ namespace cfdi33cli {
 std::string ReadSecretFile(const std::string& path);
 
 // The file when a path is given, else the environment variable; nothing when
-// neither is set.
-std::optional<std::string> FindSecret(const std::string& file_path, const char* environment_name);
+// neither is set. A file that cannot be read, or whose first line is empty,
+// raises CliFailure naming it as what (e.g. "the token file").
+std::optional<std::string> FindSecret(const std::string& file_path, const char* environment_name,
+                                      const std::string& what = "the secret file");
 
 }  // namespace cfdi33cli
 

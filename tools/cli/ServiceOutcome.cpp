@@ -51,7 +51,6 @@ void AddOutcomeFields(Record& record, const CFDI33::StatusCodeInfo& status,
         return;
     }
     record.emplace_back("result_type", ResultTypeName(head.ResultType));
-    if (head.ErrorMessages.empty()) return;
     std::vector<Record> errors;
     for (const CFDI33::ErrorMessage& e : head.ErrorMessages) {
         errors.push_back({{"code", e.Code}, {"message", e.Message}, {"detail", e.Detail}});

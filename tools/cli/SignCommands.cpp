@@ -10,6 +10,7 @@
 
 #include <CFDI33/CFDI33.h>
 
+#include <ctime>
 #include <iostream>
 #include <memory>
 
@@ -64,13 +65,23 @@ CsdMaterial LoadCsd(const CsdOptions& options) {
     CsdMaterial csd;
     csd.certificate = ReadWholeFile(options.cert);
     csd.key = ReadWholeFile(options.key);
-    const auto password = FindSecret(options.password_file, "CFDI33_KEY_PASSWORD");
+    RequireNotCertificate(options.key, csd.key);
+    const auto password =
+        FindSecret(options.password_file, "CFDI33_KEY_PASSWORD", "the password file");
     if (!password) {
         throw CliFailure(kExitUsage,
                          "no key password: give --password-file or set CFDI33_KEY_PASSWORD");
     }
     csd.password = *password;
-    csd.rfc = InspectCertificate(csd.certificate).Rfc;
+    const CertificateSummary summary = InspectCertificate(csd.certificate);
+    csd.rfc = summary.Rfc;
+    // The authority's public test certificates are expired too, so this is
+    // a warning and not a refusal.
+    if (HasExpired(summary, std::time(nullptr))) {
+        std::cerr << "cfdi33: warning: the certificate " << options.cert << " expired on "
+                  << summary.ValidTo
+                  << "; the tax authority refuses documents signed with an expired CSD\n";
+    }
     return csd;
 }
 
@@ -79,8 +90,11 @@ void AddCommonSignOptions(CLI::App& command, SignOptions& options, const char* r
     command.add_option("-u,--uuid", options.uuids, "UUID of a document (repeatable)")->required();
     command.add_option("--rfc", options.rfc, rfc_help);
     command.add_option("--date", options.date,
-                       "Fecha of the document, 2024-01-31T12:00:00 (default: now)");
-    command.add_option("-o,--output", options.output, "File to write the signed document to")
+                       "Fecha of the document, 2024-01-31T12:00:00 (default: now in central "
+                       "Mexico, the America/Mexico_City zone, whatever the machine's zone)");
+    command
+        .add_option("-o,--output", options.output,
+                    "File to write the signed document to (- for standard output)")
         ->required();
     AddJsonFlag(command, options.json);
 }
@@ -89,7 +103,7 @@ void CheckCommonValues(SignOptions& options, const CsdMaterial& csd) {
     for (const std::string& uuid : options.uuids) RequireUuid("--uuid", uuid);
     if (options.rfc.empty()) options.rfc = csd.rfc;
     RequireRfc("--rfc", options.rfc);
-    if (options.date.empty()) options.date = CurrentDateTime();
+    if (options.date.empty()) options.date = CurrentMexicoCityDateTime();
     RequireDateTime("--date", options.date);
 }
 
@@ -120,10 +134,15 @@ int Sign(const SignOptions& options, const CsdMaterial& csd, CFDI33::DocumentTyp
         options.pac_rfc.c_str());
     if (signed_document.Status != CFDI33::SIGN_OK) {
         std::string message = SignStatusText(signed_document.Status);
-        if (!signed_document.Message.empty()) message += ": " + signed_document.Message;
+        // The signing module's own text often says the same again.
+        if (!signed_document.Message.empty() &&
+            message.find(signed_document.Message) == std::string::npos &&
+            signed_document.Message.find(message) == std::string::npos) {
+            message += ": " + signed_document.Message;
+        }
         throw CliFailure(kExitCsdError, message);
     }
-    WriteFileAtomically(options.output, signed_document.SignedXml);
+    WriteOutput(options.output, signed_document.SignedXml);
 
     std::vector<Record> folios;
     for (const std::string& uuid : options.uuids) folios.push_back({{"uuid", uuid}});
@@ -132,7 +151,8 @@ int Sign(const SignOptions& options, const CsdMaterial& csd, CFDI33::DocumentTyp
                   {"rfc", options.rfc},
                   {"date", options.date},
                   {"uuids", std::move(folios)}};
-    RecordPrinter printer(options.json, std::cout);
+    // With the document on stdout, the report goes to stderr.
+    RecordPrinter printer(options.json, options.output == "-" ? std::cerr : std::cout);
     printer.Print(record, std::string("signed ") + document_name + " for " +
                               std::to_string(options.uuids.size()) + " UUID(s) -> " +
                               options.output);

@@ -6,13 +6,19 @@
 #include "DocumentDetection.h"
 #include "FileAccess.h"
 #include "FiscalStampElement.h"
+#include "InterruptWatch.h"
 #include "ProgressLine.h"
+#include "RetryNotice.h"
 #include "RecordPrinter.h"
+#include "ServiceAddress.h"
 #include "ServiceOutcome.h"
+#include "ServiceProbe.h"
 #include "StampInsertion.h"
 #include "StampOutputStore.h"
+#include "Utf8Check.h"
 
 #include <algorithm>
+#include <atomic>
 #include <iostream>
 #include <memory>
 
@@ -25,9 +31,12 @@ struct StampOptions {
     std::vector<std::string> files;
     std::string out;
     unsigned jobs = 1;
+    bool force = false;
 };
 
 struct FileOutcome {
+    bool attempted = false;
+    bool transport_failure = false;  // the library gave up reaching the service
     ExitCode code = kExitOk;
     Record record;
     std::string text;
@@ -37,6 +46,7 @@ struct FileOutcome {
 FileOutcome Failed(const std::string& file, ExitCode code, const std::string& message,
                    Record extra = {}) {
     FileOutcome outcome;
+    outcome.attempted = true;
     outcome.code = code;
     outcome.record = {{"file", file},
                       {"result", "failed"},
@@ -49,19 +59,29 @@ FileOutcome Failed(const std::string& file, ExitCode code, const std::string& me
 }
 
 FileOutcome StampOne(const Connection& connection, const StampOutputStore& store,
-                     const std::string& file) {
-    if (const auto uuid = store.StampedUuid(file)) {
-        FileOutcome outcome;
-        outcome.record = {{"file", file},
-                          {"result", "skipped"},
-                          {"uuid", *uuid},
-                          {"output", store.PathFor(file)}};
-        outcome.text =
-            "skipped  " + file + "  " + *uuid + "  (already in " + store.PathFor(file) + ")";
-        return outcome;
-    }
+                     RetryNotice& notice, const std::string& file, bool force) {
     try {
         const std::string document = ReadWholeFile(file);
+        const PreviousOutput previous = store.Inspect(file, document);
+        if (previous.state == PreviousOutput::kDone) {
+            FileOutcome outcome;
+            outcome.attempted = true;
+            outcome.record = {{"file", file},
+                              {"result", "skipped"},
+                              {"uuid", previous.uuid},
+                              {"output", store.PathFor(file)}};
+            outcome.text = "skipped  " + file + "  " + previous.uuid + "  (already in " +
+                           store.PathFor(file) + ")";
+            return outcome;
+        }
+        if (previous.state == PreviousOutput::kStale && !force) {
+            return Failed(file, kExitLocalError,
+                          "stale output: " + store.PathFor(file) +
+                              " holds another document than this input stamped; both are left "
+                              "as they are (remove it, or give --force to stamp again and "
+                              "replace it)");
+        }
+        RequireUtf8(file, document);
         const DetectedDocument detected = DetectDocument(document);
         if (detected.Stamped) {
             return Failed(file, kExitLocalError,
@@ -73,12 +93,18 @@ FileOutcome StampOne(const Connection& connection, const StampOutputStore& store
         request.DocumentType = detected.Type;
         request.XmlString = document;
         CFDI33::StampingRequestResult result;
-        const CFDI33::StatusCodeInfo status =
-            CFDI33::StampingManager::StampCFDI(connection.context, request, &result);
+        CFDI33::StatusCodeInfo status;
+        {
+            const RetryNotice::Call call(notice);
+            status = CFDI33::StampingManager::StampCFDI(connection.context, request, &result);
+        }
         if (const ExitCode code = JudgeServiceCall(status, result); code != kExitOk) {
             Record fields;
             AddOutcomeFields(fields, status, result);
-            return Failed(file, code, DescribeFailure(status, result), std::move(fields));
+            FileOutcome outcome =
+                Failed(file, code, DescribeFailure(status, result), std::move(fields));
+            outcome.transport_failure = status.Code == CFDI33::TRANSIENT_HTTP_ERROR;
+            return outcome;
         }
         if ((result.ResponseKind != CFDI33::TFD_1_1 && result.ResponseKind != CFDI33::TFD_1_0) ||
             result.Stamp.UUID.empty()) {
@@ -90,6 +116,7 @@ FileOutcome StampOne(const Connection& connection, const StampOutputStore& store
         store.Write(file, stamped);
 
         FileOutcome outcome;
+        outcome.attempted = true;
         outcome.record = {{"file", file},
                           {"result", "stamped"},
                           {"type", detected.Label},
@@ -108,11 +135,22 @@ FileOutcome StampOne(const Connection& connection, const StampOutputStore& store
     }
 }
 
-void PrintSummary(RecordPrinter& printer, const std::vector<FileOutcome>& outcomes) {
-    size_t stamped = 0, skipped = 0;
+// Why a batch ended before its last document; empty when it did not.
+struct BatchStop {
+    std::string reason;
+    bool interrupted = false;
+};
+
+void PrintSummary(RecordPrinter& printer, const std::vector<FileOutcome>& outcomes,
+                  const BatchStop& stop) {
+    size_t stamped = 0, skipped = 0, not_attempted = 0;
     std::vector<Record> failures;
     std::string failure_text;
     for (const FileOutcome& o : outcomes) {
+        if (!o.attempted) {
+            ++not_attempted;
+            continue;
+        }
         const std::string& result = std::get<std::string>(FindField(o.record, "result")->Get());
         if (result == "stamped") ++stamped;
         if (result == "skipped") ++skipped;
@@ -121,45 +159,103 @@ void PrintSummary(RecordPrinter& printer, const std::vector<FileOutcome>& outcom
             failure_text += "  " + o.failure + "\n";
         }
     }
+    const size_t failed = failures.size();
     Record summary{{"summary", "stamp"},
                    {"total", static_cast<uint64_t>(outcomes.size())},
                    {"stamped", static_cast<uint64_t>(stamped)},
                    {"skipped", static_cast<uint64_t>(skipped)},
-                   {"failed", static_cast<uint64_t>(failures.size())},
+                   {"failed", static_cast<uint64_t>(failed)},
+                   {"not_attempted", static_cast<uint64_t>(not_attempted)},
+                   {"interrupted", stop.interrupted},
+                   {"stopped", stop.reason.empty() ? Value() : Value(stop.reason)},
                    {"failures", std::move(failures)}};
     std::string text = std::to_string(outcomes.size()) +
                        " document(s): " + std::to_string(stamped) + " stamped, " +
-                       std::to_string(skipped) + " skipped, " +
-                       std::to_string(outcomes.size() - stamped - skipped) + " failed";
+                       std::to_string(skipped) + " skipped, " + std::to_string(failed) + " failed";
+    if (not_attempted > 0) text += ", " + std::to_string(not_attempted) + " not attempted";
     if (!failure_text.empty()) text += "\nFailures:\n" + failure_text;
+    if (!stop.reason.empty()) {
+        text += (failure_text.empty() ? "\n" : "") + stop.reason +
+                ": run the same command again to resume";
+    }
     printer.Print(summary, text);
 }
 
+// The batch stops after this many documents in a row that could not reach the
+// service: the next ones would only wait through the same retries.
+constexpr int kTransportFailuresToStop = 3;
+
+void RequireReachable(const Connection& connection) {
+    // Through a proxy the tool cannot see the service itself; the calls will tell.
+    if (!connection.context.ProxyHost.empty()) return;
+    const ServiceAddress address = ParseServiceAddress(connection.context.ServiceUrl);
+    if (const auto reason = ProbeService(address)) {
+        throw CliFailure(kExitStatusError, "the service at " + ShowAddress(address) +
+                                               " cannot be reached: " + *reason +
+                                               "; nothing was sent");
+    }
+}
+
 int RunStamp(const StampOptions& options) {
+    const InterruptWatch interrupt;
     const Connection connection = ResolveConnection(options.connection);
     if (const auto shared = FindSharedFileName(options.files)) {
         throw CliFailure(kExitUsage, "two input files are named " + *shared +
                                          ": their stamped documents would overwrite each other");
     }
+    for (const std::string& file : options.files) {
+        if (file == "-") {
+            throw CliFailure(kExitUsage,
+                             "stamp reads documents from files, whose names its outputs take; "
+                             "\"-\" (standard input) is not accepted");
+        }
+    }
+    if (const auto inside = FindInputInFolder(options.files, options.out)) {
+        throw CliFailure(kExitUsage, "--out " + options.out + " is the folder of the input " +
+                                         *inside +
+                                         ": the stamped documents would replace the inputs");
+    }
     const StampOutputStore store(options.out);
+    RequireReachable(connection);
     RecordPrinter printer(options.connection.json, std::cout);
+    const bool quiet = options.connection.quiet;
     ProgressLine progress(stderr, options.files.size());
+    RetryNotice notice(stderr, !quiet);
     std::vector<FileOutcome> outcomes(options.files.size());
 
+    int transport_failures_in_a_row = 0;  // guarded by RunBatch's one-at-a-time on_done
+    std::atomic<bool> give_up{false};
     RunBatch(
         options.files.size(), options.jobs,
-        [&](size_t index) { outcomes[index] = StampOne(connection, store, options.files[index]); },
+        [&](size_t index) {
+            outcomes[index] =
+                StampOne(connection, store, notice, options.files[index], options.force);
+        },
         [&](size_t index, size_t done) {
             progress.Clear();
-            printer.Print(outcomes[index].record, outcomes[index].text);
-            if (options.files.size() > 1) progress.Update(done);
-        });
+            // Quiet text output keeps the failures; JSON keeps every record.
+            if (!quiet || printer.Json() || outcomes[index].code != kExitOk)
+                printer.Print(outcomes[index].record, outcomes[index].text);
+            if (options.files.size() > 1 && !quiet) progress.Update(done);
+            transport_failures_in_a_row =
+                outcomes[index].transport_failure ? transport_failures_in_a_row + 1 : 0;
+            if (transport_failures_in_a_row >= kTransportFailuresToStop) give_up = true;
+        },
+        [&] { return give_up || interrupt.Requested(); });
     progress.Clear();
 
-    PrintSummary(printer, outcomes);
+    BatchStop stop;
+    if (interrupt.Requested()) {
+        stop.interrupted = true;
+        stop.reason = "interrupted";
+    } else if (give_up) {
+        stop.reason = "stopped after " + std::to_string(kTransportFailuresToStop) +
+                      " documents in a row could not reach the service";
+    }
+    PrintSummary(printer, outcomes, stop);
     ExitCode worst = kExitOk;
     for (const FileOutcome& o : outcomes) worst = std::max(worst, o.code);
-    return worst;
+    return stop.interrupted ? kExitInterrupted : worst;
 }
 
 }  // namespace
@@ -173,7 +269,10 @@ void AddStampCommand(CLI::App& app, int& exit_code) {
     command->add_option("files", options->files, "Documents to stamp")->required();
     command->add_option("-o,--out", options->out, "Folder for the stamped documents")->required();
     command->add_option("-j,--jobs", options->jobs, "Documents stamped at the same time")
-        ->check(CLI::Range(1, 64));
+        ->check(CLI::Range(1, 64))
+        ->capture_default_str();
+    command->add_flag("--force", options->force,
+                      "Stamp inputs whose file in --out holds another document, and replace it");
     AddConnectionOptions(*command, options->connection);
     command->callback([options, &exit_code] { exit_code = RunStamp(*options); });
 }

@@ -1,16 +1,54 @@
 #include "CliFailure.h"
 #include "Commands.h"
+#include "FailureReport.h"
 #include "LocaleSetup.h"
+#include "OutputOptions.h"
+#include "RecordPrinter.h"
 
 #include <CLI/CLI.hpp>
 
+#include <cstring>
 #include <iostream>
 
 namespace {
 
-bool IsSubcommand(CLI::App& app, const std::string& name) {
-    return !app.get_subcommands([&](CLI::App* command) { return command->get_name() == name; })
-                .empty();
+CLI::App* FindSubcommand(CLI::App& app, const std::string& name) {
+    const auto found =
+        app.get_subcommands([&](CLI::App* command) { return command->get_name() == name; });
+    return found.empty() ? nullptr : found.front();
+}
+
+// The subcommand named on the command line: options may come before it.
+std::string NamedSubcommand(CLI::App& app, int argc, char** argv) {
+    for (const CLI::App* command : app.get_subcommands()) return command->get_name();
+    for (int i = 1; i < argc; ++i) {
+        if (FindSubcommand(app, argv[i]) != nullptr) return argv[i];
+    }
+    return "cfdi33";
+}
+
+// Before the parse has counted it, for a command line that does not parse.
+bool JsonOnCommandLine(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--json") == 0) return true;
+    }
+    return false;
+}
+
+// cfdi33 help [SUBCOMMAND]
+int ShowHelp(CLI::App& app, int argc, char** argv) {
+    if (argc < 3) {
+        std::cout << app.help();
+        return cfdi33cli::kExitOk;
+    }
+    CLI::App* command = FindSubcommand(app, argv[2]);
+    if (command == nullptr || command->get_name() == "help") {
+        std::cerr << "cfdi33: unknown subcommand \"" << argv[2]
+                  << "\"\nRun cfdi33 help for the list.\n";
+        return cfdi33cli::kExitUsage;
+    }
+    std::cout << command->help("cfdi33");
+    return cfdi33cli::kExitOk;
 }
 
 }  // namespace
@@ -28,7 +66,10 @@ int main(int argc, char** argv) {
     app.footer(
         "Exit codes: 0 ok, 1 local error (file, document), 2 usage, 3 the service answered "
         "FAIL (or another result than SUCCESS), 4 the call ended with a status code other "
-        "than 0, 5 certificate, key or signing error.");
+        "than 0, 5 certificate, key or signing error, 6 the authority refused a document of the "
+        "request (its code and meaning are printed), 130 interrupted.\n"
+        "Run cfdi33 help SUBCOMMAND for the options of one.");
+    AddGlobalOutputFlags(app);
 
     int exit_code = kExitOk;
     AddStampCommand(app, exit_code);
@@ -36,10 +77,16 @@ int main(int argc, char** argv) {
     AddCancellationCommands(app, exit_code);
     AddResourceCommands(app, exit_code);
     AddCertCommand(app, exit_code);
+    app.add_subcommand("help", "Show the options of a subcommand: cfdi33 help SUBCOMMAND")
+        ->callback([&app] {
+            std::cout << app.get_formatter()->make_help(&app, "cfdi33", CLI::AppFormatMode::Normal);
+        });
 
-    if (argc > 1 && argv[1][0] != '-' && !IsSubcommand(app, argv[1])) {
-        std::cerr << "cfdi33: unknown subcommand \"" << argv[1]
-                  << "\"\nRun with --help for more information.\n";
+    if (argc > 1 && std::strcmp(argv[1], "help") == 0) return ShowHelp(app, argc, argv);
+    if (argc > 1 && argv[1][0] != '-' && FindSubcommand(app, argv[1]) == nullptr) {
+        ReportFailure(
+            std::cout, std::cerr, JsonOnCommandLine(argc, argv), "cfdi33", kExitUsage,
+            std::string("unknown subcommand \"") + argv[1] + "\"; run cfdi33 help for the list");
         return kExitUsage;
     }
     try {
@@ -47,15 +94,20 @@ int main(int argc, char** argv) {
     } catch (const CLI::Success& done) {
         return app.exit(done);
     } catch (const CLI::ParseError& error) {
+        if (JsonRequested(app) || JsonOnCommandLine(argc, argv)) {
+            std::cout << ToJson(FailureRecord(NamedSubcommand(app, argc, argv), kExitUsage,
+                                              error.what()))
+                      << std::endl;
+        }
         app.exit(error);
         return kExitUsage;
     } catch (const CliFailure& failure) {
-        std::cout.flush();
-        std::cerr << "cfdi33: " << failure.what() << '\n';
+        ReportFailure(std::cout, std::cerr, JsonRequested(app), NamedSubcommand(app, argc, argv),
+                      failure);
         return failure.Code();
     } catch (const std::exception& error) {
-        std::cout.flush();
-        std::cerr << "cfdi33: " << error.what() << '\n';
+        ReportFailure(std::cout, std::cerr, JsonRequested(app), NamedSubcommand(app, argc, argv),
+                      kExitLocalError, error.what());
         return kExitLocalError;
     }
     return exit_code;

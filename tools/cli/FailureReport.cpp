@@ -1,0 +1,24 @@
+#include "FailureReport.h"
+
+#include "RecordPrinter.h"
+
+namespace cfdi33cli {
+
+Record FailureRecord(const std::string& operation, ExitCode code, const std::string& message,
+                     const Record& fields) {
+    Record record{{"operation", operation},
+                  {"result", "failed"},
+                  {"exit_code", static_cast<int>(code)},
+                  {"error", message}};
+    record.insert(record.end(), fields.begin(), fields.end());
+    return record;
+}
+
+void ReportFailure(std::ostream& out, std::ostream& err, bool json, const std::string& operation,
+                   ExitCode code, const std::string& message, const Record& fields) {
+    if (json) out << ToJson(FailureRecord(operation, code, message, fields)) << '\n';
+    out.flush();
+    err << "cfdi33: " << message << '\n';
+}
+
+}  // namespace cfdi33cli

@@ -1,0 +1,31 @@
+// How a command that fails says so: the message on stderr, and with --json
+// one object on stdout, so a script reading stdout gets an answer for every
+// outcome:
+//   {"operation":"rfc","result":"failed","exit_code":4,"error":"...", ...}
+// followed by the failure's own fields (for a service call: status,
+// status_name and message, or result_type and errors).
+#ifndef CFDI33_CLI_FAILUREREPORT_H
+#define CFDI33_CLI_FAILUREREPORT_H
+
+#include "CliFailure.h"
+#include "Record.h"
+
+#include <ostream>
+#include <string>
+
+namespace cfdi33cli {
+
+Record FailureRecord(const std::string& operation, ExitCode code, const std::string& message,
+                     const Record& fields = {});
+
+void ReportFailure(std::ostream& out, std::ostream& err, bool json, const std::string& operation,
+                   ExitCode code, const std::string& message, const Record& fields = {});
+
+inline void ReportFailure(std::ostream& out, std::ostream& err, bool json,
+                          const std::string& operation, const CliFailure& failure) {
+    ReportFailure(out, err, json, operation, failure.Code(), failure.what(), failure.Fields());
+}
+
+}  // namespace cfdi33cli
+
+#endif

@@ -1,0 +1,36 @@
+// SIGINT and SIGTERM during a batch: the first asks the batch to stop taking
+// documents, so those in flight finish and the summary is printed; a second
+// one ends the process at once.
+#ifndef CFDI33_CLI_INTERRUPTWATCH_H
+#define CFDI33_CLI_INTERRUPTWATCH_H
+
+#include <atomic>
+#include <csignal>
+#include <thread>
+
+namespace cfdi33cli {
+
+class InterruptWatch {
+public:
+    // Must be created before the threads of the batch, which inherit the
+    // blocked signals; only the watch's own thread receives them.
+    InterruptWatch();
+    ~InterruptWatch();
+    InterruptWatch(const InterruptWatch&) = delete;
+    InterruptWatch& operator=(const InterruptWatch&) = delete;
+
+    bool Requested() const { return requested_; }
+
+private:
+    void Wait();
+
+    sigset_t signals_{};
+    sigset_t previous_{};
+    std::atomic<bool> requested_{false};
+    std::atomic<bool> ending_{false};
+    std::thread waiter_;
+};
+
+}  // namespace cfdi33cli
+
+#endif
