@@ -36,6 +36,8 @@ int main(int argc, char** argv) {
     AddCancellationCommands(app, exit_code);
     AddResourceCommands(app, exit_code);
     AddCertCommand(app, exit_code);
+    AddSealCommand(app, exit_code);
+    AddVerifyCommand(app, exit_code);
 
     if (argc > 1 && argv[1][0] != '-' && !IsSubcommand(app, argv[1])) {
         std::cerr << "cfdi33: unknown subcommand \"" << argv[1]

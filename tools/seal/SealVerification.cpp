@@ -77,12 +77,9 @@ VerificationCheck CheckIssuerSeal(XmlDocument& document, const DocumentLayout& l
         return Passed("seal", std::string(layout.seal) +
                                   " verifies over the cadena original with the certificate " +
                                   certificate->Number());
-    return Failed("seal",
-                  "El resultado de la digestión debe ser igual al resultado de la "
-                  "desencripción del sello: " +
-                      std::string(layout.seal) +
-                      " does not verify over the cadena original with the certificate " +
-                      certificate->Number());
+    return Failed("seal", std::string(layout.seal) +
+                              " does not verify over the cadena original with the certificate " +
+                              certificate->Number());
 }
 
 VerificationReport VerifyDocument(std::string_view xml, const OriginalStrings& transforms,
