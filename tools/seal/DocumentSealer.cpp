@@ -57,17 +57,21 @@ std::optional<std::time_t> ParseDocumentDate(const std::string& text) {
 
 SealedDocument SealDocument(std::string_view xml, const Certificate& certificate, EVP_PKEY* key,
                             const OriginalStrings& transforms) {
-    // The cadena original is made from the very bytes that will be written.
     const std::string number = certificate.Number();
-    XmlDocument probe = XmlDocument::Parse(xml);
-    const DocumentLayout& layout = LayoutOf(probe.Root());
+    const std::string der = certificate.DerBase64();
+    XmlDocument document = XmlDocument::Parse(xml);
+    xmlNode* root = document.Root();
+    const DocumentLayout& layout = LayoutOf(root);
     if (layout.kind == DocumentKind::FiscalStamp11)
         throw SealError(SealError::Kind::Document,
                         "a fiscal stamp is sealed by the stamping service, not by the issuer");
+    // The same two values go into the text and the tree the cadena original is
+    // made from: digits and base64 read back exactly as written, so the tree
+    // is what parsing the written text would give.
     std::string text = SetRootAttribute(xml, layout.certificate_number, number);
-    text = SetRootAttribute(text, layout.certificate, certificate.DerBase64());
-    XmlDocument document = XmlDocument::Parse(text);
-    const xmlNode* root = document.Root();
+    text = SetRootAttribute(text, layout.certificate, der);
+    SetAttribute(root, layout.certificate_number, number);
+    SetAttribute(root, layout.certificate, der);
 
     if (HasFiscalStamp(root))
         throw SealError(SealError::Kind::Document,

@@ -56,6 +56,12 @@ std::string AttributeOf(const xmlNode* element, const char* name) {
     return value ? reinterpret_cast<const char*>(value.get()) : std::string();
 }
 
+void SetAttribute(xmlNode* element, const char* name, const std::string& value) {
+    if (xmlSetProp(element, reinterpret_cast<const xmlChar*>(name),
+                   reinterpret_cast<const xmlChar*>(value.c_str())) == nullptr)
+        throw SealError(SealError::Kind::Document, std::string("cannot set ") + name);
+}
+
 xmlNode* ChildElement(const xmlNode* parent, const char* local_name) {
     if (parent == nullptr) return nullptr;
     for (xmlNode* child = parent->children; child != nullptr; child = child->next)

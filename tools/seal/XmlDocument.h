@@ -35,6 +35,9 @@ std::string NamespaceOf(const xmlNode* element);
 bool HasAttribute(const xmlNode* element, const char* name);
 std::string AttributeOf(const xmlNode* element, const char* name);
 
+// Sets (or adds) the attribute without a namespace.
+void SetAttribute(xmlNode* element, const char* name, const std::string& value);
+
 // The first child element with this local name (any namespace), or null.
 xmlNode* ChildElement(const xmlNode* parent, const char* local_name);
 
