@@ -247,6 +247,20 @@ TEST(SandboxStamping, WithTheSealCheckOffAnEditedDocumentIsStamped) {
     EXPECT_EQ(reply.at("ResultType").as_string(), "SUCCESS") << reply.serialize();
 }
 
+TEST(SandboxStamping, DoesNotStartWithoutItsTransforms) {
+    auto options = TestOptions();
+    options.seal_check.transforms_folder = ::testing::TempDir() + "/no-transforms-here";
+    try {
+        sandbox::Sandbox sandbox(options);
+        ADD_FAILURE() << "started";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find("no-transforms-here"), std::string::npos)
+            << error.what();
+    }
+    options.seal_check.enabled = false;
+    EXPECT_NO_THROW(sandbox::Sandbox{options});
+}
+
 TEST(SandboxStamping, MalformedBodiesAreRefusedBeforeAnyDocumentIsRead) {
     RunningSandbox sandbox;
     HttpResult not_json = sandbox.PostRaw("/api/Stamping", "{not json");

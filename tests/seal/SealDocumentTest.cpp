@@ -119,6 +119,7 @@ TEST(SealDocument, SixteenThreadsSealingAtOnceGetWhatOneThreadGets) {
     const seal::Certificate certificate = CsdCertificate();
     const std::string sample33 = Sample("cfdi33-sealed-EKU9003173C9");
     std::vector<std::string> inputs;
+    inputs.reserve(16);
     for (int i = 0; i < 16; ++i)
         inputs.push_back(Replaced(WithoutAttribute(Sample(kUnsealed), "Sello"),
                                   "Folio=\"0000123456\"", "Folio=\"" + std::to_string(i) + "\""));

@@ -9,7 +9,6 @@
 #include <openssl/pem.h>
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 namespace cfdi33::seal {
@@ -36,7 +35,7 @@ std::time_t ToTime(const ASN1_TIME* time) {
 int PasswordCallback(char* buffer, int size, int, void* user) {
     const auto& password = *static_cast<const std::string*>(user);
     if (password.size() > static_cast<size_t>(size)) return -1;
-    std::memcpy(buffer, password.data(), password.size());
+    password.copy(buffer, password.size());
     return static_cast<int>(password.size());
 }
 

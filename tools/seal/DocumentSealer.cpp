@@ -9,7 +9,7 @@
 namespace cfdi33::seal {
 namespace {
 
-constexpr long kCentralMexicoOffsetSeconds = -6 * 3600;
+constexpr long kCentralMexicoOffsetSeconds = -6L * 3600;
 
 std::string UtcText(std::time_t time) {
     std::tm parts{};

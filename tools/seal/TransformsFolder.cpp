@@ -25,7 +25,7 @@ bool IsFolder(const std::string& path) {
 }  // namespace
 
 std::string DefaultTransformsFolder() {
-    const std::string beside = ProgramFolder() + "/../" + CFDI33_SEAL_INSTALLED_TRANSFORMS;
+    std::string beside = ProgramFolder() + "/../" + CFDI33_SEAL_INSTALLED_TRANSFORMS;
     if (IsFolder(beside)) return beside;
     return CFDI33_SEAL_SOURCE_TRANSFORMS;
 }
