@@ -122,13 +122,13 @@ void InstallOnce() {
 std::string CanonicalFolder(const std::string& folder) { return RealPath(folder); }
 
 TransformFence::TransformFence(std::string folder)
-    : folder_(std::move(folder)),
-      outer_(current_fence),
-      saved_structured_context_(xmlStructuredErrorContext),
-      saved_structured_handler_(xmlStructuredError),
-      saved_generic_context_(xmlGenericErrorContext),
-      saved_generic_handler_(xmlGenericError) {
+    : folder_(std::move(folder)), outer_(current_fence) {
+    // libxml2 must be initialised before any thread touches its error state.
     InstallOnce();
+    saved_structured_context_ = xmlStructuredErrorContext;
+    saved_structured_handler_ = xmlStructuredError;
+    saved_generic_context_ = xmlGenericErrorContext;
+    saved_generic_handler_ = xmlGenericError;
     current_fence = this;
     current_folder = &folder_;
     xmlSetStructuredErrorFunc(nullptr, StructuredMessage);

@@ -42,10 +42,10 @@ private:
     std::string folder_;
     std::string messages_;
     TransformFence* outer_;
-    void* saved_structured_context_;
-    xmlStructuredErrorFunc saved_structured_handler_;
-    void* saved_generic_context_;
-    xmlGenericErrorFunc saved_generic_handler_;
+    void* saved_structured_context_ = nullptr;
+    xmlStructuredErrorFunc saved_structured_handler_ = nullptr;
+    void* saved_generic_context_ = nullptr;
+    xmlGenericErrorFunc saved_generic_handler_ = nullptr;
 };
 
 // The folder as an absolute path without symbolic links; empty when it does
