@@ -238,6 +238,13 @@ TEST(SandboxStamping, RefusesDocumentsWhoseSealNoLongerMatchesAsTheAuthorityDoes
 }
 
 TEST(SandboxStamping, WithTheSealCheckOffAnEditedDocumentIsStamped) {
+    int exit_code = -1;
+    const char* argv[] = {"cfdi33-sandbox", "--no-seal-check"};
+    const auto parsed = sandbox::ParseCommandLine(2, const_cast<char**>(argv), exit_code);
+    ASSERT_TRUE(parsed);
+    EXPECT_FALSE(parsed->seal_check.enabled);
+    EXPECT_TRUE(TestOptions().seal_check.enabled);
+
     auto options = TestOptions();
     options.seal_check.enabled = false;
     RunningSandbox sandbox(options);
