@@ -44,6 +44,14 @@ protected:
     const std::string sample_ = ReadFile(Fixture("cfdi/cfdi40-sealed-unstamped-EKU9003173C9.xml"));
 };
 
+TEST_F(SealProgram, HelpOfBothSubcommands) {
+    for (const char* command : {"seal", "verify"}) {
+        const ProgramRun run = Cli({command, "--help"});
+        EXPECT_EQ(run.exit_code, 0) << command;
+        EXPECT_NE(run.out.find(std::string("cfdi33 ") + command), std::string::npos) << run.out;
+    }
+}
+
 TEST_F(SealProgram, SealsTheUnsealedSampleToTheVerySameBytes) {
     const ProgramRun run = Seal(folder_.Write("in.xml", WithoutSello(sample_)));
     ASSERT_EQ(run.exit_code, 0) << run.err;
