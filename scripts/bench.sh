@@ -84,9 +84,12 @@ awk -v sign="$sign" -v floor="$floor" 'BEGIN {
         sign / 1000, floor / 1000, ratio, ratio <= 1.3 ? "yes" : "no" }' >>"$rows"
 
 echo "bench: sealing" >&2
-"$build_dir/bench/seal/seal_bench" --benchmark_format=csv --benchmark_min_time=1 >"$work/seal.csv" 2>/dev/null
-seal=$(nanoseconds "$work/seal.csv" BM_Seal/real_time)
-floor=$(nanoseconds "$work/seal.csv" BM_Floor/real_time)
+# Interleaved repetitions, medians: both see the same load on a shared machine.
+"$build_dir/bench/seal/seal_bench" --benchmark_format=csv --benchmark_min_time=0.3 \
+    --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true \
+    --benchmark_report_aggregates_only=true >"$work/seal.csv" 2>/dev/null
+seal=$(nanoseconds "$work/seal.csv" BM_Seal/real_time_median)
+floor=$(nanoseconds "$work/seal.csv" BM_Floor/real_time_median)
 awk -v seal="$seal" -v floor="$floor" 'BEGIN {
     ratio = seal / floor
     printf "seal documents/s, CFDI 4.0 (vs libxslt + OpenSSL floor)\t%.1f\t%.1f\t%.3f\t<= 1.2 (time)\t%s\n",
