@@ -13,7 +13,7 @@ fi
 build_dir=$1
 sandbox_program="$build_dir/tools/sandbox/cfdi33-sandbox"
 for program in "$sandbox_program" "$build_dir/bench/call_bench" "$build_dir/bench/reply_bench" \
-               "$build_dir/bench/signing/signing_bench"; do
+               "$build_dir/bench/signing/signing_bench" "$build_dir/bench/seal/seal_bench"; do
     [[ -x $program ]] || { echo "bench: $program is missing; build with -DCFDI33_BUILD_BENCH=ON" >&2; exit 1; }
 done
 
@@ -82,6 +82,18 @@ awk -v sign="$sign" -v floor="$floor" 'BEGIN {
     ratio = sign / floor
     printf "sign_file us per call (vs OpenSSL floor)\t%.1f\t%.1f\t%.3f\t<= 1.3\t%s\n",
         sign / 1000, floor / 1000, ratio, ratio <= 1.3 ? "yes" : "no" }' >>"$rows"
+
+echo "bench: sealing" >&2
+# Interleaved repetitions, medians: both see the same load on a shared machine.
+"$build_dir/bench/seal/seal_bench" --benchmark_format=csv --benchmark_min_time=0.3 \
+    --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true \
+    --benchmark_report_aggregates_only=true >"$work/seal.csv" 2>/dev/null
+seal=$(nanoseconds "$work/seal.csv" BM_Seal/real_time_median)
+floor=$(nanoseconds "$work/seal.csv" BM_Floor/real_time_median)
+awk -v seal="$seal" -v floor="$floor" 'BEGIN {
+    ratio = seal / floor
+    printf "seal documents/s, CFDI 4.0 (vs libxslt + OpenSSL floor)\t%.1f\t%.1f\t%.3f\t<= 1.2 (time)\t%s\n",
+        1e9 / seal, 1e9 / floor, ratio, ratio <= 1.2 ? "yes" : "no" }' >>"$rows"
 
 echo
 echo "machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'), $(date -u +%Y-%m-%dT%H:%MZ)"

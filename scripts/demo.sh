@@ -26,11 +26,19 @@ run() {
   printf '$ cfdi33'; for a in "$@"; do printf ' %s' "$a"; done; printf '\n'
   "$CLI" "$@" || { status=$?; echo "demo: step failed with exit code $status" >&2; exit "$status"; }
 }
+# A step that must be refused: it succeeds only when the command fails.
+run_refused() {
+  printf '$ cfdi33'; for a in "$@"; do printf ' %s' "$a"; done; printf '\n'
+  status=0
+  "$CLI" "$@" || status=$?
+  [ "$status" -ne 0 ] || { echo "demo: this step should have been refused" >&2; exit 1; }
+  echo "(refused with exit code $status, as it should be)"
+}
 
 say "Start the sandbox service on 127.0.0.1 with a token file"
 printf 'demo-token-%s\n' "$$" > "$WORK/token"
 mkfifo "$WORK/sandbox.out"
-"$SANDBOX" --listen 127.0.0.1:0 --token-file "$WORK/token" > "$WORK/sandbox.out" &
+"$SANDBOX" --listen 127.0.0.1:0 --token-file "$WORK/token" --stamp-cert-out "$WORK/stamp-cert.pem" > "$WORK/sandbox.out" &
 SANDBOX_PID=$!
 exec 3< "$WORK/sandbox.out"
 read -r URL <&3
@@ -45,15 +53,34 @@ cp "$CSD/password.txt" "$WORK/password"
 say "Inspect the issuer's CSD and check that key and password fit"
 run cert "$CSD/EKU9003173C9_30001000000500003416.cer" --key "$CSD/EKU9003173C9_30001000000500003416.key" --password-file "$WORK/password"
 
-say "Stamp the sample documents (CFDI 4.0 and 3.3)"
-mkdir -p "$WORK/in"
-cp "$FIXTURES/cfdi/cfdi40-sealed-unstamped-EKU9003173C9.xml" "$WORK/in/invoice-40.xml"
-# The 3.3 sample carries a stamp of its own that is not genuine: drop it first.
-sed 's#<tfd:TimbreFiscalDigital[^>]*/>##' "$FIXTURES/cfdi/cfdi33-sealed-EKU9003173C9.xml" > "$WORK/in/invoice-33.xml"
+CER="$CSD/EKU9003173C9_30001000000500003416.cer"
+KEY="$CSD/EKU9003173C9_30001000000500003416.key"
+mkdir -p "$WORK/unsealed" "$WORK/in"
+# Unsealed invoices: the CFDI 4.0 sample without Sello, Certificado and NoCertificado.
+sed -e 's/ Sello="[^"]*"//' -e 's/ Certificado="[^"]*"//' -e 's/ NoCertificado="[^"]*"//' \
+  "$FIXTURES/cfdi/cfdi40-sealed-unstamped-EKU9003173C9.xml" > "$WORK/unsealed/invoice-40.xml"
 # An invoice to CACX7605101P8 above the acceptance threshold: its cancellation needs the receiver's answer.
 sed -e 's/Folio="0000123456"/Folio="DEMO-2"/' -e 's/Rfc="COSC8001137NA"/Rfc="CACX7605101P8"/' \
-  "$FIXTURES/cfdi/cfdi40-sealed-unstamped-EKU9003173C9.xml" > "$WORK/in/invoice-to-cacx.xml"
+  "$WORK/unsealed/invoice-40.xml" > "$WORK/unsealed/invoice-to-cacx.xml"
+
+say "Seal the unsealed invoices with the issuer's test CSD"
+run seal --cert "$CER" --key "$KEY" --password-file "$WORK/password" "$WORK/unsealed/invoice-40.xml" -o "$WORK/in/invoice-40.xml"
+run seal --cert "$CER" --key "$KEY" --password-file "$WORK/password" "$WORK/unsealed/invoice-to-cacx.xml" -o "$WORK/in/invoice-to-cacx.xml"
+run verify "$WORK/in/invoice-40.xml"
+
+say "Stamp them, with the CFDI 3.3 sample"
+# The 3.3 sample carries a stamp of its own that is not genuine: drop it first.
+sed 's#<tfd:TimbreFiscalDigital[^>]*/>##' "$FIXTURES/cfdi/cfdi33-sealed-EKU9003173C9.xml" > "$WORK/in/invoice-33.xml"
 run stamp "$TOKEN" --jobs 3 --out "$WORK/stamped" "$WORK/in/invoice-40.xml" "$WORK/in/invoice-33.xml" "$WORK/in/invoice-to-cacx.xml"
+
+say "Verify the stamped invoice: its seal, and the stamp with the sandbox's stamping certificate"
+run verify --stamp-cert "$WORK/stamp-cert.pem" "$WORK/stamped/invoice-40.xml"
+
+say "A copy whose receiver's name was changed after sealing: the sandbox refuses it"
+mkdir -p "$WORK/edited"
+sed 's/Nombre="Carlos Cortés Soto"/Nombre="Carlos Cortes Soto"/' "$WORK/in/invoice-40.xml" > "$WORK/edited/invoice-40.xml"
+run_refused verify "$WORK/edited/invoice-40.xml"
+run_refused stamp "$TOKEN" --out "$WORK/stamped-edited" "$WORK/edited/invoice-40.xml"
 
 say "Run it again: documents already stamped in --out are skipped"
 run stamp "$TOKEN" --out "$WORK/stamped" "$WORK/in/invoice-40.xml" "$WORK/in/invoice-33.xml" "$WORK/in/invoice-to-cacx.xml"

@@ -11,6 +11,7 @@ PACKAGES="
   libcpprest-dev libboost-dev libboost-system-dev
   libpugixml-dev libssl-dev
   xmlsec1 libxmlsec1-dev libxml2-dev libxml2-utils
+  libxslt1-dev xsltproc
   libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev libcurl4-openssl-dev

@@ -1,5 +1,7 @@
 #include "Sandbox.h"
 
+#include "DocumentSealer.h"
+
 #include <stdexcept>
 
 namespace cfdi33test {
@@ -31,7 +33,20 @@ std::string SampleDocument(const std::string& folio, const std::string& receiver
     xml = ReplaceFirst(xml, "Folio=\"0000123456\"", "Folio=\"" + folio + "\"");
     if (!receiver_rfc.empty())
         xml = ReplaceFirst(xml, "Rfc=\"COSC8001137NA\"", "Rfc=\"" + receiver_rfc + "\"");
-    return xml;
+    return SealWithIssuerCsd(xml);
+}
+
+std::string SealWithIssuerCsd(const std::string& xml) {
+    using namespace cfdi33::seal;
+    static const std::string stem = Fixture("csd/EKU9003173C9_30001000000500003416");
+    static const Certificate certificate = Certificate::FromFile(ReadFile(stem + ".cer"));
+    static const EvpPkeyHandle key = [] {
+        std::string password = ReadFile(Fixture("csd/password.txt"));
+        while (!password.empty() && (password.back() == '\n' || password.back() == '\r'))
+            password.pop_back();
+        return LoadPrivateKey(ReadFile(stem + ".key"), password);
+    }();
+    return SealDocument(xml, certificate, key.get(), SharedOriginalStrings()).xml;
 }
 
 std::string Sample33WithoutStamp() {

@@ -27,10 +27,14 @@ private:
     std::string url_;
 };
 
-// The sealed CFDI 4.0 sample with its Folio (and, when given, the receiver's
-// RFC) replaced, so each copy is a document of its own.
+// The CFDI 4.0 sample with its Folio (and, when given, the receiver's RFC)
+// replaced, so each copy is a document of its own, sealed again with its
+// issuer's test CSD.
 std::string SampleDocument(const std::string& folio,
                            const std::string& receiver_rfc = std::string());
+
+// The document sealed with EKU9003173C9's test CSD.
+std::string SealWithIssuerCsd(const std::string& xml);
 
 // The CFDI 3.3 sample without the TimbreFiscalDigital it came with.
 std::string Sample33WithoutStamp();

@@ -1,5 +1,6 @@
 #include "SandboxFixture.h"
 
+#include "DocumentSealer.h"
 #include "Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,13 @@ void Replace(std::string& text, const std::string& from, const std::string& to) 
     auto at = text.find(from);
     if (at == std::string::npos) throw std::runtime_error("sample lacks " + from);
     text.replace(at, from.size(), to);
+}
+
+std::string Password() {
+    std::string password = ReadFile(FixturePath("csd/password.txt"));
+    while (!password.empty() && (password.back() == '\n' || password.back() == '\r'))
+        password.pop_back();
+    return password;
 }
 
 web::json::value AdditionalInformation() {
@@ -75,7 +83,16 @@ std::string SampleCfdi40(const std::string& receiver_rfc, const std::string& fol
     std::string xml = ReadFile(FixturePath("cfdi/cfdi40-sealed-unstamped-EKU9003173C9.xml"));
     Replace(xml, "Rfc=\"COSC8001137NA\"", "Rfc=\"" + receiver_rfc + "\"");
     Replace(xml, "Folio=\"0000123456\"", "Folio=\"" + folio + "\"");
-    return xml;
+    return SealWithIssuerCsd(xml);
+}
+
+std::string SealWithIssuerCsd(const std::string& xml) {
+    static const std::string stem = FixturePath("csd/EKU9003173C9_30001000000500003416");
+    static const seal::Certificate certificate =
+        seal::Certificate::FromFile(ReadFile(stem + ".cer"));
+    static const seal::EvpPkeyHandle key =
+        seal::LoadPrivateKey(ReadFile(stem + ".key"), Password());
+    return seal::SealDocument(xml, certificate, key.get(), seal::SharedOriginalStrings()).xml;
 }
 
 std::string FirstDocument(const web::json::value& reply) {

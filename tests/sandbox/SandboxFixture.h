@@ -40,10 +40,13 @@ web::json::value DocumentBody(const std::string& document_type, const std::strin
 web::json::value InformationBody(const std::string& data_type, const web::json::value& body,
                                  const std::string& token = kToken);
 
-// The sealed CFDI 4.0 sample, with another receiver and folio when asked:
-// each folio gives a distinct document (the sandbox does not recompute seals).
+// The CFDI 4.0 sample, with another receiver and folio when asked (each
+// folio gives a distinct document), sealed again with its issuer's test CSD.
 std::string SampleCfdi40(const std::string& receiver_rfc = "COSC8001137NA",
                          const std::string& folio = "0000123456");
+
+// The document sealed with EKU9003173C9's test CSD.
+std::string SealWithIssuerCsd(const std::string& xml);
 
 // The first response document of a "SUCCESS" reply, or empty.
 std::string FirstDocument(const web::json::value& reply);

@@ -196,6 +196,78 @@ TEST(SandboxStamping, RefusesMalformedAndMismatchedDocumentsWithTheirErrorCodes)
     }
 }
 
+TEST(SandboxStamping, RefusesDocumentsWhoseSealNoLongerMatchesAsTheAuthorityDoes) {
+    RunningSandbox sandbox;
+    const std::string sealed = SampleCfdi40();
+    std::string v33 = ReadFile(FixturePath("cfdi/cfdi33-sealed-EKU9003173C9.xml"));
+    v33.erase(v33.find("<tfd:TimbreFiscalDigital"),
+              v33.find("/>", v33.find("<tfd:TimbreFiscalDigital")) + 2 -
+                  v33.find("<tfd:TimbreFiscalDigital"));
+    const std::vector<RejectedDocument> cases = {
+        {"receiver's name changed after sealing", "CFDI_4_0",
+         Replaced(sealed, "Nombre=\"Carlos Cortés Soto\"", "Nombre=\"Carlos Cortes Soto\""),
+         "CFDI40102"},
+        // UTF-8 read as Latin-1 and written out again as UTF-8.
+        {"accent re-encoded twice", "CFDI_4_0", Replaced(sealed, "Cortés", "Cort\xC3\x83\xC2\xA9s"),
+         "CFDI40102"},
+        {"accent decomposed", "CFDI_4_0", Replaced(sealed, "Cortés", "Corte\xCC\x81s"),
+         "CFDI40102"},
+        {"seal of another document", "CFDI_4_0",
+         Replaced(sealed, "Sello=\"" + SealOf(sealed),
+                  "Sello=\"" + SealOf(SampleCfdi40("COSC8001137NA", "other"))),
+         "CFDI40102"},
+        {"3.3 total changed", "CFDI_3_3", Replaced(v33, " Total=\"", " Total=\"1"), "CFDI33102"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto reply = sandbox.Post("/api/Stamping", DocumentBody(c.document_type, c.xml)).Json();
+        EXPECT_EQ(reply.at("ResultType").as_string(), "FAIL");
+        ASSERT_EQ(FirstErrorCode(reply), c.code) << reply.serialize();
+        const auto& record = reply.at("ErrorMessages").at(0);
+        EXPECT_EQ(record.at("Message").as_string(),
+                  "El resultado de la digestión debe ser igual al resultado de la desencripción "
+                  "del sello.");
+        EXPECT_NE(record.at("Detail").as_string().find("does not verify"), std::string::npos);
+        EXPECT_EQ(reply.at("LicenseInfo").at("InformacionSaldo").as_string(), "1000");
+    }
+    // Sealed again after the edit, the same document is stamped.
+    const std::string resealed = SealWithIssuerCsd(
+        Replaced(sealed, "Nombre=\"Carlos Cortés Soto\"", "Nombre=\"Carlos Cortes Soto\""));
+    auto reply = sandbox.Post("/api/Stamping", DocumentBody("CFDI_4_0", resealed)).Json();
+    EXPECT_EQ(reply.at("ResultType").as_string(), "SUCCESS") << reply.serialize();
+}
+
+TEST(SandboxStamping, WithTheSealCheckOffAnEditedDocumentIsStamped) {
+    int exit_code = -1;
+    const char* argv[] = {"cfdi33-sandbox", "--no-seal-check"};
+    const auto parsed = sandbox::ParseCommandLine(2, const_cast<char**>(argv), exit_code);
+    ASSERT_TRUE(parsed);
+    EXPECT_FALSE(parsed->seal_check.enabled);
+    EXPECT_TRUE(TestOptions().seal_check.enabled);
+
+    auto options = TestOptions();
+    options.seal_check.enabled = false;
+    RunningSandbox sandbox(options);
+    const std::string edited =
+        Replaced(SampleCfdi40(), "Nombre=\"Carlos Cortés Soto\"", "Nombre=\"Carlos Cortes\"");
+    auto reply = sandbox.Post("/api/Stamping", DocumentBody("CFDI_4_0", edited)).Json();
+    EXPECT_EQ(reply.at("ResultType").as_string(), "SUCCESS") << reply.serialize();
+}
+
+TEST(SandboxStamping, DoesNotStartWithoutItsTransforms) {
+    auto options = TestOptions();
+    options.seal_check.transforms_folder = ::testing::TempDir() + "/no-transforms-here";
+    try {
+        sandbox::Sandbox sandbox(options);
+        ADD_FAILURE() << "started";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find("no-transforms-here"), std::string::npos)
+            << error.what();
+    }
+    options.seal_check.enabled = false;
+    EXPECT_NO_THROW(sandbox::Sandbox{options});
+}
+
 TEST(SandboxStamping, MalformedBodiesAreRefusedBeforeAnyDocumentIsRead) {
     RunningSandbox sandbox;
     HttpResult not_json = sandbox.PostRaw("/api/Stamping", "{not json");

@@ -12,6 +12,8 @@ void AddSignCommands(CLI::App& app, int& exit_code);          // sign-cancel, si
 void AddCancellationCommands(CLI::App& app, int& exit_code);  // cancel, answer, status, pending
 void AddResourceCommands(CLI::App& app, int& exit_code);      // rfc, exchange-rate, postal-date
 void AddCertCommand(CLI::App& app, int& exit_code);
+void AddSealCommand(CLI::App& app, int& exit_code);
+void AddVerifyCommand(CLI::App& app, int& exit_code);
 
 }  // namespace cfdi33cli
 

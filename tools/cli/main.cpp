@@ -77,6 +77,8 @@ int main(int argc, char** argv) {
     AddCancellationCommands(app, exit_code);
     AddResourceCommands(app, exit_code);
     AddCertCommand(app, exit_code);
+    AddSealCommand(app, exit_code);
+    AddVerifyCommand(app, exit_code);
     app.add_subcommand("help", "Show the options of a subcommand: cfdi33 help SUBCOMMAND")
         ->callback([&app] {
             std::cout << app.get_formatter()->make_help(&app, "cfdi33", CLI::AppFormatMode::Normal);

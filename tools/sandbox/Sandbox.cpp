@@ -66,8 +66,9 @@ Sandbox::Sandbox(const SandboxOptions& options)
             ExchangeRates::Parse(FileOr(options.rates_file, kEmbeddedExchangeRates)),
             PostalCodeZones::Parse(FileOr(options.postal_file, kEmbeddedPostalCodeZones))},
       faults_(MakeFaults(options)),
+      seal_check_(options.seal_check),
       stamping_(
-          store_, signer_, clock_,
+          store_, signer_, clock_, seal_check_,
           StampingSettings{options.rfc_prov_certif, options.leyenda, options.acceptance_threshold}),
       cancellation_(store_, clock_),
       information_(data_, clock_),

@@ -11,6 +11,7 @@
 #include "Router.h"
 #include "SandboxOptions.h"
 #include "SandboxStore.h"
+#include "SealCheck.h"
 #include "StampSigner.h"
 #include "StampingService.h"
 #include "TokenStore.h"
@@ -42,6 +43,7 @@ private:
     SandboxStore store_;
     InformationData data_;
     FaultPlan faults_;
+    SealCheck seal_check_;
     StampingService stamping_;
     CancellationService cancellation_;
     InformationService information_;

@@ -85,6 +85,7 @@ std::optional<SandboxOptions> ParseCommandLine(int argc, char** argv, int& exit_
     app.add_option("--fault-seed", options.fault_seed, "Seed of the @fraction faults")
         ->capture_default_str();
     app.add_option("--threads", options.threads, "Worker threads")->capture_default_str();
+    AddSealCheckOptions(app, options.seal_check);
 
     app.add_option("--max-connections", options.max_connections,
                    "Connections served at once; further ones wait to be accepted")

@@ -3,6 +3,8 @@
 #ifndef CFDI33_SANDBOX_SANDBOX_OPTIONS_H
 #define CFDI33_SANDBOX_SANDBOX_OPTIONS_H
 
+#include "SealCheckOptions.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,6 +37,7 @@ struct SandboxOptions {
     std::vector<std::string> faults;
     uint64_t fault_seed = 0;
     unsigned threads = 4;
+    SealCheckOptions seal_check;
 
     // Connections
     unsigned max_connections = 256;

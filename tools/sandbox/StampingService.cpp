@@ -15,8 +15,12 @@ bool NeedsReceiverAcceptance(const std::string& voucher_type, const std::string&
 }
 
 StampingService::StampingService(SandboxStore& store, const StampSigner& signer, const Clock& clock,
-                                 StampingSettings settings)
-    : store_(store), signer_(signer), clock_(clock), settings_(std::move(settings)) {}
+                                 const SealCheck& seal_check, StampingSettings settings)
+    : store_(store),
+      signer_(signer),
+      clock_(clock),
+      seal_check_(seal_check),
+      settings_(std::move(settings)) {}
 
 web::json::value StampingService::Stamp(const std::string& account,
                                         const DocumentRequest& request) {
@@ -32,6 +36,7 @@ web::json::value StampingService::Stamp(const std::string& account,
         return reply;
     }
     const StampableDocument document = ReadStampableDocument(request.document_type, request.xml);
+    seal_check_.Require(request.xml);
 
     const std::time_t now = clock_.Now();
     FiscalStampData stamp;

@@ -5,6 +5,7 @@
 
 #include "Clock.h"
 #include "SandboxStore.h"
+#include "SealCheck.h"
 #include "StampSigner.h"
 #include "WireRequest.h"
 
@@ -23,7 +24,7 @@ struct StampingSettings {
 class StampingService {
 public:
     StampingService(SandboxStore& store, const StampSigner& signer, const Clock& clock,
-                    StampingSettings settings);
+                    const SealCheck& seal_check, StampingSettings settings);
 
     // The whole reply; throws RequestRejected for a document it refuses.
     web::json::value Stamp(const std::string& account, const DocumentRequest& request);
@@ -32,6 +33,7 @@ private:
     SandboxStore& store_;
     const StampSigner& signer_;
     const Clock& clock_;
+    const SealCheck& seal_check_;
     StampingSettings settings_;
 };
 

@@ -1,0 +1,136 @@
+// cfdi33 seal and cfdi33 verify without a service: what they write, what
+// they refuse and their exit codes.
+#include "ChildProcess.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace cfdi33test {
+namespace {
+
+const std::string kProgram = CFDI33_CLI_PROGRAM;
+const std::string kEku = Fixture("csd/EKU9003173C9_30001000000500003416");
+const std::string kCacx = Fixture("csd/CACX7605101P8_30001000000400002451");
+const std::string kPasswordFile = Fixture("csd/password.txt");
+const std::string kAuthorityStampCert =
+    Fixture("cfdi/sat-certs/SPR190613I52_30001000000500003456.cer");
+
+ProgramRun Cli(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), kProgram);
+    return RunProgram(arguments);
+}
+
+std::string WithoutSello(std::string xml) {
+    const auto at = xml.find(" Sello=\"");
+    return xml.erase(at, xml.find('"', at + 8) + 1 - at);
+}
+
+std::string Replaced(std::string xml, const std::string& from, const std::string& to) {
+    return xml.replace(xml.find(from), from.size(), to);
+}
+
+class SealProgram : public ::testing::Test {
+protected:
+    ProgramRun Seal(const std::string& input, const std::string& csd = kEku,
+                    const std::string& key_csd = kEku) {
+        return Cli({"seal", "--cert", csd + ".cer", "--key", key_csd + ".key", "--password-file",
+                    kPasswordFile, input, "-o", Output()});
+    }
+    std::string Output() const { return folder_.Path() + "/sealed.xml"; }
+
+    TemporaryFolder folder_;
+    const std::string sample_ = ReadFile(Fixture("cfdi/cfdi40-sealed-unstamped-EKU9003173C9.xml"));
+};
+
+TEST_F(SealProgram, HelpOfBothSubcommands) {
+    for (const char* command : {"seal", "verify"}) {
+        const ProgramRun run = Cli({command, "--help"});
+        EXPECT_EQ(run.exit_code, 0) << command;
+        EXPECT_NE(run.out.find(std::string("cfdi33 ") + command), std::string::npos) << run.out;
+    }
+}
+
+TEST_F(SealProgram, SealsTheUnsealedSampleToTheVerySameBytes) {
+    const ProgramRun run = Seal(folder_.Write("in.xml", WithoutSello(sample_)));
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(ReadFile(Output()).size(), sample_.size());
+    EXPECT_EQ(WithoutSello(ReadFile(Output())), WithoutSello(sample_));
+    EXPECT_NE(ReadFile(Output()).find(sample_.substr(sample_.find(" Sello=\""), 60)),
+              std::string::npos);
+    EXPECT_NE(run.out.find("certificate_number: 30001000000500003416"), std::string::npos);
+    EXPECT_TRUE(run.err.empty()) << run.err;
+
+    const ProgramRun verified = Cli({"verify", Output()});
+    EXPECT_EQ(verified.exit_code, 0) << verified.out;
+}
+
+TEST_F(SealProgram, RefusalsNameTheReasonAndEndWithTheirCodes) {
+    struct Case {
+        const char* name;
+        std::string xml;
+        std::string csd;
+        std::string key_csd;
+        int exit_code;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"another issuer's certificate", sample_, kCacx, kCacx, 5,
+         "the certificate belongs to CACX7605101P8"},
+        {"a key of another certificate", sample_, kEku, kCacx, 5, "key does not belong"},
+        {"already stamped", ReadFile(Fixture("cfdi/cfdi40-stamped-EKU9003173C9.xml")), kEku, kEku,
+         1, "already stamped"},
+        {"not XML", "<cfdi:Comprobante", kEku, kEku, 1, "not well-formed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProgramRun run = Seal(folder_.Write("in.xml", c.xml), c.csd, c.key_csd);
+        EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(Output()));
+    }
+    const ProgramRun no_password = Cli({"seal", "--cert", kEku + ".cer", "--key", kEku + ".key",
+                                        folder_.Write("in.xml", sample_), "-o", Output()});
+    EXPECT_EQ(no_password.exit_code, 2);
+}
+
+TEST_F(SealProgram, WarnsWhenTheCertificateWasNotValidAtFecha) {
+    const std::string early = Replaced(sample_, "Fecha=\"20", "Fecha=\"19");
+    const ProgramRun run = Seal(folder_.Write("in.xml", early));
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_NE(run.err.find("warning: the certificate was not valid at the document's date 19"),
+              std::string::npos)
+        << run.err;
+}
+
+TEST_F(SealProgram, VerifyReportsEachCheckAndFailsNamingTheOneThatBroke) {
+    const std::string stamped = ReadFile(Fixture("cfdi/cfdi40-stamped-EKU9003173C9.xml"));
+    const ProgramRun good =
+        Cli({"verify", "--stamp-cert", kAuthorityStampCert, folder_.Write("stamped.xml", stamped)});
+    EXPECT_EQ(good.exit_code, 0) << good.out;
+    for (const char* check : {"passed  seal:", "passed  certificate_number:",
+                              "passed  stamp_sello_cfd:", "passed  stamp_sello_sat:"})
+        EXPECT_NE(good.out.find(check), std::string::npos) << check << good.out;
+
+    const std::string edited = Replaced(stamped, "Nombre=\"", "Nombre=\"X");
+    const ProgramRun bad = Cli({"verify", "--json", "--stamp-cert", kAuthorityStampCert,
+                                folder_.Write("edited.xml", edited)});
+    EXPECT_EQ(bad.exit_code, 1);
+    EXPECT_NE(bad.out.find("\"valid\":false"), std::string::npos) << bad.out;
+    EXPECT_NE(bad.out.find("{\"check\":\"seal\",\"passed\":false"), std::string::npos) << bad.out;
+    EXPECT_NE(bad.out.find("{\"check\":\"stamp_sello_sat\",\"passed\":true"), std::string::npos)
+        << bad.out;
+
+    const ProgramRun no_stamp_cert = Cli({"verify", folder_.Path() + "/stamped.xml"});
+    EXPECT_EQ(no_stamp_cert.exit_code, 1);
+    EXPECT_NE(no_stamp_cert.out.find("--stamp-cert"), std::string::npos) << no_stamp_cert.out;
+
+    const ProgramRun unknown = Cli({"verify", folder_.Write("x.xml", "<a/>")});
+    EXPECT_EQ(unknown.exit_code, 1);
+    EXPECT_NE(unknown.err.find("not a document with a known cadena original"), std::string::npos)
+        << unknown.err;
+}
+
+}  // namespace
+}  // namespace cfdi33test

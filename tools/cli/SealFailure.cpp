@@ -1,0 +1,12 @@
+#include "SealFailure.h"
+
+namespace cfdi33cli {
+
+CliFailure SealFailure(const std::string& file, const cfdi33::seal::SealError& error) {
+    const ExitCode code = error.kind() == cfdi33::seal::SealError::Kind::Credentials
+                              ? kExitCsdError
+                              : kExitLocalError;
+    return CliFailure(code, file + ": " + error.what());
+}
+
+}  // namespace cfdi33cli

@@ -1,0 +1,20 @@
+// The options of the seal check the stamping path runs before it stamps.
+#ifndef CFDI33_SANDBOX_SEAL_CHECK_OPTIONS_H
+#define CFDI33_SANDBOX_SEAL_CHECK_OPTIONS_H
+
+#include <CLI/CLI.hpp>
+
+#include <string>
+
+namespace cfdi33::sandbox {
+
+struct SealCheckOptions {
+    bool enabled = true;
+    std::string transforms_folder;  // empty: the shipped transforms
+};
+
+void AddSealCheckOptions(CLI::App& app, SealCheckOptions& options);
+
+}  // namespace cfdi33::sandbox
+
+#endif

@@ -1,0 +1,45 @@
+// A CSD as the seal uses it: the certificate (its number is the ASCII digits
+// of the serial, its holder's RFC is in x500UniqueIdentifier) and the
+// encrypted private key.
+#ifndef CFDI33_SEAL_CSD_CREDENTIALS_H
+#define CFDI33_SEAL_CSD_CREDENTIALS_H
+
+#include "SealHandles.h"
+
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace cfdi33::seal {
+
+class Certificate {
+public:
+    // DER or PEM; throws SealError (credentials) when neither.
+    static Certificate FromFile(std::string_view bytes);
+    // The base64 DER of a document's Certificado; nothing when unreadable.
+    static std::optional<Certificate> FromBase64(std::string_view text);
+
+    // "30001000000500003416"; serials that are not ASCII digits in decimal.
+    std::string Number() const;
+    // Without the " / representative" part; empty when absent.
+    std::string Rfc() const;
+    std::string DerBase64() const;
+    std::time_t NotBefore() const;
+    std::time_t NotAfter() const;
+    EVP_PKEY* PublicKey() const { return X509_get0_pubkey(certificate_.get()); }
+
+private:
+    explicit Certificate(X509Handle certificate) : certificate_(std::move(certificate)) {}
+    X509Handle certificate_;
+};
+
+// PKCS#8 DER (encrypted with the password, as the authority issues it) or
+// PEM. Throws SealError (credentials) when it cannot be opened.
+EvpPkeyHandle LoadPrivateKey(std::string_view bytes, const std::string& password);
+
+bool KeyBelongsTo(const Certificate& certificate, EVP_PKEY* key);
+
+}  // namespace cfdi33::seal
+
+#endif

@@ -1,0 +1,24 @@
+// The one error the seal module raises. Its kind tells a caller what went
+// wrong: the document, the certificate or key, or the transforms themselves.
+#ifndef CFDI33_SEAL_SEAL_ERROR_H
+#define CFDI33_SEAL_SEAL_ERROR_H
+
+#include <stdexcept>
+#include <string>
+
+namespace cfdi33::seal {
+
+class SealError : public std::runtime_error {
+public:
+    enum class Kind { Document, Credentials, Transforms };
+
+    SealError(Kind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
+    Kind kind() const { return kind_; }
+
+private:
+    Kind kind_;
+};
+
+}  // namespace cfdi33::seal
+
+#endif

@@ -1,0 +1,43 @@
+// Checks a document's seals the way the tax authority does, each check on its
+// own so a report can say which one failed and why.
+#ifndef CFDI33_SEAL_SEAL_VERIFICATION_H
+#define CFDI33_SEAL_SEAL_VERIFICATION_H
+
+#include "CsdCredentials.h"
+#include "DocumentKind.h"
+#include "OriginalStrings.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cfdi33::seal {
+
+struct VerificationCheck {
+    std::string name;  // "seal", "certificate_number", "stamp_sello_cfd", ...
+    bool passed = false;
+    std::string reason;
+};
+
+struct VerificationReport {
+    std::string kind;  // "CFDI 4.0"
+    std::vector<VerificationCheck> checks;
+    bool AllPassed() const;
+};
+
+// The issuer's Sello against the cadena original with the embedded
+// certificate (a fiscal stamp's SelloSAT needs the stamping certificate).
+VerificationCheck CheckIssuerSeal(XmlDocument& document, const DocumentLayout& layout,
+                                  const OriginalStrings& transforms);
+
+// Every check that applies to the document: for an issuer's document its
+// seal and certificate number and, when it is stamped, the stamp; for a
+// standalone fiscal stamp the stamp alone. Without a stamping certificate the
+// stamp's SelloSAT counts as not passed. Throws SealError when the document
+// cannot be read or is of no known kind.
+VerificationReport VerifyDocument(std::string_view xml, const OriginalStrings& transforms,
+                                  const Certificate* stamp_certificate);
+
+}  // namespace cfdi33::seal
+
+#endif

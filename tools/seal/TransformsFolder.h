@@ -1,0 +1,16 @@
+// Where the shipped transforms are: installed beside the programs under
+// share/cfdi33/xslt, or in the source tree for programs run from the build.
+#ifndef CFDI33_SEAL_TRANSFORMS_FOLDER_H
+#define CFDI33_SEAL_TRANSFORMS_FOLDER_H
+
+#include <string>
+
+namespace cfdi33::seal {
+
+// <program folder>/../share/cfdi33/xslt when it exists, else the source
+// tree's folder.
+std::string DefaultTransformsFolder();
+
+}  // namespace cfdi33::seal
+
+#endif
