@@ -7,13 +7,13 @@
 #include <cpprest/http_client.h>
 
 #if !defined(_WIN32)
-#include <openssl/ssl.h>
-#include <openssl/x509_vfy.h>
+#include "transport/StrictHostName.h"
 #endif
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace CFDI33::Transport {
@@ -33,18 +33,6 @@ struct BodyCeiling {
     pplx::cancellation_token_source cancel;
 };
 
-#if !defined(_WIN32)
-// The client's own check falls back to the certificate's common name; OpenSSL
-// checks the host against the subject alternative names only.
-void CheckHostStrictly(boost::asio::ssl::context& context, const std::string& host) {
-    X509_VERIFY_PARAM* param = SSL_CTX_get0_param(context.native_handle());
-    X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NEVER_CHECK_SUBJECT);
-    if (X509_VERIFY_PARAM_set1_ip_asc(param, host.c_str()) != 1) {
-        X509_VERIFY_PARAM_set1_host(param, host.c_str(), host.size());
-    }
-}
-#endif
-
 http::client::http_client_config Configuration(const HttpPost& post,
                                                const TransportLimits& limits) {
     http::client::http_client_config config;
@@ -59,8 +47,11 @@ http::client::http_client_config Configuration(const HttpPost& post,
         config.set_proxy(proxy);
     }
 #if !defined(_WIN32)
+    // The client's own check falls back to the certificate's common name.
+    // OpenSSL refuses the setting only when memory is exhausted; the client
+    // then ends the request with the error.
     config.set_ssl_context_callback([host = post.host](boost::asio::ssl::context& context) {
-        CheckHostStrictly(context, host);
+        if (!RequireHostInSubjectAltNames(context.native_handle(), host)) throw std::bad_alloc();
     });
 #endif
     return config;

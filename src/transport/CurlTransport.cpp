@@ -2,11 +2,11 @@
 
 #include "core/RestServiceException.h"
 #include "transport/ReplyLimitError.h"
+#include "transport/StrictHostName.h"
 
 #include <CFDI33/CFDI33.h>
 
 #include <curl/curl.h>
-#include <openssl/ssl.h>
 
 #include <chrono>
 #include <memory>
@@ -80,11 +80,16 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
 }
 
 // Trust comes from OpenSSL's default locations, which honour SSL_CERT_FILE
-// and SSL_CERT_DIR, rather than from the paths libcurl was built with.
-CURLcode UseDefaultTrustStore(CURL*, void* ssl_ctx, void*) {
-    return SSL_CTX_set_default_verify_paths(static_cast<SSL_CTX*>(ssl_ctx)) == 1
-               ? CURLE_OK
-               : CURLE_SSL_CACERT_BADFILE;
+// and SSL_CERT_DIR, rather than from the paths libcurl was built with; the
+// host is checked against the subject alternative names only, where libcurl
+// would fall back to the common name of a certificate without them.
+CURLcode PrepareTls(CURL*, void* ssl_ctx, void* host) {
+    auto* context = static_cast<SSL_CTX*>(ssl_ctx);
+    if (SSL_CTX_set_default_verify_paths(context) != 1) return CURLE_SSL_CACERT_BADFILE;
+    if (!RequireHostInSubjectAltNames(context, *static_cast<const std::string*>(host))) {
+        return CURLE_SSL_CONNECT_ERROR;
+    }
+    return CURLE_OK;
 }
 
 template <class Value>
@@ -147,7 +152,8 @@ HttpReply CurlTransport::Post(const HttpPost& post, const BodyWanted& wanted) co
     Set(handle, CURLOPT_SSL_VERIFYHOST, 2L);
     Set(handle, CURLOPT_CAINFO, static_cast<const char*>(nullptr));
     Set(handle, CURLOPT_CAPATH, static_cast<const char*>(nullptr));
-    Set(handle, CURLOPT_SSL_CTX_FUNCTION, UseDefaultTrustStore);
+    Set(handle, CURLOPT_SSL_CTX_FUNCTION, PrepareTls);
+    Set(handle, CURLOPT_SSL_CTX_DATA, &post.host);
     Set(handle, CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(limits_.connect_timeout));
     Set(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
     Set(handle, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits_.idle_timeout.count()));
@@ -164,6 +170,11 @@ HttpReply CurlTransport::Post(const HttpPost& post, const BodyWanted& wanted) co
     if (transfer.headers_over_limit) throw ReplyLimitError("headers", limits_.max_header_bytes);
     if (transfer.body_over_limit || outcome == CURLE_FILESIZE_EXCEEDED) {
         throw ReplyLimitError("body", limits_.max_body_bytes);
+    }
+    // libcurl holds one header line at most CURL_MAX_HTTP_HEADER bytes long and
+    // reports a longer one as exhausted memory.
+    if (outcome == CURLE_OUT_OF_MEMORY && !transfer.body_wanted) {
+        throw ReplyLimitError("header line", CURL_MAX_HTTP_HEADER);
     }
     if (outcome == CURLE_WRITE_ERROR && transfer.body_wanted == false) return transfer.reply;
     if (outcome != CURLE_OK) {
