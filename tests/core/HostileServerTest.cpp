@@ -9,9 +9,8 @@
 #include "FloodingServer.h"
 #include "LoopbackServer.h"
 #include "PeakMemory.h"
+#include "ScopedEnvironment.h"
 #include "StatusMatchers.h"
-
-#include <stdlib.h>
 
 #include <string>
 
@@ -24,6 +23,7 @@ using cfdi33::testing::Flood;
 using cfdi33::testing::FloodingServer;
 using cfdi33::testing::LoopbackServer;
 using cfdi33::testing::PeakResidentMiB;
+using cfdi33::testing::ScopedEnvironment;
 using cfdi33::testing::ScriptedReply;
 using cfdi33::testing::StatusIs;
 using ::testing::HasSubstr;
@@ -160,7 +160,6 @@ void PrintTo(const CertificateCase& row, std::ostream* out) { *out << row.name; 
 
 class RefusedCertificateTest : public ::testing::TestWithParam<CertificateCase> {};
 
-// Each case runs in a process of its own, so the trust setting stays local.
 TEST_P(RefusedCertificateTest, SendsNothing) {
     const CertificateCase& row = GetParam();
     LoopbackServer::Options options;
@@ -173,7 +172,7 @@ TEST_P(RefusedCertificateTest, SendsNothing) {
     LoopbackServer other(LoopbackServer::Options{true, {}});
     const std::string trusted_file =
         row.trusted ? server.CertificateFile() : other.CertificateFile();
-    ASSERT_EQ(::setenv("SSL_CERT_FILE", trusted_file.c_str(), 1), 0);
+    const ScopedEnvironment trust("SSL_CERT_FILE", trusted_file);
 
     const std::string url =
         row.by_name ? "https://localhost:" + std::to_string(server.Port()) : server.BaseUrl();
@@ -221,7 +220,7 @@ TEST(AcceptedCertificateTest, NamesTheHostInItsSubjectAlternativeName) {
     ScriptedReply ok;
     ok.body = "{}";
     server.SetDefault(ok);
-    ASSERT_EQ(::setenv("SSL_CERT_FILE", server.CertificateFile().c_str(), 1), 0);
+    const ScopedEnvironment trust("SSL_CERT_FILE", server.CertificateFile());
 
     EXPECT_THAT(Call("https://localhost:" + std::to_string(server.Port())), StatusIs(0, ""));
     EXPECT_EQ(server.RequestCount(), 1u);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <chrono>
 #include <stdexcept>
 #include <thread>
 
@@ -67,6 +68,16 @@ bool ReadRequest(int fd, const std::atomic<bool>& stop) {
     return true;
 }
 
+bool PauseUnlessStopped(std::chrono::milliseconds pause, const std::atomic<bool>& stop) {
+    const auto end = std::chrono::steady_clock::now() + pause;
+    while (std::chrono::steady_clock::now() < end) {
+        if (stop) return false;
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+            end - std::chrono::steady_clock::now(), std::chrono::milliseconds(kPollMs)));
+    }
+    return true;
+}
+
 bool SendAll(int fd, const std::string& bytes, const std::atomic<bool>& stop) {
     std::size_t sent = 0;
     while (sent < bytes.size()) {
@@ -113,7 +124,7 @@ struct FloodingServer::Impl {
             ++requests;
             if (!SendAll(client.fd(), flood.head, stop)) continue;
             for (std::uint64_t sent = 0; sent < flood.filler_bytes; sent += flood.filler.size()) {
-                if (flood.pause.count() > 0) std::this_thread::sleep_for(flood.pause);
+                if (!PauseUnlessStopped(flood.pause, stop)) break;
                 if (!SendAll(client.fd(), flood.filler, stop)) break;
             }
         }
