@@ -3,6 +3,7 @@
 #include "core/AddressSecrets.h"
 #include "core/ExchangeAddress.h"
 #include "core/HttpStatusPolicy.h"
+#include "core/JsonText.h"
 #include "core/RestServiceException.h"
 #include "core/TextConversion.h"
 #include "platform/Pause.h"
@@ -61,7 +62,7 @@ StatusCodeInfo RestServiceBase::Exchange(const APIContext& context, const utilit
     StatusCodeInfo outcome{NOT_RUN, ""};
     try {
         Transport::HttpPost post = Internal::AddressPost(context, path, encoding);
-        post.body = Internal::WideToUtf8(BuildRequestBody(request, encoding).serialize());
+        post.body = Internal::WideToUtf8(Internal::JsonText(BuildRequestBody(request, encoding)));
         const Transport::HttpReply reply =
             Transport::MakeDefaultTransport()->Post(post, IsReadableReply);
         if (reply.failure) {

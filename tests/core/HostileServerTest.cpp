@@ -31,8 +31,9 @@ using ::testing::IsEmpty;
 using ::testing::Not;
 
 // Well above what the test process needs for itself (about 20 MiB) plus one
-// reply at the transport's 64 MiB ceiling, and far below what an unbounded
-// reply reaches in the same time.
+// reply at the transport's 32 MiB ceiling (about five times that under
+// AddressSanitizer, which keeps freed memory for a while), and far below what
+// an unbounded reply reaches in the same time.
 constexpr double kPeakMemoryBoundMiB = 256.0;
 
 class AnyReplyService : public CFDI33::Impl::RestServiceBase {
