@@ -10,8 +10,8 @@
 namespace CFDI33::Transport {
 
 struct TransportLimits {
-    std::size_t max_header_bytes = 256 * 1024;
-    std::size_t max_body_bytes = 32 * 1024 * 1024;
+    std::size_t max_header_bytes = std::size_t{256} * 1024;
+    std::size_t max_body_bytes = std::size_t{32} * 1024 * 1024;
     std::chrono::seconds connect_timeout{30};
     std::chrono::seconds idle_timeout{30};      // without any byte received
     std::chrono::seconds attempt_timeout{300};  // a slow drip ends here
