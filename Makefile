@@ -30,7 +30,9 @@ package: build
 
 bench:
 	$(MAKE) build BUILD_DIR=build-bench BUILD_TYPE=Release CMAKE_FLAGS="-DCFDI33_BUILD_BENCH=ON"
-	./scripts/bench.sh build-bench
+	$(MAKE) build BUILD_DIR=build-bench-cpprest BUILD_TYPE=Release \
+	  CMAKE_FLAGS="-DCFDI33_BUILD_BENCH=ON -DCFDI33_BUILD_TESTS=OFF -DCFDI33_HTTP_TRANSPORT=cpprest"
+	./scripts/bench.sh build-bench build-bench-cpprest
 
 fuzz:
 	./scripts/fuzz.sh build-fuzz 300

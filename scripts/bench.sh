@@ -1,29 +1,35 @@
 #!/usr/bin/env bash
 # Runs the benchmarks of a build made with CFDI33_BUILD_BENCH=ON and prints
-# the table of ratios; `make bench` calls it with its build directory.
-#   scripts/bench.sh BUILD_DIR
-# The call benchmarks run against a sandbox started here on 127.0.0.1 with a
-# fresh token; it is stopped by its pid when the script ends.
+# the table of ratios; `make bench` calls it with its build directories.
+#   scripts/bench.sh BUILD_DIR [SECOND_TRANSPORT_BUILD_DIR]
+# A sandbox started here on 127.0.0.1 with a fresh token answers one stamp;
+# its reply is then served by the canned-reply server, which every call
+# benchmark runs against, so the server is never the bottleneck. The call
+# benchmarks of a second build (another CFDI33_HTTP_TRANSPORT) run against the
+# same server. Both servers are stopped by their pids when the script ends.
 set -euo pipefail
 
-if [[ $# -ne 1 ]]; then
-    echo "usage: $0 BUILD_DIR" >&2
+if [[ $# -lt 1 || $# -gt 2 ]]; then
+    echo "usage: $0 BUILD_DIR [SECOND_TRANSPORT_BUILD_DIR]" >&2
     exit 2
 fi
 build_dir=$1
+second_dir=${2:-}
 sandbox_program="$build_dir/tools/sandbox/cfdi33-sandbox"
 for program in "$sandbox_program" "$build_dir/bench/call_bench" "$build_dir/bench/reply_bench" \
-               "$build_dir/bench/signing/signing_bench" "$build_dir/bench/seal/seal_bench"; do
+               "$build_dir/bench/signing/signing_bench" "$build_dir/bench/seal/seal_bench" \
+               "$build_dir/bench/canned_reply_server" ${second_dir:+"$second_dir/bench/call_bench"}; do
     [[ -x $program ]] || { echo "bench: $program is missing; build with -DCFDI33_BUILD_BENCH=ON" >&2; exit 1; }
 done
 
 work=$(mktemp -d)
 sandbox_pid=
+canned_pid=
 cleanup() {
-    if [[ -n $sandbox_pid ]]; then
-        kill "$sandbox_pid" 2>/dev/null || true
-        wait "$sandbox_pid" 2>/dev/null || true
-    fi
+    for pid in $sandbox_pid $canned_pid; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -46,13 +52,33 @@ if [[ $base_url != http://127.0.0.1:* ]]; then
     exit 1
 fi
 
+"$build_dir/bench/call_bench" "$base_url" "$work/token" reply "$work/reply.http"
+"$build_dir/bench/canned_reply_server" "$work/reply.http" 16 >"$work/canned.out" 2>"$work/canned.err" &
+canned_pid=$!
+for _ in $(seq 100); do
+    [[ -s $work/canned.out ]] && break
+    sleep 0.1
+done
+canned_url=$(head -n 1 "$work/canned.out")
+if [[ $canned_url != http://127.0.0.1:* ]]; then
+    echo "bench: the canned-reply server did not start:" >&2
+    cat "$work/canned.err" >&2
+    exit 1
+fi
+
 rows="$work/rows"
 : >"$rows"
 # Memory first, in a process of its own, before other runs raise the peak.
 for mode in memory latency throughput; do
-    echo "bench: $mode against $base_url" >&2
-    "$build_dir/bench/call_bench" "$base_url" "$work/token" "$mode" >>"$rows"
+    echo "bench: $mode against $canned_url" >&2
+    "$build_dir/bench/call_bench" "$canned_url" "$work/token" "$mode" >>"$rows"
 done
+if [[ -n $second_dir ]]; then
+    for mode in latency throughput; do
+        echo "bench: $mode of $second_dir against $canned_url" >&2
+        "$second_dir/bench/call_bench" "$canned_url" "$work/token" "$mode" >>"$rows"
+    done
+fi
 
 # Google Benchmark CSV rows: "name",iterations,real_time,cpu_time,time_unit,...
 # Prints the real time of one benchmark in nanoseconds.

@@ -1,9 +1,15 @@
-// Call overhead, throughput and memory of StampCFDI against a running sandbox,
-// each figure next to a baseline measured in the same run:
+// Call overhead, throughput and memory of StampCFDI against a running server
+// (the canned-reply server, which answers every post with the reply the
+// sandbox gave to the first one), each figure next to a baseline measured in
+// the same run:
 //   latency     median and p99 against libcurl posting the library's own body
-//               with a new connection per request, at 1 and 16 threads
-//   throughput  calls per second at 1, 4 and 16 threads, against 1 thread
+//               with a new connection per request, at 1, 4 and 16 threads
+//   throughput  calls per second at 1, 4 and 16 threads, against 1 thread and
+//               against libcurl
 //   memory      peak RSS after 10,000 calls against after 1,000
+//   reply FILE  posts once to the sandbox and writes its reply, as a whole
+//               HTTP reply, to FILE for the canned-reply server
+// Rows name the transport the library was built with (CFDI33_BENCH_TRANSPORT).
 // Rows are printed tab-separated: figure, measured, baseline, ratio, goal, met.
 #include "BodyCapture.h"
 #include "CppRestPost.h"
@@ -128,6 +134,8 @@ Run RunThreads(unsigned threads, unsigned per_thread, const Call& call) {
     return run;
 }
 
+const std::string kLibrary = std::string("StampCFDI [") + CFDI33_BENCH_TRANSPORT + "]";
+
 void Row(const std::string& figure, double measured, double baseline, const std::string& goal,
          const std::string& met) {
     std::printf("%s\t%.1f\t%.1f\t%.3f\t%s\t%s\n", figure.c_str(), measured, baseline,
@@ -154,8 +162,10 @@ void Latency(Clients& clients, unsigned threads, unsigned rounds, unsigned per_t
         " latency us, " + std::to_string(threads) + " thread" + (threads > 1 ? "s" : "");
     for (const auto& [name, fraction] : {std::pair{"median", 0.5}, std::pair{"p99", 0.99}}) {
         const double ratio = library.Quantile(fraction) / curl.Quantile(fraction);
-        Row(std::string("StampCFDI ") + name + at + " (vs libcurl)", library.Quantile(fraction),
-            curl.Quantile(fraction), "<= 1.15", ratio <= 1.15 ? "yes" : "no");
+        const bool goal = threads != 4;
+        Row(kLibrary + " " + name + at + " (vs libcurl)", library.Quantile(fraction),
+            curl.Quantile(fraction), goal ? "<= 1.10" : "-",
+            goal ? (ratio <= 1.10 ? "yes" : "no") : "-");
         Row(std::string("bare cpprestsdk ") + name + at + " (vs libcurl)",
             cpprest.Quantile(fraction), curl.Quantile(fraction), "-", "-");
     }
@@ -178,10 +188,10 @@ void Throughput(Clients& clients, unsigned total_calls, unsigned rounds) {
         const double curl_rate = calls / curl_seconds;
         if (threads == 1) one_thread = library_rate;
         const std::string at = std::to_string(threads) + " thread" + (threads > 1 ? "s" : "");
-        Row("StampCFDI calls/s, " + at + " (vs 1 thread)", library_rate, one_thread,
+        Row(kLibrary + " calls/s, " + at + " (vs 1 thread)", library_rate, one_thread,
             threads == 1 ? "-" : "grows",
             threads == 1 ? "-" : (library_rate > previous ? "yes" : "no"));
-        Row("StampCFDI calls/s, " + at + " (vs libcurl)", library_rate, curl_rate, "-", "-");
+        Row(kLibrary + " calls/s, " + at + " (vs libcurl)", library_rate, curl_rate, "-", "-");
         previous = library_rate;
     }
 }
@@ -208,25 +218,43 @@ void Memory(Clients& clients) {
         after_10000 = peak;
     }
     const double ratio = static_cast<double>(after_10000) / static_cast<double>(after_1000);
-    Row("peak RSS KiB after 10,000 calls (vs after 1,000)", static_cast<double>(after_10000),
-        static_cast<double>(after_1000), "<= 1.05", ratio <= 1.05 ? "yes" : "no");
+    Row(kLibrary + " peak RSS KiB after 10,000 calls (vs after 1,000)",
+        static_cast<double>(after_10000), static_cast<double>(after_1000), "<= 1.05",
+        ratio <= 1.05 ? "yes" : "no");
     // Growth per call would go on in the second half; pool warm-up does not.
-    Row("peak RSS KiB after 10,000 calls (vs after 5,000)", static_cast<double>(after_10000),
-        static_cast<double>(after_5000), "-", "-");
+    Row(kLibrary + " peak RSS KiB after 10,000 calls (vs after 5,000)",
+        static_cast<double>(after_10000), static_cast<double>(after_5000), "-", "-");
+}
+
+// The sandbox's reply to the library's body, as the canned-reply server sends it.
+int WriteReply(Clients& clients, const std::string& path) {
+    std::string body;
+    if (CurlPost(clients.url, clients.wire.content_type, clients.wire.body, &body) != 200) {
+        std::cerr << "the sandbox did not answer 200\n";
+        return 1;
+    }
+    std::ofstream out(path, std::ios::binary);
+    out << "HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-8\r\n"
+        << "Content-Length: " << body.size() << "\r\nConnection: close\r\n\r\n"
+        << body;
+    return out ? 0 : 1;
 }
 
 int Main(int argc, char** argv) {
-    if (argc != 4) {
-        std::cerr << "usage: call_bench BASE_URL TOKEN_FILE latency|throughput|memory\n";
+    if (argc < 4 || (std::string(argv[3]) == "reply") != (argc == 5)) {
+        std::cerr
+            << "usage: call_bench BASE_URL TOKEN_FILE latency|throughput|memory|reply [FILE]\n";
         return 2;
     }
     const std::string mode = argv[3];
     Clients clients;
     Prepare(clients, argv[1], FirstLine(ReadFile(argv[2])));
+    if (mode == "reply") return WriteReply(clients, argv[4]);
     if (!clients.Library()) return 1;  // the first stamp; later calls are repeats
     if (mode == "latency") {
         RunThreads(4, 50, [&] { return clients.Library() && clients.Curl() && clients.CppRest(); });
         Latency(clients, 1, 6, 300);
+        Latency(clients, 4, 6, 120);
         Latency(clients, 16, 6, 60);
     } else if (mode == "throughput") {
         Throughput(clients, 1600, 3);

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <memory>
+#include <utility>
 
 namespace cfdi33::bench {
 namespace {
@@ -21,7 +22,8 @@ struct HeaderListDeleter {
 
 }  // namespace
 
-long CurlPost(const std::string& url, const std::string& content_type, const std::string& body) {
+long CurlPost(const std::string& url, const std::string& content_type, const std::string& body,
+              std::string* reply_out) {
     std::unique_ptr<CURL, CurlDeleter> handle(curl_easy_init());
     if (!handle) return 0;
     std::unique_ptr<curl_slist, HeaderListDeleter> headers(
@@ -39,6 +41,7 @@ long CurlPost(const std::string& url, const std::string& content_type, const std
     if (curl_easy_perform(curl) != CURLE_OK) return 0;
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    if (reply_out != nullptr) *reply_out = std::move(reply);
     return status;
 }
 

@@ -7,9 +7,10 @@
 
 namespace cfdi33::bench {
 
-// Posts `body` and reads the whole reply. Returns the HTTP status, or 0 when
-// the transfer failed.
-long CurlPost(const std::string& url, const std::string& content_type, const std::string& body);
+// Posts `body` and reads the whole reply, into `reply` when it is given.
+// Returns the HTTP status, or 0 when the transfer failed.
+long CurlPost(const std::string& url, const std::string& content_type, const std::string& body,
+              std::string* reply = nullptr);
 
 }  // namespace cfdi33::bench
 

@@ -1,9 +1,13 @@
 #include "core/RestServiceBase.h"
 
+#include "core/AddressSecrets.h"
+#include "core/ExchangeAddress.h"
 #include "core/HttpStatusPolicy.h"
+#include "core/JsonText.h"
 #include "core/RestServiceException.h"
 #include "core/TextConversion.h"
 #include "platform/Pause.h"
+#include "transport/HttpTransport.h"
 
 #include <string>
 
@@ -12,6 +16,27 @@ namespace CFDI33::Impl {
 using Internal::ExchangeReply;
 using Internal::rest_service_exception;
 using Platform::HostEncoding;
+
+namespace {
+
+// Only a 200 reply that says it is JSON has its body read.
+bool IsReadableReply(uint16_t status, const std::string& content_type) {
+    return status == 200 && content_type.find("application/json") != std::string::npos;
+}
+
+// A body the JSON parser rejects raises its error here, before JsonToStatus,
+// and so ends the attempt as code 1 rather than as a JSON access error.
+ExchangeReply ResponseToJson(const Transport::HttpReply& reply) {
+    if (reply.status != 200) {
+        return Internal::MakeLocalError(Internal::HttpStatusToStatus(reply.status));
+    }
+    if (!IsReadableReply(reply.status, reply.content_type)) {
+        return Internal::MakeLocalError({NOT_JSON_REPLY, ""});
+    }
+    return Internal::MakeServiceReply(web::json::value::parse(Internal::Utf8ToWide(reply.body)));
+}
+
+}  // namespace
 
 RestServiceBase::RestServiceBase(int32_t max_attempts, uint32_t retry_delay_ms)
     : MaxAttempts(max_attempts), RetryDelayMs(retry_delay_ms) {}
@@ -36,21 +61,21 @@ StatusCodeInfo RestServiceBase::Exchange(const APIContext& context, const utilit
                                          const HostEncoding& encoding) {
     StatusCodeInfo outcome{NOT_RUN, ""};
     try {
-        web::http::client::http_client client = CreateClient(context, path, encoding);
-        web::http::http_request post(web::http::methods::POST);
-        post.set_body(BuildRequestBody(request, encoding));
-        outcome = client.request(post)
-                      .then(ResponseToJson)
-                      .then([this, result, &encoding](const ExchangeReply& reply) {
-                          return JsonToStatus(reply, result, encoding);
-                      })
-                      .get();
+        Transport::HttpPost post = Internal::AddressPost(context, path, encoding);
+        post.body = Internal::WideToUtf8(Internal::JsonText(BuildRequestBody(request, encoding)));
+        const Transport::HttpReply reply =
+            Transport::MakeDefaultTransport()->Post(post, IsReadableReply);
+        if (reply.failure) {
+            outcome = {TRANSIENT_HTTP_ERROR,
+                       Internal::WithoutAddressSecrets(*reply.failure, context, encoding)};
+        } else {
+            outcome = JsonToStatus(ResponseToJson(reply), result, encoding);
+        }
     } catch (const rest_service_exception& error) {
         outcome = {error.code, error.what()};
-    } catch (const web::http::http_exception& error) {
-        outcome = {TRANSIENT_HTTP_ERROR, error.what()};
     } catch (const std::exception& error) {
-        outcome = {EXCHANGE_ERROR, error.what()};
+        outcome = {EXCHANGE_ERROR,
+                   Internal::WithoutAddressSecrets(error.what(), context, encoding)};
     }
     return outcome;
 }
@@ -66,52 +91,6 @@ StatusCodeInfo RestServiceBase::JsonToStatus(const ExchangeReply& reply, void* r
     } catch (const web::json::json_exception& error) {
         return {JSON_ERROR, error.what()};
     }
-}
-
-namespace {
-
-// The HTTP library needs a scheme and an explicit port to reach a proxy given
-// as a bare "host" or "host:port".
-web::uri ProxyUri(const utility::string_t& address) {
-    const utility::string_t with_scheme =
-        address.find(U("://")) == utility::string_t::npos ? U("http://") + address : address;
-    web::uri_builder builder{web::uri(with_scheme)};
-    if (builder.port() <= 0) builder.set_port(80);
-    return builder.to_uri();
-}
-
-}  // namespace
-
-web::http::client::http_client CreateClient(const APIContext& context,
-                                            const utility::string_t& path,
-                                            const HostEncoding& encoding) {
-    web::http::client::http_client_config config;
-    if (context.ProxyHost.c_str()[0] != '\0') {
-        std::string address = context.ProxyHost.c_str();
-        if (context.ProxyPort > 0) address += ":" + std::to_string(context.ProxyPort);
-        web::web_proxy proxy(ProxyUri(Internal::AnsiToWide(encoding, address.c_str())));
-        if (context.ProxyUser.c_str()[0] != '\0') {
-            proxy.set_credentials(
-                web::credentials(Internal::AnsiToWide(encoding, context.ProxyUser.c_str()),
-                                 Internal::AnsiToWide(encoding, context.ProxyPassword.c_str())));
-        }
-        config.set_proxy(proxy);
-    }
-    const utility::string_t address =
-        Internal::AnsiToWide(encoding, context.ServiceUrl.c_str()) + path;
-    return web::http::client::http_client(address, config);
-}
-
-pplx::task<ExchangeReply> ResponseToJson(web::http::http_response response) {
-    if (response.status_code() != web::http::status_codes::OK) {
-        return pplx::task_from_result(
-            Internal::MakeLocalError(Internal::HttpStatusToStatus(response.status_code())));
-    }
-    if (response.headers().content_type().find(U("application/json")) == utility::string_t::npos) {
-        return pplx::task_from_result(Internal::MakeLocalError({NOT_JSON_REPLY, ""}));
-    }
-    return response.extract_json(true).then(
-        [](web::json::value body) { return Internal::MakeServiceReply(std::move(body)); });
 }
 
 }  // namespace CFDI33::Impl

@@ -9,7 +9,6 @@
 
 #include <CFDI33/CFDI33.h>
 
-#include <cpprest/http_client.h>
 #include <cpprest/json.h>
 
 #include <cstdint>
@@ -39,7 +38,7 @@ protected:
 
     // Reads a reply into the result record (never null). Returning normally is
     // success; raises rest_service_exception or web::json::json_exception when
-    // the reply does not fit. Runs on a worker thread.
+    // the reply does not fit. Runs on the calling thread.
     virtual void ParseResult(const web::json::value& reply, void* result,
                              const Platform::HostEncoding& encoding) = 0;
 
@@ -50,12 +49,6 @@ private:
     StatusCodeInfo JsonToStatus(const Internal::ExchangeReply& reply, void* result,
                                 const Platform::HostEncoding& encoding);
 };
-
-web::http::client::http_client CreateClient(const APIContext& context,
-                                            const utility::string_t& path,
-                                            const Platform::HostEncoding& encoding);
-
-pplx::task<Internal::ExchangeReply> ResponseToJson(web::http::http_response response);
 
 }  // namespace CFDI33::Impl
 

@@ -4,6 +4,8 @@
 
 #include <CFDI33/CFDI33.h>
 
+#include <cpprest/asyncrt_utils.h>
+
 namespace CFDI33::Internal {
 
 utility::string_t AnsiToWide(const HostEncoding& encoding, const char* text) {
@@ -16,6 +18,14 @@ std::string WideToAnsi(const HostEncoding& encoding, const utility::char_t* text
 
 std::string WideToAnsi(const HostEncoding& encoding, const utility::string_t& text) {
     return Platform::Utf8ToHost(encoding, text.c_str());
+}
+
+std::string WideToUtf8(const utility::string_t& text) {
+    return utility::conversions::to_utf8string(text);
+}
+
+utility::string_t Utf8ToWide(const std::string& text) {
+    return utility::conversions::to_string_t(text);
 }
 
 web::json::value AnsiToJsonString(const HostEncoding& encoding, const std::string& text) {

@@ -22,6 +22,10 @@ utility::string_t AnsiToWide(const HostEncoding& encoding, const char* text);
 std::string WideToAnsi(const HostEncoding& encoding, const utility::char_t* text);
 std::string WideToAnsi(const HostEncoding& encoding, const utility::string_t& text);
 
+// The JSON library's strings to and from the UTF-8 that goes over the wire.
+std::string WideToUtf8(const utility::string_t& text);
+utility::string_t Utf8ToWide(const std::string& text);
+
 // Host text, up to the first NUL of its characters, as a JSON string.
 web::json::value AnsiToJsonString(const HostEncoding& encoding, const std::string& text);
 

@@ -1,7 +1,7 @@
 // The host's narrow-text encoding: the codeset of the calling thread's locale.
 // It is captured once at the start of a call and handed to every conversion of
-// that call, because replies are read on worker threads whose locale is not
-// the host's.
+// that call, so that no conversion depends on the locale of whichever thread
+// happens to run it.
 #ifndef CFDI33_PLATFORM_HOSTENCODING_H
 #define CFDI33_PLATFORM_HOSTENCODING_H
 

@@ -218,6 +218,23 @@ TEST(ExchangeTest, EveryAttemptPostsAFreshIdenticalJsonBody) {
     EXPECT_TRUE(result.reply->is_object());
 }
 
+// A body this large would have libcurl ask for "100-continue" and wait for it.
+TEST(ExchangeTest, LargeBodyIsSentAtOnce) {
+    LoopbackServer server;
+    server.SetDefault(Http(200));
+    ProbeService service(1, 0);
+    ProbeResult result;
+    APIContext context;
+    context.ServiceUrl = server.BaseUrl();
+    const std::string token(2 * 1024 * 1024, 'x');
+    ASSERT_THAT(service.Execute(context, U("/api/Probe"), token.c_str(), &result), StatusIs(0, ""));
+    ASSERT_EQ(server.RequestCount(), 1u);
+    const auto request = server.Requests()[0];
+    EXPECT_FALSE(request.HasHeader("expect"));
+    EXPECT_EQ(request.Header("content-type"), "application/json");
+    EXPECT_EQ(request.body, "{\"Token\":\"" + token + "\"}");
+}
+
 // sleep_for never returns early, so the elapsed time bounds the pauses from
 // below: three transient attempts make three pauses, the last one included.
 TEST(ExchangeTest, PausesAfterEveryTransientAttempt) {

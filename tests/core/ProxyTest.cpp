@@ -5,13 +5,17 @@
 
 #include "LoopbackServer.h"
 #include "RecordingProxy.h"
+#include "ScopedEnvironment.h"
 #include "StatusMatchers.h"
+
+#include <string>
 
 namespace {
 
 using CFDI33::APIContext;
 using cfdi33::testing::LoopbackServer;
 using cfdi33::testing::RecordingProxy;
+using cfdi33::testing::ScopedEnvironment;
 using cfdi33::testing::ScriptedReply;
 using cfdi33::testing::StatusIs;
 
@@ -83,6 +87,35 @@ TEST_F(ProxyTest, UserWithoutProxyHostConfiguresNoProxy) {
     ASSERT_THAT(Call(), StatusIs(0, ""));
     EXPECT_EQ(proxy_.RequestCount(), 0u);
     EXPECT_EQ(server_.RequestCount(), 1u);
+}
+
+TEST_F(ProxyTest, UserNameWithAColonIsRefused) {
+    context_.ProxyHost = "127.0.0.1";
+    context_.ProxyPort = proxy_.Port();
+    context_.ProxyUser = "dominio:usuario";
+    context_.ProxyPassword = "secreto";
+    EXPECT_THAT(Call(), StatusIs(1, "Proxy user name must not contain ':'"));
+    EXPECT_EQ(proxy_.RequestCount(), 0u);
+    EXPECT_EQ(server_.RequestCount(), 0u);
+}
+
+TEST_F(ProxyTest, ExplicitProxyServesHostsThatNoProxyNames) {
+    const ScopedEnvironment no_proxy("no_proxy", "127.0.0.1");
+    context_.ProxyHost = "127.0.0.1";
+    context_.ProxyPort = proxy_.Port();
+    ASSERT_THAT(Call(), StatusIs(0, ""));
+    EXPECT_EQ(proxy_.RequestCount(), 1u);
+}
+
+TEST_F(ProxyTest, EmptyProxyHostLeavesTheEnvironmentsProxy) {
+#if defined(CFDI33_TESTS_ON_CPPREST_TRANSPORT)
+    GTEST_SKIP() << "cpprestsdk's client reads no proxy from the environment on this platform";
+#endif
+    const std::string proxy = "http://127.0.0.1:" + std::to_string(proxy_.Port());
+    const ScopedEnvironment http_proxy("http_proxy", proxy);
+    ASSERT_THAT(Call(), StatusIs(0, ""));
+    ASSERT_EQ(proxy_.RequestCount(), 1u);
+    EXPECT_EQ(proxy_.Requests()[0].target, server_.BaseUrl() + "/api/Stamping");
 }
 
 TEST_F(ProxyTest, MalformedProxyAddressIsAnExchangeError) {

@@ -38,7 +38,7 @@ CFDI33::StatusCodeInfo CallOverTls(const LoopbackServer& server) {
 
 // Each test runs in a process of its own, so the trust setting stays local.
 TEST(TlsTest, UntrustedCertificateIsRefused) {
-    LoopbackServer server(LoopbackServer::Options{true});
+    LoopbackServer server(LoopbackServer::Options{true, {}});
     ScriptedReply ok;
     ok.body = "{}";
     server.SetDefault(ok);
@@ -48,7 +48,7 @@ TEST(TlsTest, UntrustedCertificateIsRefused) {
 }
 
 TEST(TlsTest, CertificateTrustedThroughSslCertFileIsAccepted) {
-    LoopbackServer server(LoopbackServer::Options{true});
+    LoopbackServer server(LoopbackServer::Options{true, {}});
     ScriptedReply ok;
     ok.body = "{}";
     server.SetDefault(ok);

@@ -263,7 +263,7 @@ using loopback_detail::Session;
 
 LoopbackServer::Impl::Impl(Options opts) : options(opts) {
     if (options.tls) {
-        certificate = GenerateSelfSignedCertificate("127.0.0.1");
+        certificate = GenerateSelfSignedCertificate(options.certificate);
         certificate_file = WriteTempFile(certificate.certificate_pem);
         tls.emplace(asio::ssl::context::tls_server);
         tls->use_certificate_chain(asio::buffer(certificate.certificate_pem));

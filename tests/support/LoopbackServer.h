@@ -2,6 +2,7 @@
 #define CFDI33_TESTS_SUPPORT_LOOPBACK_SERVER_H
 
 #include "RecordedRequest.h"
+#include "SelfSignedCertificate.h"
 
 #include <chrono>
 #include <cstddef>
@@ -35,6 +36,8 @@ class LoopbackServer {
 public:
     struct Options {
         bool tls = false;
+        // TLS only: what the generated certificate says.
+        CertificateShape certificate;
     };
 
     LoopbackServer();

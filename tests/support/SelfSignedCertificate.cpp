@@ -56,6 +56,13 @@ std::string ToPem(int (*write)(BIO*, void*), void* object) {
 }  // namespace
 
 SelfSignedCertificate GenerateSelfSignedCertificate(const std::string& ip) {
+    CertificateShape shape;
+    shape.common_name = ip;
+    shape.subject_alt_name = "IP:" + ip;
+    return GenerateSelfSignedCertificate(shape);
+}
+
+SelfSignedCertificate GenerateSelfSignedCertificate(const CertificateShape& shape) {
     std::unique_ptr<EVP_PKEY, PkeyFree> key(EVP_EC_gen("P-256"));
     Check(key != nullptr, "key generation");
 
@@ -68,13 +75,14 @@ SelfSignedCertificate GenerateSelfSignedCertificate(const std::string& ip) {
           "serial");
     Check(BN_to_ASN1_INTEGER(serial.get(), X509_get_serialNumber(cert.get())) != nullptr, "serial");
 
-    Check(X509_gmtime_adj(X509_getm_notBefore(cert.get()), -60L * 60) != nullptr, "notBefore");
-    Check(X509_gmtime_adj(X509_getm_notAfter(cert.get()), 24L * 60 * 60) != nullptr, "notAfter");
+    Check(X509_gmtime_adj(X509_getm_notBefore(cert.get()), shape.not_before) != nullptr,
+          "notBefore");
+    Check(X509_gmtime_adj(X509_getm_notAfter(cert.get()), shape.not_after) != nullptr, "notAfter");
 
     X509_NAME* name = X509_get_subject_name(cert.get());
-    Check(X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                                     reinterpret_cast<const unsigned char*>(ip.c_str()), -1, -1,
-                                     0) == 1,
+    Check(X509_NAME_add_entry_by_txt(
+              name, "CN", MBSTRING_ASC,
+              reinterpret_cast<const unsigned char*>(shape.common_name.c_str()), -1, -1, 0) == 1,
           "subject");
     Check(X509_set_issuer_name(cert.get(), name) == 1, "issuer");
     Check(X509_set_pubkey(cert.get(), key.get()) == 1, "public key");
@@ -82,7 +90,9 @@ SelfSignedCertificate GenerateSelfSignedCertificate(const std::string& ip) {
     AddExtension(cert.get(), NID_basic_constraints, "critical,CA:TRUE");
     AddExtension(cert.get(), NID_subject_key_identifier, "hash");
     AddExtension(cert.get(), NID_authority_key_identifier, "keyid:always");
-    AddExtension(cert.get(), NID_subject_alt_name, "IP:" + ip);
+    if (!shape.subject_alt_name.empty()) {
+        AddExtension(cert.get(), NID_subject_alt_name, shape.subject_alt_name);
+    }
 
     Check(X509_sign(cert.get(), key.get(), EVP_sha256()) > 0, "signing");
 

@@ -10,9 +10,18 @@ struct SelfSignedCertificate {
     std::string private_key_pem;
 };
 
+// What a generated certificate says. Times are seconds from now.
+struct CertificateShape {
+    std::string common_name = "127.0.0.1";
+    std::string subject_alt_name = "IP:127.0.0.1";  // openssl's config syntax; empty: none
+    long not_before = -60L * 60;
+    long not_after = 24L * 60 * 60;
+};
+
 // Fresh P-256 key and a certificate for it with CN and SAN IP set to `ip`,
 // valid from an hour ago for a day. Throws std::runtime_error on OpenSSL failure.
 SelfSignedCertificate GenerateSelfSignedCertificate(const std::string& ip);
+SelfSignedCertificate GenerateSelfSignedCertificate(const CertificateShape& shape);
 
 }  // namespace cfdi33::testing
 

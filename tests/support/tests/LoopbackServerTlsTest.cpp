@@ -22,7 +22,7 @@ ScriptedReply Reply(std::string body) {
 }
 
 TEST(LoopbackServerTls, IsTrustedThroughItsCertificateFileAndKeepsTheConnection) {
-    LoopbackServer server(LoopbackServer::Options{true});
+    LoopbackServer server(LoopbackServer::Options{true, {}});
     server.Enqueue(Reply("one"));
     server.Enqueue(Reply("two"));
     ASSERT_THAT(server.BaseUrl(), ::testing::StartsWith("https://127.0.0.1:"));
@@ -45,7 +45,7 @@ TEST(LoopbackServerTls, IsTrustedThroughItsCertificateFileAndKeepsTheConnection)
 }
 
 TEST(LoopbackServerTls, IsRejectedByAClientThatDoesNotTrustIt) {
-    LoopbackServer server(LoopbackServer::Options{true});
+    LoopbackServer server(LoopbackServer::Options{true, {}});
     CurlClient client;
     curl_easy_setopt(client.Handle(), CURLOPT_SSL_VERIFYPEER, 1L);
 
@@ -56,7 +56,7 @@ TEST(LoopbackServerTls, IsRejectedByAClientThatDoesNotTrustIt) {
 }
 
 TEST(LoopbackServerTls, CertificateNamesTheLoopbackAddress) {
-    LoopbackServer server(LoopbackServer::Options{true});
+    LoopbackServer server(LoopbackServer::Options{true, {}});
     std::string pem = server.CertificatePem();
     std::unique_ptr<BIO, decltype(&BIO_free)> bio(
         BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())), &BIO_free);
@@ -75,7 +75,7 @@ TEST(LoopbackServerTls, CertificateNamesTheLoopbackAddress) {
 TEST(LoopbackServerTls, CertificateFileIsRemovedWithTheServer) {
     std::string path;
     {
-        LoopbackServer server(LoopbackServer::Options{true});
+        LoopbackServer server(LoopbackServer::Options{true, {}});
         path = server.CertificateFile();
         EXPECT_NO_THROW(ReadFile(path));
     }
@@ -83,7 +83,7 @@ TEST(LoopbackServerTls, CertificateFileIsRemovedWithTheServer) {
 }
 
 TEST(LoopbackServerTls, DestructionReleasesAClientThatGotNoAnswer) {
-    auto server = std::make_unique<LoopbackServer>(LoopbackServer::Options{true});
+    auto server = std::make_unique<LoopbackServer>(LoopbackServer::Options{true, {}});
     ScriptedReply hold;
     hold.action = ScriptedReply::Action::NeverAnswer;
     server->Enqueue(hold);

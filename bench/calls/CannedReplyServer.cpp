@@ -1,0 +1,98 @@
+// A fast canned-reply HTTP server for the call benchmarks, so the server is
+// never what limits a client: each of THREADS threads accepts a connection,
+// reads one request, sends the bytes of REPLY_FILE (a whole HTTP reply that
+// closes the connection) and closes. Prints its base URL on the first line
+// and serves until it is terminated.
+//   canned_reply_server REPLY_FILE THREADS
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::size_t ContentLength(const std::string& head) {
+    std::string lower(head);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::size_t at = lower.find("\r\ncontent-length:");
+    return at == std::string::npos ? 0 : std::strtoul(lower.c_str() + at + 17, nullptr, 10);
+}
+
+bool ReadRequest(int fd) {
+    std::string data;
+    char buffer[65536];
+    std::size_t head_end = std::string::npos;
+    std::size_t length = 0;
+    for (;;) {
+        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+        if (got <= 0) return false;
+        data.append(buffer, static_cast<std::size_t>(got));
+        if (head_end == std::string::npos) {
+            head_end = data.find("\r\n\r\n");
+            if (head_end == std::string::npos) continue;
+            length = ContentLength(data.substr(0, head_end + 2));
+        }
+        if (data.size() >= head_end + 4 + length) return true;
+    }
+}
+
+void Serve(int listener, const std::string& reply) {
+    for (;;) {
+        const int fd = ::accept(listener, nullptr, nullptr);
+        if (fd < 0) continue;
+        if (ReadRequest(fd)) {
+            std::size_t sent = 0;
+            while (sent < reply.size()) {
+                const ssize_t n =
+                    ::send(fd, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
+                if (n <= 0) break;
+                sent += static_cast<std::size_t>(n);
+            }
+            ::shutdown(fd, SHUT_WR);
+        }
+        ::close(fd);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::cerr << "usage: canned_reply_server REPLY_FILE THREADS\n";
+        return 2;
+    }
+    std::ifstream file(argv[1], std::ios::binary);
+    const std::string reply{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const int threads = std::atoi(argv[2]);
+    if (reply.empty() || threads <= 0) {
+        std::cerr << "canned_reply_server: empty reply file or bad thread count\n";
+        return 2;
+    }
+
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+        ::listen(listener, 1024) != 0 ||
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+        std::perror("canned_reply_server");
+        return 1;
+    }
+    std::cout << "http://127.0.0.1:" << ntohs(address.sin_port) << std::endl;
+
+    std::vector<std::thread> workers;
+    for (int i = 0; i < threads; ++i) workers.emplace_back(Serve, listener, std::cref(reply));
+    for (auto& worker : workers) worker.join();
+    return 0;
+}

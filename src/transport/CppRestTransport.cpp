@@ -1,0 +1,116 @@
+#include "transport/CppRestTransport.h"
+
+#include "core/TextConversion.h"
+#include "transport/ReplyLimitError.h"
+
+#include <cpprest/containerstream.h>
+#include <cpprest/http_client.h>
+
+#if !defined(_WIN32)
+#include "transport/StrictHostName.h"
+#endif
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace CFDI33::Transport {
+
+namespace {
+
+using Internal::Utf8ToWide;
+using Internal::WideToUtf8;
+namespace http = web::http;
+
+// Shared with the client's threads, which may report progress until the
+// transfer has wound down.
+struct BodyCeiling {
+    explicit BodyCeiling(std::size_t bytes) : limit(bytes) {}
+    const std::size_t limit;
+    std::atomic<bool> passed{false};
+    pplx::cancellation_token_source cancel;
+};
+
+http::client::http_client_config Configuration(const HttpPost& post,
+                                               const TransportLimits& limits) {
+    http::client::http_client_config config;
+    config.set_timeout(limits.idle_timeout);
+    config.set_max_redirects(0);
+    if (post.proxy_url) {
+        web::web_proxy proxy(web::uri(Utf8ToWide(*post.proxy_url)));
+        if (post.proxy_credentials) {
+            proxy.set_credentials(web::credentials(Utf8ToWide(post.proxy_credentials->user),
+                                                   Utf8ToWide(post.proxy_credentials->password)));
+        }
+        config.set_proxy(proxy);
+    }
+#if !defined(_WIN32)
+    // The client's own check falls back to the certificate's common name.
+    // OpenSSL refuses the setting only when memory is exhausted; the client
+    // then ends the request with the error.
+    config.set_ssl_context_callback([host = post.host](boost::asio::ssl::context& context) {
+        if (!RequireHostInSubjectAltNames(context.native_handle(), host)) throw std::bad_alloc();
+    });
+#endif
+    return config;
+}
+
+// Waits until the client has let go of the reply, whatever the outcome.
+void Abandon(const http::http_response& response, BodyCeiling& ceiling) {
+    ceiling.cancel.cancel();
+    try {
+        response.content_ready().wait();
+    } catch (const std::exception&) {
+        // The transfer was cut on purpose; how it ended does not matter.
+    }
+}
+
+}  // namespace
+
+CppRestTransport::CppRestTransport(TransportLimits limits) : limits_(limits) {}
+
+HttpReply CppRestTransport::Post(const HttpPost& post, const BodyWanted& wanted) const {
+    const auto ceiling = std::make_shared<BodyCeiling>(limits_.max_body_bytes);
+    http::client::http_client client(web::uri(Utf8ToWide(post.url)), Configuration(post, limits_));
+    http::http_request request(http::methods::POST);
+    request.set_body(post.body, "application/json");
+    concurrency::streams::container_buffer<std::vector<uint8_t>> body;
+    request.set_response_stream(body.create_ostream());
+    request.set_progress_handler(
+        [ceiling](http::message_direction::direction direction, utility::size64_t bytes) {
+            if (direction == http::message_direction::download && bytes > ceiling->limit) {
+                ceiling->passed = true;
+                ceiling->cancel.cancel();
+            }
+        });
+
+    HttpReply reply;
+    try {
+        const http::http_response response =
+            client.request(request, ceiling->cancel.get_token()).get();
+        reply.status = response.status_code();
+        reply.content_type = WideToUtf8(response.headers().content_type());
+        if (!wanted(reply.status, reply.content_type)) {
+            Abandon(response, *ceiling);
+            return reply;
+        }
+        if (response.headers().content_length() > ceiling->limit) {
+            Abandon(response, *ceiling);
+            throw ReplyLimitError("body", ceiling->limit);
+        }
+        response.content_ready().wait();
+        const std::vector<uint8_t>& bytes = body.collection();
+        reply.body.assign(bytes.begin(), bytes.end());
+    } catch (const http::http_exception& error) {
+        if (ceiling->passed) throw ReplyLimitError("body", ceiling->limit);
+        reply.failure = error.what();
+    } catch (const pplx::task_canceled& error) {
+        if (ceiling->passed) throw ReplyLimitError("body", ceiling->limit);
+        reply.failure = error.what();
+    }
+    return reply;
+}
+
+}  // namespace CFDI33::Transport

@@ -1,0 +1,26 @@
+// The transport over cpprestsdk's http_client: the one used on Windows (WinHTTP
+// underneath), selectable elsewhere. It waits on the calling thread while the
+// client's own threads do the transfer.
+#ifndef CFDI33_TRANSPORT_CPPRESTTRANSPORT_H
+#define CFDI33_TRANSPORT_CPPRESTTRANSPORT_H
+
+#include "transport/HttpTransport.h"
+
+namespace CFDI33::Transport {
+
+// The client offers no bound on the size of a reply's headers or on the whole
+// duration of a transfer that keeps sending; `attempt_timeout` and
+// `max_header_bytes` are therefore not applied.
+class CppRestTransport : public HttpTransport {
+public:
+    explicit CppRestTransport(TransportLimits limits = {});
+
+    HttpReply Post(const HttpPost& post, const BodyWanted& wanted) const override;
+
+private:
+    TransportLimits limits_;
+};
+
+}  // namespace CFDI33::Transport
+
+#endif

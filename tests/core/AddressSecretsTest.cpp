@@ -1,0 +1,82 @@
+// A "user:password@" part of an address, and the proxy password, never reach a
+// status message, whatever the error that quotes the address.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "core/RestServiceBase.h"
+
+#include "LoopbackServer.h"
+#include "StatusMatchers.h"
+
+#include <string>
+
+namespace {
+
+using CFDI33::APIContext;
+using cfdi33::testing::LoopbackServer;
+using cfdi33::testing::StatusIs;
+using ::testing::AllOf;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+class QuietService : public CFDI33::Impl::RestServiceBase {
+public:
+    QuietService() : RestServiceBase(1, 0) {}
+
+protected:
+    web::json::value BuildRequestBody(const void*, const CFDI33::Platform::HostEncoding&) override {
+        return web::json::value::object();
+    }
+    void ParseResult(const web::json::value&, void*,
+                     const CFDI33::Platform::HostEncoding&) override {}
+};
+
+uint16_t ClosedPort() {
+    LoopbackServer server;
+    return server.Port();
+}
+
+struct SecretCase {
+    const char* name;
+    std::string service_url;
+    std::string proxy_host;
+    std::string proxy_password;
+    int32_t code;
+};
+
+void PrintTo(const SecretCase& row, std::ostream* out) { *out << row.name; }
+
+class AddressSecretsTest : public ::testing::TestWithParam<SecretCase> {};
+
+TEST_P(AddressSecretsTest, StayOutOfTheMessage) {
+    const SecretCase& row = GetParam();
+    APIContext context;
+    context.ServiceUrl = row.service_url;
+    context.ProxyHost = row.proxy_host;
+    if (!row.proxy_password.empty()) {
+        context.ProxyUser = "usuario";
+        context.ProxyPassword = row.proxy_password;
+    }
+    QuietService service;
+    int result = 0;
+    EXPECT_THAT(service.Execute(context, U("/api/Stamping"), nullptr, &result),
+                StatusIs(row.code, AllOf(Not(HasSubstr("s3cr3t")), Not(HasSubstr("usuario")))));
+}
+
+const std::string kClosed = "127.0.0.1:" + std::to_string(ClosedPort());
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AddressSecretsTest,
+    ::testing::Values(
+        SecretCase{"MalformedServiceUrl", "http://usuario:s3cr3t@127.0.0.1 /x", "", "", 1},
+        SecretCase{"MalformedServiceUrlWithSlashInPassword", "http://usuario:s3/cr3t@127.0.0.1 /x",
+                   "", "", 1},
+        SecretCase{"UnreachableServiceUrl", "http://usuario:s3cr3t@" + kClosed, "", "", 13},
+        SecretCase{"ServiceUrlOfAnotherScheme", "ftp://usuario:s3cr3t@" + kClosed, "", "", 1},
+        SecretCase{"MalformedProxyHost", "http://" + kClosed, "usuario:s3cr3t@127.0.0.1 x", "", 1},
+        SecretCase{"UnreachableProxyWithUserInfo", "http://" + kClosed,
+                   "http://usuario:s3cr3t@" + kClosed, "", 13},
+        SecretCase{"UnreachableProxyWithPassword", "http://" + kClosed, kClosed, "s3cr3t", 13}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+}  // namespace

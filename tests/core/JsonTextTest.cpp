@@ -1,0 +1,52 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "core/JsonText.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using CFDI33::Internal::JsonText;
+using web::json::value;
+
+value Object(std::vector<std::pair<std::string, value>> members) {
+    return value::object(std::move(members));
+}
+
+std::string AllBytes() {
+    std::string bytes;
+    for (int c = 1; c < 256; ++c) bytes += static_cast<char>(c);
+    return bytes;
+}
+
+// The wire text must not change: every kind of value and every byte that
+// strings can hold is written as the library itself writes it.
+TEST(JsonTextTest, IsTheLibrarysOwnSerialization) {
+    const std::vector<value> values = {
+        value::string(""),
+        value::string(AllBytes()),
+        value::string(std::string("a\0b", 3)),
+        value::string("<cfdi:Comprobante Version=\"4.0\" Sello=\"ab/+==\">\r\n\t\xC3\xB1</x>"),
+        value::number(0),
+        value::number(-2147483647 - 1),
+        value::number(4294967296.0),
+        value::number(0.1),
+        value::boolean(true),
+        value::boolean(false),
+        value::null(),
+        value::array(),
+        value::object(),
+        value::array({value::number(1), value::string("\""), value::array({value::null()})}),
+        Object({{"Token", value::string("t\\")},
+                {"A\"b", value::number(7)},
+                {"AdditionalInformation",
+                 value::array({Object(
+                     {{"Key", value::string("Producto")}, {"Value", value::string("\x01\x1F")}})})},
+                {"Empty", value::object()}}),
+    };
+    for (const value& v : values) EXPECT_EQ(JsonText(v), v.serialize());
+}
+
+}  // namespace

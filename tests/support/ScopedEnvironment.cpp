@@ -1,0 +1,25 @@
+#include "ScopedEnvironment.h"
+
+#include <stdlib.h>
+
+#include <stdexcept>
+
+namespace cfdi33::testing {
+
+ScopedEnvironment::ScopedEnvironment(std::string name, const std::string& value)
+    : name_(std::move(name)) {
+    if (const char* previous = ::getenv(name_.c_str())) previous_ = previous;
+    if (::setenv(name_.c_str(), value.c_str(), 1) != 0) {
+        throw std::runtime_error("cannot set " + name_);
+    }
+}
+
+ScopedEnvironment::~ScopedEnvironment() {
+    if (previous_) {
+        ::setenv(name_.c_str(), previous_->c_str(), 1);
+    } else {
+        ::unsetenv(name_.c_str());
+    }
+}
+
+}  // namespace cfdi33::testing
