@@ -19,6 +19,7 @@ std::string WideToAnsi(const HostEncoding& encoding, const utility::string_t& te
 }
 
 web::json::value AnsiToJsonString(const HostEncoding& encoding, const std::string& text) {
+    // Up to the first NUL, not the stored length: host text is a C string.
     return web::json::value::string(AnsiToWide(encoding, text.c_str()));
 }
 
