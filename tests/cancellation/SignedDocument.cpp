@@ -76,7 +76,7 @@ std::string WithoutSignature(const std::string& xml) {
 }
 
 bool ValidatesAgainstCancellationSchema(const std::string& xml, std::string* errors) {
-    std::string schema = ReadBytes(FixturePath("cancelacion/CancelaCfdi.xsd"));
+    std::string schema = ReadFile(FixturePath("cancelacion/CancelaCfdi.xsd"));
     ReplaceOnce(schema, R"(targetNamespace="http://www.sat.gob.mx/sitio_internet/cfd")",
                 R"(targetNamespace="http://cancelacfd.sat.gob.mx")");
     ReplaceOnce(schema, R"(elementFormDefault="unqualified")", R"(elementFormDefault="qualified")");
