@@ -1,16 +1,15 @@
 #!/bin/sh
 # Builds the Debian packages, installs them as a user would, runs the installed
 # tool and one stamp through the installed sandbox, and removes them again.
-# Usage: ci/packages.sh [BUILD_DIR]   (default build-ci; built if missing)
-set -eu
-cd "$(dirname "$0")/.."
+#   ci/packages.sh [BUILD_DIR]   (default build-ci; built if missing)
+. "$(dirname "$0")/common.sh"
 BUILD=${1:-build-ci}
 PACKAGES="cfdi33-tools libcfdi33-dev libcfdi33-1"
 
 if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 
-make package BUILD_DIR="$BUILD"
+make package BUILD_DIR="$BUILD" JOBS="$JOBS"
 
 WORK=$(mktemp -d)
 SANDBOX_PID=""

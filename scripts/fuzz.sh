@@ -19,7 +19,7 @@ targets=(fuzz_stamp_reply fuzz_resources_reply fuzz_cancellation_document fuzz_h
 CC=${CC:-clang-14} CXX=${CXX:-clang++-14} cmake -S "$source_dir" -B "$build_dir" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCFDI33_WERROR=ON -DCFDI33_BUILD_FUZZ=ON \
     -DCFDI33_BUILD_TESTS=OFF -DCFDI33_BUILD_TOOLS=OFF >/dev/null
-cmake --build "$build_dir" -j "$(nproc)" --target "${targets[@]}"
+cmake --build "$build_dir" -j "${JOBS:-$(nproc)}" --target "${targets[@]}"
 
 mkdir -p "$build_dir/fuzz-artifacts"
 failed=()

@@ -4,7 +4,7 @@
 set -eu
 kind="$1"
 build="$2"
-jobs="$(nproc)"
+jobs="${JOBS:-$(nproc)}"
 
 case "$kind" in
   address)

@@ -1,8 +1,8 @@
 #include "CertificateFields.h"
 
 #include "Base64.h"
-#include "OpenSslHandles.h"
 #include "SignFailure.h"
+#include "handles/OpenSslHandles.h"
 
 #include <openssl/bn.h>
 #include <openssl/core_names.h>
@@ -13,7 +13,10 @@
 namespace ZozOriv {
 namespace {
 
-void FreeOpenSslMemory(void* memory) { OPENSSL_free(memory); }
+using cfdi33::handles::BignumPtr;
+using cfdi33::handles::BioPtr;
+using cfdi33::handles::OpenSslBytesPtr;
+using cfdi33::handles::OpenSslTextPtr;
 
 [[noreturn]] void Fail(const char* message) {
     throw SignFailure(CFDI33::SIGN_CRYPTO_ERROR, message);
@@ -42,7 +45,7 @@ std::string CertificateDer(X509* certificate) {
     unsigned char* der = nullptr;
     const int length = i2d_X509(certificate, &der);
     if (length <= 0) Fail("the certificate could not be encoded");
-    const std::unique_ptr<unsigned char, OpenSslDeleter<void, FreeOpenSslMemory>> owner(der);
+    const OpenSslBytesPtr owner(der);
     return Base64Encode(der, static_cast<std::size_t>(length));
 }
 

@@ -2,9 +2,12 @@
 
 #include "CertificateFields.h"
 #include "SignFailure.h"
-#include "XmlHandles.h"
+#include "XmlChars.h"
 #include "XmlSecLibrary.h"
+#include "handles/LibXmlHandles.h"
+#include "handles/XmlSecHandles.h"
 
+#include <libxml/xmlsave.h>
 #include <openssl/err.h>
 #include <xmlsec/crypto.h>
 #include <xmlsec/openssl/evp.h>
@@ -19,6 +22,13 @@
 
 namespace ZozOriv {
 namespace {
+
+using cfdi33::handles::XmlBufferPtr;
+using cfdi33::handles::XmlDocPtr;
+using cfdi33::handles::XmlParserCtxtPtr;
+using cfdi33::handles::XmlSecDSigCtxPtr;
+using cfdi33::handles::XmlSecKeyPtr;
+using cfdi33::handles::XmlTextPtr;
 
 [[noreturn]] void CryptoFailure(const char* message) {
     throw SignFailure(CFDI33::SIGN_CRYPTO_ERROR, message);

@@ -16,6 +16,12 @@ namespace {
 using CFDI33::SIGN_CERTIFICATE_UNREADABLE;
 using CFDI33::SIGN_KEY_MISMATCH;
 using CFDI33::SIGN_KEY_UNREADABLE;
+using cfdi33::handles::BioPtr;
+using cfdi33::handles::EvpPkeyPtr;
+using cfdi33::handles::Pkcs12Ptr;
+using cfdi33::handles::Pkcs8Ptr;
+using cfdi33::handles::X509Ptr;
+using cfdi33::handles::X509SigPtr;
 
 bool IsPem(const unsigned char* data, uint32_t size) {
     static constexpr std::string_view kPemStart = "-----BEGIN";

@@ -2,15 +2,15 @@
 #ifndef ZOZORIV_SIGNER_CREDENTIALS_H
 #define ZOZORIV_SIGNER_CREDENTIALS_H
 
-#include "OpenSslHandles.h"
+#include "handles/OpenSslHandles.h"
 
 #include <cstdint>
 
 namespace ZozOriv {
 
 struct SignerCredentials {
-    X509Ptr Certificate;
-    EvpPkeyPtr PrivateKey;
+    cfdi33::handles::X509Ptr Certificate;
+    cfdi33::handles::EvpPkeyPtr PrivateKey;
 };
 
 // certificate: DER or PEM X.509, or a PKCS#12 bundle when key_size is 0.

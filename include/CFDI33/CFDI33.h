@@ -2,8 +2,13 @@
 // four exported operations. A host includes only this header.
 //
 // Host text (every std::string member except StampingRequest::XmlString) is in
-// the calling thread's locale encoding; XmlString is UTF-8. The host owns every
-// record and keeps it alive and unchanged for the duration of a call.
+// the calling thread's locale encoding and ends at its first NUL, whatever the
+// string's size; XmlString is UTF-8, taken with its full length. The host owns
+// every record and keeps it alive and unchanged for the duration of a call.
+//
+// Every operation returns its outcome as a value and lets no exception out.
+// The records are C++ types (std::string, std::vector), so a host must be
+// built with the same compiler and C++ runtime as the library.
 #ifndef CFDI33_CFDI33_H
 #define CFDI33_CFDI33_H
 
@@ -196,14 +201,44 @@ struct ZOZOrived {
 
 class CFDI33_API StampingManager {
 public:
+    // The service operations (these two and GetInformation) block the calling
+    // thread until the call has ended. A call makes up to 6 attempts; only code
+    // TRANSIENT_HTTP_ERROR (no connection, a time-out, HTTP 404, 408, 503 or
+    // 504) starts another, and each such attempt is followed by a 3 s pause,
+    // the last one too. An attempt can take up to the HTTP library's time-out
+    // of 30 s, so the worst case is about 6 x (30 s + 3 s). There is no way to
+    // cancel a call.
+    //
+    // Threads: the calling thread builds and sends the request and waits; the
+    // reply is read, and *result written, on a worker thread of the HTTP
+    // library's task pool while the calling thread waits. *result is complete
+    // when the call returns. The library keeps no state of its own between
+    // calls, so calls from several host threads at once are independent.
+    //
+    // The result record is written only as the reply is read: a call that ends
+    // before a reply is read (a rejected request, HTTP errors) leaves it as the
+    // host filled it, and a reply that fails part-way leaves the members read
+    // before the failure written. Lists (ErrorMessages, ResponseList, RFCList)
+    // are appended to, never cleared. A null result ends the call with
+    // INVALID_ARGUMENT before anything else; an empty ServiceUrl with
+    // MISSING_SERVICE_URL before anything is sent.
+    //
+    // The host keeps context, request, *result and, for GetInformation,
+    // whatever request.Data points to, alive and unchanged until the call
+    // returns.
+
+    // POST to ServiceUrl + "/api/Stamping".
     static StatusCodeInfo StampCFDI(const APIContext& context, const StampingRequest& request,
                                     StampingRequestResult* result);
+    // POST to ServiceUrl + "/api/Cancelacion"; otherwise as StampCFDI.
     static StatusCodeInfo CancelCFDI(const APIContext& context, const StampingRequest& request,
                                      StampingRequestResult* result);
 };
 
 class CFDI33_API AdditionalResourcesManager {
 public:
+    // POST to ServiceUrl + "/api/Information"; blocks, retries and writes
+    // *result as StampingManager's operations do.
     static StatusCodeInfo GetInformation(const APIContext& context,
                                          const AdditionalResourcesRequest& request,
                                          RESTServiceResult* result);
@@ -211,6 +246,12 @@ public:
 
 class CFDI33_API CFDCancel33Utility {
 public:
+    // Builds the cancellation or accept/reject document and signs it through
+    // the signing module (libZozOriv), which must be installed beside the
+    // library. No network: it runs wholly on the calling thread, keeps no
+    // state and may be called from several threads at once. The texts end at
+    // their first NUL; the buffers and the uuids array need only live for the
+    // call. The outcome is in the returned record's Status.
     static ZOZOrived sign_file(const unsigned char* signer_data_1, uint32_t signer_data_1_size,
                                const unsigned char* signer_data_2, uint32_t signer_data_2_size,
                                const char* signer_text, const char* const* uuids,

@@ -1,5 +1,12 @@
 // The signing module's one function: signs a cancellation or accept/reject
 // document with the issuer's CSD and fills the host's result record.
+//
+// extern "C" fixes only the symbol's name, not the record: CFDI33::ZOZOrived
+// holds std::string members that this module assigns and the caller later
+// frees, so libcfdi33 and this module must be built with one compiler and one
+// C++ runtime (one standard-library ABI, one heap). No exception leaves the
+// function; it returns the Status it wrote (SIGN_NULL_ARGUMENT, and nothing
+// written, when result is null).
 #ifndef ZOZORIV_H
 #define ZOZORIV_H
 

@@ -44,6 +44,8 @@ RestServiceBase::RestServiceBase(int32_t max_attempts, uint32_t retry_delay_ms)
 StatusCodeInfo RestServiceBase::Execute(const APIContext& context, const utility::string_t& path,
                                         const void* request, void* result) {
     if (result == nullptr) return {INVALID_ARGUMENT, ""};
+    // Host text ends at its first NUL, whatever the string's size, here and
+    // wherever it is converted: hosts fill these strings from C buffers.
     if (context.ServiceUrl.c_str()[0] == '\0') return {MISSING_SERVICE_URL, ""};
 
     const HostEncoding encoding = HostEncoding::OfCallingThread();
@@ -51,6 +53,8 @@ StatusCodeInfo RestServiceBase::Execute(const APIContext& context, const utility
     for (int32_t attempt = 0; attempt < MaxAttempts; ++attempt) {
         outcome = Exchange(context, path, request, result, encoding);
         if (outcome.Code != TRANSIENT_HTTP_ERROR) break;
+        // Also after the last attempt, on purpose: hosts are built around the
+        // established timing of a failing call (six requests, six pauses).
         Platform::PauseCallingThread(RetryDelayMs);
     }
     return outcome;

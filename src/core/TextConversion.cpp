@@ -29,6 +29,7 @@ utility::string_t Utf8ToWide(const std::string& text) {
 }
 
 web::json::value AnsiToJsonString(const HostEncoding& encoding, const std::string& text) {
+    // Up to the first NUL, not the stored length: host text is a C string.
     return web::json::value::string(AnsiToWide(encoding, text.c_str()));
 }
 

@@ -1,5 +1,7 @@
 #include "CredentialFormats.h"
 
+#include "handles/OpenSslHandles.h"
+
 #include <openssl/ec.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -12,21 +14,9 @@
 namespace cancellation_tests {
 namespace {
 
-struct BioFree {
-    void operator()(BIO* b) const { BIO_free(b); }
-};
-struct KeyFree {
-    void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); }
-};
-struct X509Free {
-    void operator()(X509* c) const { X509_free(c); }
-};
-struct Pkcs12Free {
-    void operator()(PKCS12* p) const { PKCS12_free(p); }
-};
-using Bio = std::unique_ptr<BIO, BioFree>;
-using Key = std::unique_ptr<EVP_PKEY, KeyFree>;
-using Certificate = std::unique_ptr<X509, X509Free>;
+using Bio = cfdi33::handles::BioPtr;
+using Key = cfdi33::handles::EvpPkeyPtr;
+using Certificate = cfdi33::handles::X509Ptr;
 
 void Require(bool condition, const char* what) {
     if (!condition) throw std::runtime_error(what);
@@ -93,8 +83,8 @@ std::string DerPlainKey(const Csd& csd) {
 std::string Pkcs12Bundle(const Csd& csd, const std::string& bundle_password) {
     Key key = DecryptedKey(csd);
     Certificate certificate = ParsedCertificate(csd);
-    std::unique_ptr<PKCS12, Pkcs12Free> bundle(PKCS12_create(
-        bundle_password.c_str(), "csd", key.get(), certificate.get(), nullptr, 0, 0, 0, 0, 0));
+    cfdi33::handles::Pkcs12Ptr bundle(PKCS12_create(bundle_password.c_str(), "csd", key.get(),
+                                                    certificate.get(), nullptr, 0, 0, 0, 0, 0));
     Require(bundle != nullptr, "PKCS#12 bundle");
     Bio out(BIO_new(BIO_s_mem()));
     Require(i2d_PKCS12_bio(out.get(), bundle.get()) == 1, "PKCS#12 encoding");

@@ -2,12 +2,14 @@
 #ifndef CFDI33_TESTS_CANCELLATION_CSD_FIXTURE_H
 #define CFDI33_TESTS_CANCELLATION_CSD_FIXTURE_H
 
+#include "Fixtures.h"
+
 #include <string>
 
 namespace cancellation_tests {
 
-std::string FixturePath(const std::string& relative);
-std::string ReadBytes(const std::string& path);
+using cfdi33::testing::FixturePath;
+using cfdi33::testing::ReadFile;
 
 struct Csd {
     std::string CertificatePath;

@@ -3,6 +3,7 @@
 #include "CsdFixture.h"
 #include "SignedDocument.h"
 #include "Xmlsec1Verifier.h"
+#include "handles/OpenSslHandles.h"
 
 #include <CFDI33/CFDI33.h>
 
@@ -46,13 +47,13 @@ std::string Base64(const std::string& bytes) {
 
 std::string ModulusBytes(const std::string& certificate_der) {
     const unsigned char* cursor = Bytes(certificate_der);
-    X509* certificate = d2i_X509(nullptr, &cursor, static_cast<long>(certificate_der.size()));
-    BIGNUM* n = nullptr;
-    EVP_PKEY_get_bn_param(X509_get0_pubkey(certificate), OSSL_PKEY_PARAM_RSA_N, &n);
-    std::string bytes(static_cast<std::size_t>(BN_num_bytes(n)), '\0');
-    BN_bn2bin(n, reinterpret_cast<unsigned char*>(bytes.data()));
-    BN_free(n);
-    X509_free(certificate);
+    const cfdi33::handles::X509Ptr certificate(
+        d2i_X509(nullptr, &cursor, static_cast<long>(certificate_der.size())));
+    BIGNUM* raw = nullptr;
+    EVP_PKEY_get_bn_param(X509_get0_pubkey(certificate.get()), OSSL_PKEY_PARAM_RSA_N, &raw);
+    const cfdi33::handles::BignumPtr n(raw);
+    std::string bytes(static_cast<std::size_t>(BN_num_bytes(n.get())), '\0');
+    BN_bn2bin(n.get(), reinterpret_cast<unsigned char*>(bytes.data()));
     return bytes;
 }
 

@@ -1,6 +1,7 @@
 #include "SignedDocument.h"
 
 #include "CsdFixture.h"
+#include "handles/LibXmlHandles.h"
 
 #include <libxml/parser.h>
 #include <libxml/xmlschemas.h>
@@ -43,19 +44,17 @@ SignedDocument::SignedDocument(const std::string& xml) : doc_(Parse(xml)) {
 }
 
 std::vector<std::string> SignedDocument::Values(const std::string& xpath) const {
-    std::unique_ptr<xmlXPathContext, void (*)(xmlXPathContext*)> context(
-        xmlXPathNewContext(doc_.get()), xmlXPathFreeContext);
+    const cfdi33::handles::XmlXPathContextPtr context(xmlXPathNewContext(doc_.get()));
     xmlXPathRegisterNs(context.get(), X("c"), X(kCancellationNs));
     xmlXPathRegisterNs(context.get(), X("ds"), X(kDsigNs));
-    std::unique_ptr<xmlXPathObject, void (*)(xmlXPathObject*)> result(
-        xmlXPathEvalExpression(X(xpath.c_str()), context.get()), xmlXPathFreeObject);
+    const cfdi33::handles::XmlXPathObjectPtr result(
+        xmlXPathEvalExpression(X(xpath.c_str()), context.get()));
     if (!result) throw std::runtime_error("bad xpath " + xpath);
     std::vector<std::string> values;
     const xmlNodeSet* nodes = result->nodesetval;
     for (int i = 0; nodes != nullptr && i < nodes->nodeNr; ++i) {
-        xmlChar* content = xmlNodeGetContent(nodes->nodeTab[i]);
-        values.emplace_back(content ? reinterpret_cast<const char*>(content) : "");
-        xmlFree(content);
+        const cfdi33::handles::XmlTextPtr content(xmlNodeGetContent(nodes->nodeTab[i]));
+        values.emplace_back(content ? reinterpret_cast<const char*>(content.get()) : "");
     }
     return values;
 }
@@ -77,7 +76,7 @@ std::string WithoutSignature(const std::string& xml) {
 }
 
 bool ValidatesAgainstCancellationSchema(const std::string& xml, std::string* errors) {
-    std::string schema = ReadBytes(FixturePath("cancelacion/CancelaCfdi.xsd"));
+    std::string schema = ReadFile(FixturePath("cancelacion/CancelaCfdi.xsd"));
     ReplaceOnce(schema, R"(targetNamespace="http://www.sat.gob.mx/sitio_internet/cfd")",
                 R"(targetNamespace="http://cancelacfd.sat.gob.mx")");
     ReplaceOnce(schema, R"(elementFormDefault="unqualified")", R"(elementFormDefault="qualified")");
@@ -89,17 +88,14 @@ bool ValidatesAgainstCancellationSchema(const std::string& xml, std::string* err
         schema, R"(<xsd:element ref="signature:Signature"/>)",
         R"(<xsd:any namespace="http://www.w3.org/2000/09/xmldsig#" processContents="skip"/>)");
 
-    std::unique_ptr<xmlSchemaParserCtxt, void (*)(xmlSchemaParserCtxt*)> parser(
-        xmlSchemaNewMemParserCtxt(schema.data(), static_cast<int>(schema.size())),
-        xmlSchemaFreeParserCtxt);
-    std::unique_ptr<xmlSchema, void (*)(xmlSchema*)> compiled(xmlSchemaParse(parser.get()),
-                                                              xmlSchemaFree);
+    const cfdi33::handles::XmlSchemaParserCtxtPtr parser(
+        xmlSchemaNewMemParserCtxt(schema.data(), static_cast<int>(schema.size())));
+    const cfdi33::handles::XmlSchemaPtr compiled(xmlSchemaParse(parser.get()));
     if (!compiled) throw std::runtime_error("schema does not compile");
-    std::unique_ptr<xmlSchemaValidCtxt, void (*)(xmlSchemaValidCtxt*)> validator(
-        xmlSchemaNewValidCtxt(compiled.get()), xmlSchemaFreeValidCtxt);
+    const cfdi33::handles::XmlSchemaValidCtxtPtr validator(xmlSchemaNewValidCtxt(compiled.get()));
     std::string collected;
     xmlSchemaSetValidErrors(validator.get(), CollectError, CollectError, &collected);
-    std::unique_ptr<xmlDoc, void (*)(xmlDoc*)> doc(Parse(xml), xmlFreeDoc);
+    const cfdi33::handles::XmlDocPtr doc(Parse(xml));
     if (!doc) throw std::runtime_error("not well-formed: " + xml);
     const bool valid = xmlSchemaValidateDoc(validator.get(), doc.get()) == 0;
     if (errors != nullptr) *errors = collected;

@@ -2,9 +2,8 @@
 #ifndef CFDI33_TESTS_CANCELLATION_SIGNED_DOCUMENT_H
 #define CFDI33_TESTS_CANCELLATION_SIGNED_DOCUMENT_H
 
-#include <libxml/tree.h>
+#include "handles/LibXmlHandles.h"
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,10 +23,7 @@ public:
     std::size_t Count(const std::string& xpath) const;
 
 private:
-    struct DocFree {
-        void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
-    };
-    std::unique_ptr<xmlDoc, DocFree> doc_;
+    cfdi33::handles::XmlDocPtr doc_;
 };
 
 // The text with its one <Signature ...>...</Signature> element cut out.

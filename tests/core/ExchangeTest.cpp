@@ -10,11 +10,13 @@
 #include <chrono>
 #include <optional>
 #include <vector>
+#include <ostream>
 
 namespace {
 
 using CFDI33::APIContext;
 using CFDI33::StatusCodeInfo;
+using cfdi33::testing::IsOk;
 using cfdi33::testing::LoopbackServer;
 using cfdi33::testing::ScriptedReply;
 using cfdi33::testing::StatusIs;
@@ -79,6 +81,8 @@ struct ExchangeCase {
     int parse_calls;
 };
 
+void PrintTo(const ExchangeCase& c, std::ostream* out) { *out << c.scenario; }
+
 class ExchangeOutcomeTest : public ::testing::TestWithParam<ExchangeCase> {};
 
 TEST_P(ExchangeOutcomeTest, EndsWithItsStatus) {
@@ -105,35 +109,69 @@ INSTANTIATE_TEST_SUITE_P(
         ExchangeCase{"Http404RetriedUntilAttemptsRunOut",
                      {Http(404), Http(404), Http(404)},
                      3,
-                     13,
+                     CFDI33::TRANSIENT_HTTP_ERROR,
                      "404 Http Not Found",
                      3,
                      0},
+        ExchangeCase{"Http408Retried",
+                     {Http(408), Http(408)},
+                     2,
+                     CFDI33::TRANSIENT_HTTP_ERROR,
+                     "408 Http Request Timeout",
+                     2,
+                     0},
+        ExchangeCase{"Http503Retried",
+                     {Http(503), Http(503)},
+                     2,
+                     CFDI33::TRANSIENT_HTTP_ERROR,
+                     "503 Http Service Unavailable",
+                     2,
+                     0},
+        ExchangeCase{"Http504Retried",
+                     {Http(504), Http(504)},
+                     2,
+                     CFDI33::TRANSIENT_HTTP_ERROR,
+                     "504 Http Gateway Timeout",
+                     2,
+                     0},
+        ExchangeCase{"Http503ThenSuccess", {Http(503), Http(200)}, 6, CFDI33::OK, "", 2, 1},
         ExchangeCase{
-            "Http408Retried", {Http(408), Http(408)}, 2, 13, "408 Http Request Timeout", 2, 0},
+            "Http500IsFinal", {Http(500)}, 6, CFDI33::HTTP_ERROR, "Http Error code 500", 1, 0},
         ExchangeCase{
-            "Http503Retried", {Http(503), Http(503)}, 2, 13, "503 Http Service Unavailable", 2, 0},
-        ExchangeCase{
-            "Http504Retried", {Http(504), Http(504)}, 2, 13, "504 Http Gateway Timeout", 2, 0},
-        ExchangeCase{"Http503ThenSuccess", {Http(503), Http(200)}, 6, 0, "", 2, 1},
-        ExchangeCase{"Http500IsFinal", {Http(500)}, 6, 14, "Http Error code 500", 1, 0},
-        ExchangeCase{"Http201IsFinal", {Http(201)}, 6, 14, "Http Error code 201", 1, 0},
-        ExchangeCase{"HtmlContentType", {Http(200, "text/html", "<html/>")}, 6, 6, "", 1, 0},
-        ExchangeCase{"JsonContentTypeInCapitals", {Http(200, "APPLICATION/JSON")}, 6, 6, "", 1, 0},
-        ExchangeCase{"NoContentType", {Http(200, "")}, 6, 6, "", 1, 0},
-        ExchangeCase{
-            "JsonWithCharset", {Http(200, "application/json; charset=utf-8")}, 6, 0, "", 1, 1},
+            "Http201IsFinal", {Http(201)}, 6, CFDI33::HTTP_ERROR, "Http Error code 201", 1, 0},
+        ExchangeCase{"HtmlContentType",
+                     {Http(200, "text/html", "<html/>")},
+                     6,
+                     CFDI33::NOT_JSON_REPLY,
+                     "",
+                     1,
+                     0},
+        ExchangeCase{"JsonContentTypeInCapitals",
+                     {Http(200, "APPLICATION/JSON")},
+                     6,
+                     CFDI33::NOT_JSON_REPLY,
+                     "",
+                     1,
+                     0},
+        ExchangeCase{"NoContentType", {Http(200, "")}, 6, CFDI33::NOT_JSON_REPLY, "", 1, 0},
+        ExchangeCase{"JsonWithCharset",
+                     {Http(200, "application/json; charset=utf-8")},
+                     6,
+                     CFDI33::OK,
+                     "",
+                     1,
+                     1},
         ExchangeCase{"BodyThatIsNotJson",
                      {Http(200, "application/json", "{\"ResultType\":")},
                      6,
-                     1,
+                     CFDI33::EXCHANGE_ERROR,
                      Not(IsEmpty()),
                      1,
                      0},
         ExchangeCase{"ReplyCannotForgeALocalError",
                      {Http(200, "application/json", R"({"LocalError":13,"LocalMessage":"x"})")},
                      6,
-                     0,
+                     CFDI33::OK,
                      "",
                      1,
                      1},
@@ -141,23 +179,24 @@ INSTANTIATE_TEST_SUITE_P(
                      {Act(ScriptedReply::Action::CloseWithoutReply),
                       Act(ScriptedReply::Action::CloseWithoutReply)},
                      2,
-                     13,
+                     CFDI33::TRANSIENT_HTTP_ERROR,
                      Not(IsEmpty()),
                      2,
                      0},
         ExchangeCase{"GarbageInsteadOfHttp",
                      {Act(ScriptedReply::Action::Garbage), Http(200)},
                      2,
-                     0,
+                     CFDI33::OK,
                      "",
                      2,
                      1},
-        ExchangeCase{"ZeroAttemptsRunNothing", {}, 0, 2, "", 0, 0}),
+        ExchangeCase{"ZeroAttemptsRunNothing", {}, 0, CFDI33::NOT_RUN, "", 0, 0}),
     [](const auto& test) { return std::string(test.param.scenario); });
 
 TEST(ExchangeTest, NullResultIsCheckedBeforeAnything) {
     ProbeService service(6, 0);
-    EXPECT_THAT(service.Execute(APIContext{}, U("/api/Probe"), "t", nullptr), StatusIs(15, ""));
+    EXPECT_THAT(service.Execute(APIContext{}, U("/api/Probe"), "t", nullptr),
+                StatusIs(CFDI33::INVALID_ARGUMENT, ""));
     EXPECT_EQ(service.build_calls, 0);
 }
 
@@ -166,7 +205,8 @@ TEST(ExchangeTest, EmptyServiceUrlSendsNothing) {
     ProbeResult result;
     APIContext context;
     context.ProxyHost = "127.0.0.1";
-    EXPECT_THAT(service.Execute(context, U("/api/Probe"), "t", &result), StatusIs(16, ""));
+    EXPECT_THAT(service.Execute(context, U("/api/Probe"), "t", &result),
+                StatusIs(CFDI33::MISSING_SERVICE_URL, ""));
     EXPECT_EQ(service.build_calls, 0);
 }
 
@@ -177,7 +217,7 @@ TEST(ExchangeTest, AddressWithoutHostFailsBeforeTheBodyIsComposed) {
     APIContext context;
     context.ServiceUrl = "/only/a/path";
     EXPECT_THAT(service.Execute(context, U("/api/Probe"), "t", &result),
-                StatusIs(1, "URI must contain a hostname."));
+                StatusIs(CFDI33::EXCHANGE_ERROR, "URI must contain a hostname."));
     EXPECT_EQ(service.build_calls, 0);
 }
 
@@ -189,7 +229,7 @@ TEST(ExchangeTest, RejectedRequestIsNeitherSentNorRetried) {
     APIContext context;
     context.ServiceUrl = server.BaseUrl();
     EXPECT_THAT(service.Execute(context, U("/api/Probe"), "t", &result),
-                StatusIs(15, "Invalid request body"));
+                StatusIs(CFDI33::INVALID_ARGUMENT, "Invalid request body"));
     EXPECT_EQ(service.build_calls, 1);
     EXPECT_EQ(server.RequestCount(), 0u);
 }
@@ -202,7 +242,7 @@ TEST(ExchangeTest, EveryAttemptPostsAFreshIdenticalJsonBody) {
     ProbeResult result;
     APIContext context;
     context.ServiceUrl = server.BaseUrl() + "/";
-    ASSERT_THAT(service.Execute(context, U("/api/Probe"), "\xC3\xB1", &result), StatusIs(0, ""));
+    ASSERT_THAT(service.Execute(context, U("/api/Probe"), "\xC3\xB1", &result), IsOk());
 
     const auto requests = server.Requests();
     ASSERT_EQ(requests.size(), 2u);
@@ -246,7 +286,7 @@ TEST(ExchangeTest, PausesAfterEveryTransientAttempt) {
     context.ServiceUrl = server.BaseUrl();
     const auto start = std::chrono::steady_clock::now();
     EXPECT_THAT(service.Execute(context, U("/api/Probe"), "t", &result),
-                StatusIs(13, "503 Http Service Unavailable"));
+                StatusIs(CFDI33::TRANSIENT_HTTP_ERROR, "503 Http Service Unavailable"));
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(600));
     EXPECT_EQ(server.RequestCount(), 3u);
 }
@@ -262,7 +302,7 @@ TEST(ExchangeTest, UnreachableServiceIsTransient) {
     APIContext context;
     context.ServiceUrl = "http://127.0.0.1:" + std::to_string(closed_port);
     EXPECT_THAT(service.Execute(context, U("/api/Probe"), "t", &result),
-                StatusIs(13, Not(IsEmpty())));
+                StatusIs(CFDI33::TRANSIENT_HTTP_ERROR, Not(IsEmpty())));
     EXPECT_EQ(service.build_calls, 2);
     EXPECT_EQ(result.parse_calls, 0);
 }

@@ -13,6 +13,7 @@
 namespace {
 
 using CFDI33::APIContext;
+using cfdi33::testing::IsOk;
 using cfdi33::testing::LoopbackServer;
 using cfdi33::testing::RecordingProxy;
 using cfdi33::testing::ScopedEnvironment;
@@ -54,7 +55,7 @@ protected:
 TEST_F(ProxyTest, PortIsAppendedToTheProxyHost) {
     context_.ProxyHost = "127.0.0.1";
     context_.ProxyPort = proxy_.Port();
-    ASSERT_THAT(Call(), StatusIs(0, ""));
+    ASSERT_THAT(Call(), IsOk());
     ASSERT_EQ(proxy_.RequestCount(), 1u);
     EXPECT_EQ(proxy_.Requests()[0].target, server_.BaseUrl() + "/api/Stamping");
     EXPECT_FALSE(proxy_.Requests()[0].HasHeader("proxy-authorization"));
@@ -65,7 +66,7 @@ TEST_F(ProxyTest, ProxyHostMayCarryItsOwnPort) {
     for (const int32_t port : {0, -1}) {
         context_.ProxyHost = "127.0.0.1:" + std::to_string(proxy_.Port());
         context_.ProxyPort = port;
-        EXPECT_THAT(Call(), StatusIs(0, ""));
+        EXPECT_THAT(Call(), IsOk());
     }
     EXPECT_EQ(proxy_.RequestCount(), 2u);
 }
@@ -75,7 +76,7 @@ TEST_F(ProxyTest, CredentialsGoToTheProxy) {
     context_.ProxyPort = proxy_.Port();
     context_.ProxyUser = "usuario";
     context_.ProxyPassword = "secreto";
-    ASSERT_THAT(Call(), StatusIs(0, ""));
+    ASSERT_THAT(Call(), IsOk());
     ASSERT_EQ(proxy_.RequestCount(), 1u);
     // base64("usuario:secreto")
     EXPECT_EQ(proxy_.Requests()[0].Header("proxy-authorization"), "Basic dXN1YXJpbzpzZWNyZXRv");
@@ -84,7 +85,7 @@ TEST_F(ProxyTest, CredentialsGoToTheProxy) {
 TEST_F(ProxyTest, UserWithoutProxyHostConfiguresNoProxy) {
     context_.ProxyUser = "usuario";
     context_.ProxyPort = proxy_.Port();
-    ASSERT_THAT(Call(), StatusIs(0, ""));
+    ASSERT_THAT(Call(), IsOk());
     EXPECT_EQ(proxy_.RequestCount(), 0u);
     EXPECT_EQ(server_.RequestCount(), 1u);
 }
@@ -120,7 +121,7 @@ TEST_F(ProxyTest, EmptyProxyHostLeavesTheEnvironmentsProxy) {
 
 TEST_F(ProxyTest, MalformedProxyAddressIsAnExchangeError) {
     context_.ProxyHost = "127.0.0.1 proxy";
-    EXPECT_THAT(Call(), StatusIs(1));
+    EXPECT_THAT(Call(), StatusIs(CFDI33::EXCHANGE_ERROR));
     EXPECT_EQ(server_.RequestCount(), 0u);
 }
 

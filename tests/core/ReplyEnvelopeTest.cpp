@@ -7,6 +7,7 @@
 #include "StatusMatchers.h"
 
 #include <functional>
+#include <ostream>
 
 namespace {
 
@@ -36,6 +37,8 @@ struct ResultTypeCase {
     CFDI33::ServiceResultType type;
 };
 
+void PrintTo(const ResultTypeCase& c, std::ostream* out) { *out << c.scenario; }
+
 class ReadResultTypeTest : public ::testing::TestWithParam<ResultTypeCase> {};
 
 TEST_P(ReadResultTypeTest, ReadsOrRejects) {
@@ -50,20 +53,22 @@ TEST_P(ReadResultTypeTest, ReadsOrRejects) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadResultTypeTest,
     ::testing::Values(
-        ResultTypeCase{"Warning", R"({"ResultType":"WARNING"})", 0, "", CFDI33::WARNING},
-        ResultTypeCase{"Captcha", R"({"ResultType":"CAPTCHA"})", 0, "", CFDI33::CAPTCHA},
-        ResultTypeCase{"Success", R"({"ResultType":"SUCCESS"})", 0, "", CFDI33::SUCCESS},
-        ResultTypeCase{"Fail", R"({"ResultType":"FAIL"})", 0, "", CFDI33::FAIL},
-        ResultTypeCase{"NoFound", R"({"ResultType":"NO_FOUND"})", 0, "", CFDI33::NO_FOUND},
-        ResultTypeCase{"LowerCase", R"({"ResultType":"success"})", 8,
+        ResultTypeCase{"Warning", R"({"ResultType":"WARNING"})", CFDI33::OK, "", CFDI33::WARNING},
+        ResultTypeCase{"Captcha", R"({"ResultType":"CAPTCHA"})", CFDI33::OK, "", CFDI33::CAPTCHA},
+        ResultTypeCase{"Success", R"({"ResultType":"SUCCESS"})", CFDI33::OK, "", CFDI33::SUCCESS},
+        ResultTypeCase{"Fail", R"({"ResultType":"FAIL"})", CFDI33::OK, "", CFDI33::FAIL},
+        ResultTypeCase{"NoFound", R"({"ResultType":"NO_FOUND"})", CFDI33::OK, "", CFDI33::NO_FOUND},
+        ResultTypeCase{"LowerCase", R"({"ResultType":"success"})", CFDI33::REPLY_FORMAT_ERROR,
                        "Fail parsing response - ResultType has an invalid value", CFDI33::WARNING},
-        ResultTypeCase{"Number", R"({"ResultType":2})", 8,
+        ResultTypeCase{"Number", R"({"ResultType":2})", CFDI33::REPLY_FORMAT_ERROR,
                        "Fail parsing response - ResultType must be of type string parsing response",
                        CFDI33::WARNING},
-        ResultTypeCase{"Missing", R"({"Result":"SUCCESS"})", 3, "Key not found", CFDI33::WARNING},
-        ResultTypeCase{"MemberNameInOtherCase", R"({"resulttype":"SUCCESS"})", 3, "Key not found",
+        ResultTypeCase{"Missing", R"({"Result":"SUCCESS"})", CFDI33::JSON_ERROR, "Key not found",
                        CFDI33::WARNING},
-        ResultTypeCase{"ArrayReply", R"(["SUCCESS"])", 3, "not an object", CFDI33::WARNING}),
+        ResultTypeCase{"MemberNameInOtherCase", R"({"resulttype":"SUCCESS"})", CFDI33::JSON_ERROR,
+                       "Key not found", CFDI33::WARNING},
+        ResultTypeCase{"ArrayReply", R"(["SUCCESS"])", CFDI33::JSON_ERROR, "not an object",
+                       CFDI33::WARNING}),
     [](const auto& test) { return std::string(test.param.scenario); });
 
 struct ErrorMessagesCase {
@@ -73,6 +78,8 @@ struct ErrorMessagesCase {
     const char* message;
     size_t appended;
 };
+
+void PrintTo(const ErrorMessagesCase& c, std::ostream* out) { *out << c.scenario; }
 
 class ReadErrorMessagesTest : public ::testing::TestWithParam<ErrorMessagesCase> {};
 
@@ -90,28 +97,28 @@ TEST_P(ReadErrorMessagesTest, AppendsAfterTheHostsEntries) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadErrorMessagesTest,
     ::testing::Values(
-        ErrorMessagesCase{"Absent", R"({"ResultType":"FAIL"})", 0, "", 0},
+        ErrorMessagesCase{"Absent", R"({"ResultType":"FAIL"})", CFDI33::OK, "", 0},
         ErrorMessagesCase{"TwoRecords",
                           R"({"ErrorMessages":[{"Code":"301","Message":"m1","Detail":"d1"},
                                                {"Code":"302","Message":"m2","Detail":null}]})",
-                          0, "", 2},
-        ErrorMessagesCase{"NotAnArray", R"({"ErrorMessages":{}})", 8,
+                          CFDI33::OK, "", 2},
+        ErrorMessagesCase{"NotAnArray", R"({"ErrorMessages":{}})", CFDI33::REPLY_FORMAT_ERROR,
                           "Fail parsing error codes - Errors element must be of type array", 0},
-        ErrorMessagesCase{"Empty", R"({"ErrorMessages":[]})", 8,
+        ErrorMessagesCase{"Empty", R"({"ErrorMessages":[]})", CFDI33::REPLY_FORMAT_ERROR,
                           "Fail parsing error codes - Errors array must have at least one element",
                           0},
         ErrorMessagesCase{"MissingDetailAfterAGoodOne",
                           R"({"ErrorMessages":[{"Code":"1","Message":"m","Detail":""},
                                                {"Code":"2","Message":"m"}]})",
-                          3, "Key not found", 1},
+                          CFDI33::JSON_ERROR, "Key not found", 1},
         ErrorMessagesCase{"NumericCode",
-                          R"({"ErrorMessages":[{"Code":1,"Message":"m","Detail":""}]})", 3,
-                          "not a string", 0},
+                          R"({"ErrorMessages":[{"Code":1,"Message":"m","Detail":""}]})",
+                          CFDI33::JSON_ERROR, "not a string", 0},
         ErrorMessagesCase{"NumericDetail",
-                          R"({"ErrorMessages":[{"Code":"1","Message":"m","Detail":5}]})", 3,
-                          "not a string", 0},
-        ErrorMessagesCase{"RecordNotAnObject", R"({"ErrorMessages":["boom"]})", 3, "not an object",
-                          0}),
+                          R"({"ErrorMessages":[{"Code":"1","Message":"m","Detail":5}]})",
+                          CFDI33::JSON_ERROR, "not a string", 0},
+        ErrorMessagesCase{"RecordNotAnObject", R"({"ErrorMessages":["boom"]})", CFDI33::JSON_ERROR,
+                          "not an object", 0}),
     [](const auto& test) { return std::string(test.param.scenario); });
 
 TEST(ReadErrorMessagesTest, CopiesTheRecordsInReplyOrder) {

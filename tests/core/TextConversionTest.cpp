@@ -9,6 +9,8 @@
 #include "StatusMatchers.h"
 #include "ThreadLocale.h"
 
+#include <ostream>
+
 namespace {
 
 using CFDI33::Internal::AnsiToJsonString;
@@ -53,6 +55,8 @@ struct WireToHostCase {
     std::string wire;
     std::string host;
 };
+
+void PrintTo(const WireToHostCase& c, std::ostream* out) { *out << c.scenario; }
 
 class WireToHostTest : public ::testing::TestWithParam<WireToHostCase> {};
 

@@ -10,6 +10,7 @@
 
 namespace {
 
+using cfdi33::testing::IsOk;
 using cfdi33::testing::LoopbackServer;
 using cfdi33::testing::ScriptedReply;
 using cfdi33::testing::StatusIs;
@@ -43,7 +44,7 @@ TEST(TlsTest, UntrustedCertificateIsRefused) {
     ok.body = "{}";
     server.SetDefault(ok);
     ::unsetenv("SSL_CERT_FILE");
-    EXPECT_THAT(CallOverTls(server), StatusIs(13, Not(IsEmpty())));
+    EXPECT_THAT(CallOverTls(server), StatusIs(CFDI33::TRANSIENT_HTTP_ERROR, Not(IsEmpty())));
     EXPECT_EQ(server.RequestCount(), 0u) << "nothing is sent before the server is trusted";
 }
 
@@ -53,7 +54,7 @@ TEST(TlsTest, CertificateTrustedThroughSslCertFileIsAccepted) {
     ok.body = "{}";
     server.SetDefault(ok);
     ASSERT_EQ(::setenv("SSL_CERT_FILE", server.CertificateFile().c_str(), 1), 0);
-    EXPECT_THAT(CallOverTls(server), StatusIs(0, ""));
+    EXPECT_THAT(CallOverTls(server), IsOk());
     ASSERT_EQ(server.RequestCount(), 1u);
     EXPECT_EQ(server.Requests()[0].target, "/api/Stamping");
 }

@@ -20,7 +20,7 @@ TEST_F(InformationTest, GetInformationAsksTheInformationPath) {
     CFDI33::RESTServiceResult result;
     EXPECT_THAT(CFDI33::AdditionalResourcesManager::GetInformation(
                     Context(), Request(CFDI33::RFC, &rfcs), &result),
-                StatusIs(CFDI33::OK, ""));
+                IsOk());
     EXPECT_EQ(result.ResultType, CFDI33::SUCCESS);
     EXPECT_THAT(result.RFCList, ElementsAre(FieldsAre(1, "AAA010101AAA", "NO", "NO")));
 

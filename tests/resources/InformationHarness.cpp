@@ -2,16 +2,7 @@
 
 #include "resources/AdditionalResourcesService.h"
 
-#include <utility>
-
 namespace cfdi33::testing {
-
-ScriptedReply JsonReply(std::string body, int status) {
-    ScriptedReply reply;
-    reply.status = status;
-    reply.body = std::move(body);
-    return reply;
-}
 
 CFDI33::APIContext InformationTest::Context() const {
     CFDI33::APIContext context;

@@ -4,6 +4,7 @@
 #define CFDI33_TESTS_RESOURCES_INFORMATIONHARNESS_H
 
 #include <CFDI33/CFDI33.h>
+#include <JsonReply.h>
 #include <LoopbackServer.h>
 #include <gtest/gtest.h>
 
@@ -12,8 +13,6 @@
 #include <vector>
 
 namespace cfdi33::testing {
-
-ScriptedReply JsonReply(std::string body, int status = 200);
 
 class InformationTest : public ::testing::Test {
 protected:

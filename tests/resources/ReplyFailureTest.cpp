@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <ostream>
 
 namespace cfdi33::testing {
 namespace {
@@ -25,6 +26,8 @@ struct FailureCase {
 
 const char* const kNotOfSameType =
     "Fail parsing results list - All response value types must be of the same type";
+
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 
 class ReplyFailureTest : public InformationTest,
                          public ::testing::WithParamInterface<FailureCase> {};

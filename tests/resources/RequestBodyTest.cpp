@@ -30,7 +30,7 @@ TEST_F(InformationTest, RfcQueryPostsItsListInOrder) {
     const std::vector<std::string> rfcs{"XEXX010101000", "AAA010101AAA", "XAXX010101000"};
     server.Enqueue(JsonReply(kFailReply));
     CFDI33::RESTServiceResult result;
-    EXPECT_THAT(Run(Request(CFDI33::RFC, &rfcs), &result), StatusIs(CFDI33::OK, ""));
+    EXPECT_THAT(Run(Request(CFDI33::RFC, &rfcs), &result), IsOk());
 
     const std::vector<RecordedRequest> requests = server.Requests();
     ASSERT_EQ(requests.size(), 1u);
@@ -46,7 +46,7 @@ TEST_F(InformationTest, EmptyRfcListIsSentAsEmptyArray) {
     const std::vector<std::string> rfcs;
     server.Enqueue(JsonReply(kFailReply));
     CFDI33::RESTServiceResult result;
-    EXPECT_THAT(Run(Request(CFDI33::RFC, &rfcs), &result), StatusIs(CFDI33::OK, ""));
+    EXPECT_THAT(Run(Request(CFDI33::RFC, &rfcs), &result), IsOk());
     EXPECT_EQ(OnlyBody(), ExpectedBody(R"({"RFCList":[]})", "RFC"));
 }
 
@@ -55,7 +55,7 @@ TEST_F(InformationTest, ExchangeRateQueryPostsDateAndCurrencyAsWritten) {
     const CFDI33::ExchangeRateQuery query{" 31/01/2024 ", "USD"};
     server.Enqueue(JsonReply(kFailReply));
     CFDI33::RESTServiceResult result;
-    EXPECT_THAT(Run(Request(CFDI33::EXCHANGE_RATE, &query), &result), StatusIs(CFDI33::OK, ""));
+    EXPECT_THAT(Run(Request(CFDI33::EXCHANGE_RATE, &query), &result), IsOk());
     EXPECT_EQ(OnlyBody(),
               ExpectedBody(R"({"Date":" 31/01/2024 ","Moneda":"USD"})", "EXCHANGE_RATE"));
 }
@@ -63,7 +63,7 @@ TEST_F(InformationTest, ExchangeRateQueryPostsDateAndCurrencyAsWritten) {
 TEST_F(InformationTest, PostalCodeQueryPostsTheCode) {
     server.Enqueue(JsonReply(kFailReply));
     CFDI33::RESTServiceResult result;
-    EXPECT_THAT(Run(Request(CFDI33::DATE, &postal_code), &result), StatusIs(CFDI33::OK, ""));
+    EXPECT_THAT(Run(Request(CFDI33::DATE, &postal_code), &result), IsOk());
     EXPECT_EQ(OnlyBody(), ExpectedBody(R"({"CodigoPostal":"06600"})", "DATE"));
 }
 
@@ -75,7 +75,7 @@ TEST_F(InformationTest, EmptyTextsAreSentAndHeadVersionNever) {
     request.Data = &empty_code;
     server.Enqueue(JsonReply(kFailReply));
     CFDI33::RESTServiceResult result;
-    EXPECT_THAT(Run(request, &result), StatusIs(CFDI33::OK, ""));
+    EXPECT_THAT(Run(request, &result), IsOk());
     EXPECT_EQ(OnlyBody(), R"({"AdditionalInformation":[{"Key":"Producto","Value":""},)"
                           R"({"Key":"VersionProducto","Value":""},{"Key":"RFC","Value":""},)"
                           R"({"Key":"TipoProducto","Value":""}],"Body":{"CodigoPostal":""},)"
@@ -89,7 +89,7 @@ TEST_F(InformationTest, TextsEndAtTheirFirstNul) {
     request.TipoProducto = std::string("\0hidden", 7);
     server.Enqueue(JsonReply(kFailReply));
     CFDI33::RESTServiceResult result;
-    EXPECT_THAT(Run(request, &result), StatusIs(CFDI33::OK, ""));
+    EXPECT_THAT(Run(request, &result), IsOk());
     EXPECT_EQ(OnlyBody(),
               R"({"AdditionalInformation":[{"Key":"Producto","Value":"Facturador"},)"
               R"({"Key":"VersionProducto","Value":"5.1"},{"Key":"RFC","Value":"EKU9003173C9"},)"
@@ -110,10 +110,10 @@ TEST_F(InformationTest, HostTextsInLatin1ArriveAsUtf8) {
     server.Enqueue(JsonReply(kFailReply));
     server.Enqueue(JsonReply(kFailReply));
     CFDI33::RESTServiceResult result;
-    EXPECT_THAT(Run(request, &result), StatusIs(CFDI33::OK, ""));
+    EXPECT_THAT(Run(request, &result), IsOk());
     request.DataType = CFDI33::EXCHANGE_RATE;
     request.Data = &query;
-    EXPECT_THAT(Run(request, &result), StatusIs(CFDI33::OK, ""));
+    EXPECT_THAT(Run(request, &result), IsOk());
 
     const std::vector<RecordedRequest> requests = server.Requests();
     ASSERT_EQ(requests.size(), 2u);
@@ -127,7 +127,7 @@ TEST_F(InformationTest, EveryAttemptPostsTheSameBody) {
     server.Enqueue(JsonReply("", 503));
     server.Enqueue(JsonReply(kFailReply));
     CFDI33::RESTServiceResult result;
-    EXPECT_THAT(Run(Request(CFDI33::EXCHANGE_RATE, &query), &result, 2), StatusIs(CFDI33::OK, ""));
+    EXPECT_THAT(Run(Request(CFDI33::EXCHANGE_RATE, &query), &result, 2), IsOk());
     const std::vector<RecordedRequest> requests = server.Requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].body,

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <vector>
+#include <ostream>
 
 namespace cfdi33::testing {
 namespace {
@@ -17,6 +18,8 @@ struct RejectionCase {
     int32_t code;
     const char* message;
 };
+
+void PrintTo(const RejectionCase& c, std::ostream* out) { *out << c.name; }
 
 class RequestRejectionTest : public InformationTest,
                              public ::testing::WithParamInterface<RejectionCase> {};
@@ -44,11 +47,11 @@ INSTANTIATE_TEST_SUITE_P(
     Checks, RequestRejectionTest,
     ::testing::Values(RejectionCase{"NullDataWithValidKind", false, CFDI33::RFC,
                                     CFDI33::INVALID_ARGUMENT, "Invalid request body"},
-                      RejectionCase{"NullDataIsCheckedBeforeKind", false, 4,
+                      RejectionCase{"NullDataIsCheckedBeforeKind", false, CFDI33::DATE + 1,
                                     CFDI33::INVALID_ARGUMENT, "Invalid request body"},
                       RejectionCase{"KindZero", true, 0, CFDI33::INVALID_DATA_TYPE,
                                     "Invalid additional resources data type"},
-                      RejectionCase{"KindFour", true, 4, CFDI33::INVALID_DATA_TYPE,
+                      RejectionCase{"KindFour", true, CFDI33::DATE + 1, CFDI33::INVALID_DATA_TYPE,
                                     "Invalid additional resources data type"},
                       RejectionCase{"NegativeKind", true, -1, CFDI33::INVALID_DATA_TYPE,
                                     "Invalid additional resources data type"}),

@@ -41,7 +41,7 @@ TEST_F(InformationTest, RfcElementsAreAppendedInReplyOrder) {
         Answer(Success(RfcElement("AAA010101AAA", "1") + "," + RfcElement("BBB010101BBB", "2.9") +
                        "," + RfcElement("CCC010101CCC", "-3.7")),
                &result),
-        StatusIs(CFDI33::OK, ""));
+        IsOk());
     EXPECT_EQ(result.ResultType, CFDI33::SUCCESS);
     EXPECT_THAT(result.RFCList, ElementsAre(FieldsAre(9, "HOST", "H", "H"),
                                             FieldsAre(1, "AAA010101AAA", "NO", "SI"),
@@ -60,7 +60,7 @@ TEST_F(InformationTest, EstatusRegistroBeyondInt32IsHeldAtTheLimit) {
                        RfcElement("C", "-1e20") + "," + RfcElement("D", "18446744073709551615") +
                        "," + RfcElement("E", "-2147483648")),
                &result),
-        StatusIs(CFDI33::OK, ""));
+        IsOk());
     ASSERT_EQ(result.RFCList.size(), 5u);
     EXPECT_EQ(result.RFCList[0].EstatusRegistro, kMax);
     EXPECT_EQ(result.RFCList[1].EstatusRegistro, kMax);
@@ -75,7 +75,7 @@ TEST_F(InformationTest, DateIsTakenFromTheFirstElementOnly) {
     EXPECT_THAT(Answer(Success(R"({"ResponseType":"DATE","ResponseValue":"2024-02-29"},)"
                                R"({"ResponseType":"RFC"})"),
                        &result),
-                StatusIs(CFDI33::OK, ""));
+                IsOk());
     EXPECT_EQ(result.ResultType, CFDI33::SUCCESS);
     EXPECT_EQ(result.Date, "2024-02-29");
     EXPECT_EQ(result.RFCList.size(), 1u);
@@ -89,7 +89,7 @@ TEST_F(InformationTest, ExchangeRateIsTakenFromTheFirstElementOnly) {
                 R"({"ResponseType":"EXCHANGE_RATE","ResponseValue":{"Moneda":"USD","Monto":17.0425}},)"
                 R"({"ResponseType":"EXCHANGE_RATE","ResponseValue":{"Moneda":"XXX","Monto":1}})"),
             &result),
-        StatusIs(CFDI33::OK, ""));
+        IsOk());
     EXPECT_EQ(result.ExchangeRate.Moneda, "USD");
     EXPECT_DOUBLE_EQ(result.ExchangeRate.Monto, 17.0425);
     EXPECT_EQ(result.Date, "host");
@@ -100,7 +100,7 @@ TEST_F(InformationTest, IntegerMontoIsWidened) {
     EXPECT_THAT(Answer(Success(R"({"ResponseType":"EXCHANGE_RATE",)"
                                R"("ResponseValue":{"Moneda":"USD","Monto":17}})"),
                        &result),
-                StatusIs(CFDI33::OK, ""));
+                IsOk());
     EXPECT_EQ(result.ExchangeRate.Monto, 17.0);
 }
 
@@ -109,7 +109,7 @@ TEST_F(InformationTest, UnknownKindsAreSkipped) {
     EXPECT_THAT(Answer(Success(R"({"ResponseType":"date","ResponseValue":"2024-01-01"},)"
                                R"({"ResponseType":"date","ResponseValue":"2024-01-02"})"),
                        &result),
-                StatusIs(CFDI33::OK, ""));
+                IsOk());
     EXPECT_EQ(result.ResultType, CFDI33::SUCCESS);
     EXPECT_EQ(result.Date, "host");
     EXPECT_EQ(result.RFCList.size(), 1u);
@@ -122,7 +122,7 @@ TEST_F(InformationTest, ReplyOfAnotherKindWritesOnlyItsOwnAnswer) {
     const std::vector<std::string> rfcs{"AAA010101AAA"};
     server.Enqueue(JsonReply(Success(R"({"ResponseType":"DATE","ResponseValue":"2024-03-01"})")));
     CFDI33::RESTServiceResult result = HostResult();
-    EXPECT_THAT(Run(Request(CFDI33::RFC, &rfcs), &result), StatusIs(CFDI33::OK, ""));
+    EXPECT_THAT(Run(Request(CFDI33::RFC, &rfcs), &result), IsOk());
     EXPECT_EQ(result.Date, "2024-03-01");
     EXPECT_THAT(result.RFCList, ElementsAre(FieldsAre(9, "HOST", "H", "H")));
     EXPECT_EQ(result.ExchangeRate.Moneda, "EUR");
@@ -136,7 +136,7 @@ TEST_F(InformationTest, FailReplyFillsErrorsAndLeavesTheAnswersAlone) {
         Answer(R"({"ResultType":"FAIL","ResultList":[{"ResponseType":"DATE","ResponseValue":"x"}],)"
                R"("ErrorMessages":[{"Code":"301","Message":"Token invalido","Detail":null}]})",
                &result),
-        StatusIs(CFDI33::OK, ""));
+        IsOk());
     EXPECT_EQ(result.ResultType, CFDI33::FAIL);
     EXPECT_THAT(result.ErrorMessages,
                 ElementsAre(FieldsAre("0", "earlier", ""), FieldsAre("301", "Token invalido", "")));
@@ -150,7 +150,7 @@ TEST_F(InformationTest, ReplyTextsAreWrittenInTheHostEncoding) {
     EXPECT_THAT(Answer(Success(R"({"ResponseType":"RFC","ResponseValue":{"RFC":"ÑAAA010101AAA",)"
                                R"("SNCF":"Sí","EstatusRegistro":1,"Subcontratacion":"No"}})"),
                        &result),
-                StatusIs(CFDI33::OK, ""));
+                IsOk());
     EXPECT_THAT(result.RFCList, ElementsAre(FieldsAre(1,
                                                       "\xD1"
                                                       "AAA010101AAA",
@@ -159,7 +159,7 @@ TEST_F(InformationTest, ReplyTextsAreWrittenInTheHostEncoding) {
     EXPECT_THAT(Answer(Success(R"({"ResponseType":"EXCHANGE_RATE",)"
                                R"("ResponseValue":{"Moneda":"Dólar","Monto":17.5}})"),
                        &result),
-                StatusIs(CFDI33::OK, ""));
+                IsOk());
     EXPECT_EQ(result.ExchangeRate.Moneda, "D\xF3lar");
 }
 

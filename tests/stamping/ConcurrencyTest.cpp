@@ -40,7 +40,7 @@ TEST(StampConcurrencyTest, CallsFromThreadsWithDifferentLocalesAreIndependent) {
     for (int t = 0; t < kThreads; ++t) {
         const std::string expected = t % 2 == 0 ? "Ca\xF1on" : "Ca\xC3\xB1on";
         for (int i = 0; i < kCallsPerThread; ++i) {
-            EXPECT_THAT(statuses[t][i], StatusIs(0, ""));
+            EXPECT_THAT(statuses[t][i], IsOk());
             ASSERT_EQ(results[t][i].ErrorMessages.size(), 1u);
             EXPECT_EQ(results[t][i].ErrorMessages[0].Message, expected) << "thread " << t;
         }

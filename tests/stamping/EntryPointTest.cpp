@@ -9,6 +9,7 @@
 
 namespace {
 
+using cfdi33::testing::IsOk;
 using cfdi33::testing::LoopbackServer;
 using cfdi33::testing::ScriptedReply;
 using cfdi33::testing::StatusIs;
@@ -35,9 +36,8 @@ TEST(EntryPointTest, StampAndCancelPostTheSameBodyToTheirPaths) {
     context.ServiceUrl = server.BaseUrl();
     CFDI33::StampingRequestResult stamped;
     CFDI33::StampingRequestResult cancelled;
-    ASSERT_THAT(CFDI33::StampingManager::StampCFDI(context, Request(), &stamped), StatusIs(0, ""));
-    ASSERT_THAT(CFDI33::StampingManager::CancelCFDI(context, Request(), &cancelled),
-                StatusIs(0, ""));
+    ASSERT_THAT(CFDI33::StampingManager::StampCFDI(context, Request(), &stamped), IsOk());
+    ASSERT_THAT(CFDI33::StampingManager::CancelCFDI(context, Request(), &cancelled), IsOk());
 
     const auto requests = server.Requests();
     ASSERT_EQ(requests.size(), 2u);
@@ -56,10 +56,12 @@ TEST(EntryPointTest, NullResultPointerSendsNothing) {
     std::vector<std::string> rfcs{"EKU9003173C9"};
     CFDI33::AdditionalResourcesRequest info{};
     info.Data = &rfcs;
-    EXPECT_THAT(CFDI33::StampingManager::StampCFDI(context, Request(), nullptr), StatusIs(15, ""));
-    EXPECT_THAT(CFDI33::StampingManager::CancelCFDI(context, Request(), nullptr), StatusIs(15, ""));
+    EXPECT_THAT(CFDI33::StampingManager::StampCFDI(context, Request(), nullptr),
+                StatusIs(CFDI33::INVALID_ARGUMENT, ""));
+    EXPECT_THAT(CFDI33::StampingManager::CancelCFDI(context, Request(), nullptr),
+                StatusIs(CFDI33::INVALID_ARGUMENT, ""));
     EXPECT_THAT(CFDI33::AdditionalResourcesManager::GetInformation(context, info, nullptr),
-                StatusIs(15, ""));
+                StatusIs(CFDI33::INVALID_ARGUMENT, ""));
     EXPECT_EQ(server.RequestCount(), 0u);
 }
 
@@ -73,7 +75,7 @@ TEST(EntryPointTest, TransientStatusIsRetriedSixTimes) {
     context.ServiceUrl = server.BaseUrl();
     CFDI33::StampingRequestResult result;
     EXPECT_THAT(CFDI33::StampingManager::StampCFDI(context, Request(), &result),
-                StatusIs(13, "503 Http Service Unavailable"));
+                StatusIs(CFDI33::TRANSIENT_HTTP_ERROR, "503 Http Service Unavailable"));
     EXPECT_EQ(server.RequestCount(), 6u);
 }
 
@@ -87,8 +89,8 @@ TEST(EntryPointTest, TwoCallsShareNothing) {
     context.ServiceUrl = server.BaseUrl();
     CFDI33::StampingRequestResult first;
     CFDI33::StampingRequestResult second;
-    EXPECT_THAT(CFDI33::StampingManager::CancelCFDI(context, Request(), &first), StatusIs(0, ""));
-    EXPECT_THAT(CFDI33::StampingManager::CancelCFDI(context, Request(), &second), StatusIs(0, ""));
+    EXPECT_THAT(CFDI33::StampingManager::CancelCFDI(context, Request(), &first), IsOk());
+    EXPECT_THAT(CFDI33::StampingManager::CancelCFDI(context, Request(), &second), IsOk());
     EXPECT_EQ(server.RequestCount(), 3u);
     EXPECT_EQ(first.ResponseList.size(), 1u);
     EXPECT_EQ(second.ResponseList.size(), 1u);

@@ -58,7 +58,7 @@ TEST(StampFaultTest, ResetMidReplyIsTransientAndLeavesTheResult) {
     server.SetDefault(Act(ScriptedReply::Action::ResetAfterHeaders));
     CFDI33::StampingRequestResult result = UntouchedResult();
     EXPECT_THAT(CallStampService(server, ValidStampingRequest(), result, "/api/Stamping", 2),
-                StatusIs(13, Not(IsEmpty())));
+                StatusIs(CFDI33::TRANSIENT_HTTP_ERROR, Not(IsEmpty())));
     EXPECT_EQ(server.RequestCount(), 2u);
     ExpectUntouched(result);
 }
@@ -69,7 +69,7 @@ TEST(StampFaultTest, StormOfUnavailableRepliesThenSuccess) {
     server.Enqueue(JsonReply(kStampReply));
     CFDI33::StampingRequestResult result;
     EXPECT_THAT(CallStampService(server, ValidStampingRequest(), result, "/api/Stamping", 6),
-                StatusIs(0, ""));
+                IsOk());
     EXPECT_EQ(server.RequestCount(), 6u);
     EXPECT_EQ(result.Stamp.UUID, "U");
     EXPECT_EQ(result.InformacionSaldo, "9");
@@ -87,7 +87,7 @@ TEST(StampFaultTest, FaultsLeaveNoThreadOrConnectionBehind) {
             CFDI33::StampingRequestResult result;
             EXPECT_THAT(
                 CallStampService(server, ValidStampingRequest(), result, "/api/Stamping", 5),
-                StatusIs(0, ""));
+                IsOk());
         }
     };
     // The test server runs in this process: its side of a connection closes a
@@ -117,7 +117,7 @@ TEST(StampFaultSlowTest, ServerThatNeverAnswersTimesOut) {
     server.SetDefault(Act(ScriptedReply::Action::NeverAnswer));
     CFDI33::StampingRequestResult result = UntouchedResult();
     EXPECT_THAT(CallStampService(server, ValidStampingRequest(), result, "/api/Stamping", 1),
-                StatusIs(13, Not(IsEmpty())));
+                StatusIs(CFDI33::TRANSIENT_HTTP_ERROR, Not(IsEmpty())));
     ExpectUntouched(result);
 }
 

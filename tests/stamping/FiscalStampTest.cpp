@@ -8,6 +8,8 @@
 #include "StampServiceCall.h"
 #include "StatusMatchers.h"
 
+#include <ostream>
+
 namespace {
 
 using namespace cfdi33::testing;
@@ -37,7 +39,7 @@ TEST(FiscalStampTest, RealStampFillsEveryMemberThroughTheService) {
     LoopbackServer server;
     server.Enqueue(JsonReply(reply.serialize()));
     CFDI33::StampingRequestResult result;
-    ASSERT_THAT(CallStampService(server, ValidStampingRequest(), result), StatusIs(0, ""));
+    ASSERT_THAT(CallStampService(server, ValidStampingRequest(), result), IsOk());
 
     const CFDI33::FiscalStamp& stamp = result.Stamp;
     EXPECT_EQ(stamp.Version, "1.1");
@@ -57,7 +59,7 @@ TEST(FiscalStampTest, LeyendaAndHostEncoding) {
     const std::string document =
         R"(<tfd:TimbreFiscalDigital xmlns:tfd="http://www.sat.gob.mx/TimbreFiscalDigital" )"
         "Version=\"1.1\" UUID=\"A\" Leyenda=\"Peque\xC3\xB1o contribuyente\"/>";
-    ASSERT_THAT(ReadStamp(document, stamp), StatusIs(0, ""));
+    ASSERT_THAT(ReadStamp(document, stamp), IsOk());
     EXPECT_EQ(stamp.Leyenda, "Peque\xC3\xB1o contribuyente");
     EXPECT_EQ(stamp.SelloSAT, "") << "a missing attribute empties its member";
 
@@ -71,12 +73,15 @@ struct UnreadableStampCase {
     ::testing::Matcher<const std::string&> message;
 };
 
+void PrintTo(const UnreadableStampCase& c, std::ostream* out) { *out << c.scenario; }
+
 class UnreadableStampTest : public ::testing::TestWithParam<UnreadableStampCase> {};
 
 TEST_P(UnreadableStampTest, EndsWithCode7AndLeavesTheStamp) {
     CFDI33::FiscalStamp stamp;
     stamp.UUID = "host";
-    EXPECT_THAT(ReadStamp(GetParam().document, stamp), StatusIs(7, GetParam().message));
+    EXPECT_THAT(ReadStamp(GetParam().document, stamp),
+                StatusIs(CFDI33::STAMP_XML_ERROR, GetParam().message));
     EXPECT_EQ(stamp.UUID, "host");
 }
 

@@ -5,6 +5,8 @@
 
 #include "StatusMatchers.h"
 
+#include <ostream>
+
 namespace {
 
 using namespace cfdi33::testing;
@@ -34,6 +36,8 @@ std::string Reply(const std::string& type, const std::string& rest = "") {
 const std::string kStamp = R"(<tfd:TimbreFiscalDigital UUID=\"U1\" Version=\"1.1\"/>)";
 const std::string kError = R"({"Code":"301","Message":"Sello no valido","Detail":null})";
 
+void PrintTo(const ReplyCase& c, std::ostream* out) { *out << c.scenario; }
+
 class StampReplyTest : public ::testing::TestWithParam<ReplyCase> {};
 
 TEST_P(StampReplyTest, ReadsWhatTheRulesAllow) {
@@ -62,134 +66,147 @@ INSTANTIATE_TEST_SUITE_P(
     Success, StampReplyTest,
     ::testing::Values(
         ReplyCase{"StampOfVersion11",
-                  Reply("SUCCESS", R"("ResponseList":[)" + Element("TFD_1_1", kStamp) + "]"), 0, "",
-                  CFDI33::SUCCESS, CFDI33::TFD_1_1, 0, 0, "U1"},
+                  Reply("SUCCESS", R"("ResponseList":[)" + Element("TFD_1_1", kStamp) + "]"),
+                  CFDI33::OK, "", CFDI33::SUCCESS, CFDI33::TFD_1_1, 0, 0, "U1"},
         ReplyCase{"StampOfVersion10",
-                  Reply("SUCCESS", R"("ResponseList":[)" + Element("TFD_1_0", kStamp) + "]"), 0, "",
-                  CFDI33::SUCCESS, CFDI33::TFD_1_0, 0, 0, "U1"},
+                  Reply("SUCCESS", R"("ResponseList":[)" + Element("TFD_1_0", kStamp) + "]"),
+                  CFDI33::OK, "", CFDI33::SUCCESS, CFDI33::TFD_1_0, 0, 0, "U1"},
         ReplyCase{"AcknowledgementWithAnUnknownSecondElement",
                   Reply("SUCCESS", R"("ResponseList":[)" +
                                        Element("ACUSE_CANCELACION", "<Acuse Fecha=\\\"x\\\"/>") +
                                        "," + Element("SOMETHING_ELSE", "not xml") + "]"),
-                  0, "", CFDI33::SUCCESS, CFDI33::ACUSE_CANCELACION, 2, 0, ""},
+                  CFDI33::OK, "", CFDI33::SUCCESS, CFDI33::ACUSE_CANCELACION, 2, 0, ""},
         ReplyCase{"CancellationStatus",
                   Reply("SUCCESS",
                         R"("ResponseList":[)" +
                             Element("CANCELACION_CONSULTA_CFDI_RESULT", "<ConsultaResult/>") + "]"),
-                  0, "", CFDI33::SUCCESS, CFDI33::CANCELACION_CONSULTA_CFDI_RESULT, 1, 0, ""},
+                  CFDI33::OK, "", CFDI33::SUCCESS, CFDI33::CANCELACION_CONSULTA_CFDI_RESULT, 1, 0,
+                  ""},
         ReplyCase{"PendingRequests",
                   Reply("SUCCESS",
                         R"("ResponseList":[)" +
                             Element("OBTENER_PETICIONES_PENDIENTES_RESULT",
                                     "<?xml version=\\\"1.0\\\"?><AcusePeticionesPendientes/>") +
                             "]"),
-                  0, "", CFDI33::SUCCESS, CFDI33::OBTENER_PETICIONES_PENDIENTES_RESULT, 1, 0, ""},
+                  CFDI33::OK, "", CFDI33::SUCCESS, CFDI33::OBTENER_PETICIONES_PENDIENTES_RESULT, 1,
+                  0, ""},
         ReplyCase{
             "AcceptRejectAcknowledgement",
             Reply("SUCCESS", R"("ResponseList":[)" +
                                  Element("PROCESAR_RESPUESTA_RESULT", "<AcuseAceptacionRechazo/>") +
                                  "]"),
-            0, "", CFDI33::SUCCESS, CFDI33::PROCESAR_RESPUESTA_RESULT, 1, 0, ""},
+            CFDI33::OK, "", CFDI33::SUCCESS, CFDI33::PROCESAR_RESPUESTA_RESULT, 1, 0, ""},
         ReplyCase{"LicenseInfoWithOnlyTheBalance",
                   Reply("SUCCESS", R"("ResponseList":[)" + Element("TFD_1_1", kStamp) +
                                        R"(],"LicenseInfo":{"InformacionSaldo":"100"})"),
-                  0, "", CFDI33::SUCCESS, CFDI33::TFD_1_1, 0, 0, "U1", "100", ""},
+                  CFDI33::OK, "", CFDI33::SUCCESS, CFDI33::TFD_1_1, 0, 0, "U1", "100", ""},
         ReplyCase{"LicenseInfoThatIsNotAnObject",
                   Reply("SUCCESS", R"("ResponseList":[)" + Element("TFD_1_1", kStamp) +
                                        R"(],"LicenseInfo":5)"),
-                  0, "", CFDI33::SUCCESS, CFDI33::TFD_1_1, 0, 0, "U1", "", ""},
+                  CFDI33::OK, "", CFDI33::SUCCESS, CFDI33::TFD_1_1, 0, 0, "U1", "", ""},
         ReplyCase{
             "LicenseInfoWithANumber",
             Reply("SUCCESS",
                   R"("ResponseList":[)" + Element("TFD_1_1", kStamp) +
                       R"(],"LicenseInfo":{"InformacionSaldo":100,"InformacionAdicional":"x"})"),
-            0, "", CFDI33::SUCCESS, CFDI33::TFD_1_1, 0, 0, "U1", "", "x"}),
+            CFDI33::OK, "", CFDI33::SUCCESS, CFDI33::TFD_1_1, 0, 0, "U1", "", "x"}),
     [](const auto& test) { return std::string(test.param.scenario); });
 
 INSTANTIATE_TEST_SUITE_P(
     OtherResultTypes, StampReplyTest,
     ::testing::Values(
-        ReplyCase{"CaptchaWithNothing", Reply("CAPTCHA"), 0, "", CFDI33::CAPTCHA, 0, 0, 0, ""},
+        ReplyCase{"CaptchaWithNothing", Reply("CAPTCHA"), CFDI33::OK, "", CFDI33::CAPTCHA, 0, 0, 0,
+                  ""},
         ReplyCase{"CaptchaWithListAndErrors",
                   Reply("CAPTCHA", R"("ResponseList":[)" + Element("CAPTCHA_IMAGE", "abc") +
                                        R"(],"ErrorMessages":[)" + kError + "]"),
-                  0, "", CFDI33::CAPTCHA, 0, 1, 1, ""},
-        ReplyCase{"CaptchaWithListObject", Reply("CAPTCHA", R"("ResponseList":{})"), 8,
+                  CFDI33::OK, "", CFDI33::CAPTCHA, 0, 1, 1, ""},
+        ReplyCase{"CaptchaWithListObject", Reply("CAPTCHA", R"("ResponseList":{})"),
+                  CFDI33::REPLY_FORMAT_ERROR,
                   "Fail parsing response list - Value element must be of type array",
                   CFDI33::CAPTCHA, 0, 0, 0, ""},
-        ReplyCase{"CaptchaWithEmptyList", Reply("CAPTCHA", R"("ResponseList":[])"), 8,
+        ReplyCase{"CaptchaWithEmptyList", Reply("CAPTCHA", R"("ResponseList":[])"),
+                  CFDI33::REPLY_FORMAT_ERROR,
                   "Fail parsing response list - Value array must have at least one element",
                   CFDI33::CAPTCHA, 0, 0, 0, ""},
         ReplyCase{"FailWithTwoErrors",
                   Reply("FAIL", R"("ErrorMessages":[)" + kError + "," + kError +
                                     R"(],"LicenseInfo":{"InformacionSaldo":"7"})"),
-                  0, "", CFDI33::FAIL, 0, 0, 2, "", "7", ""},
-        ReplyCase{"FailWithoutErrors", Reply("FAIL"), 0, "", CFDI33::FAIL, 0, 0, 0, ""},
-        ReplyCase{"FailWithEmptyErrors", Reply("FAIL", R"("ErrorMessages":[])"), 8,
+                  CFDI33::OK, "", CFDI33::FAIL, 0, 0, 2, "", "7", ""},
+        ReplyCase{"FailWithoutErrors", Reply("FAIL"), CFDI33::OK, "", CFDI33::FAIL, 0, 0, 0, ""},
+        ReplyCase{"FailWithEmptyErrors", Reply("FAIL", R"("ErrorMessages":[])"),
+                  CFDI33::REPLY_FORMAT_ERROR,
                   "Fail parsing error codes - Errors array must have at least one element",
                   CFDI33::FAIL, 0, 0, 0, ""},
         ReplyCase{"WarningIsNotAccepted",
-                  Reply("WARNING", R"("LicenseInfo":{"InformacionSaldo":"1"})"), 5,
-                  "Fail parsing response - Invalid result type", CFDI33::WARNING, 0, 0, 0, ""},
-        ReplyCase{"NoFoundIsNotAccepted", Reply("NO_FOUND"), 5,
+                  Reply("WARNING", R"("LicenseInfo":{"InformacionSaldo":"1"})"),
+                  CFDI33::UNEXPECTED_RESULT_TYPE, "Fail parsing response - Invalid result type",
+                  CFDI33::WARNING, 0, 0, 0, ""},
+        ReplyCase{"NoFoundIsNotAccepted", Reply("NO_FOUND"), CFDI33::UNEXPECTED_RESULT_TYPE,
                   "Fail parsing response - Invalid result type", CFDI33::NO_FOUND, 0, 0, 0, ""}),
     [](const auto& test) { return std::string(test.param.scenario); });
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, StampReplyTest,
     ::testing::Values(
-        ReplyCase{"SuccessWithoutList", Reply("SUCCESS"), 3, "Key not found", CFDI33::SUCCESS, 0, 0,
-                  0, ""},
-        ReplyCase{"SuccessWithListObject", Reply("SUCCESS", R"("ResponseList":{})"), 8,
+        ReplyCase{"SuccessWithoutList", Reply("SUCCESS"), CFDI33::JSON_ERROR, "Key not found",
+                  CFDI33::SUCCESS, 0, 0, 0, ""},
+        ReplyCase{"SuccessWithListObject", Reply("SUCCESS", R"("ResponseList":{})"),
+                  CFDI33::REPLY_FORMAT_ERROR,
                   "Fail parsing reponse list - ResponseList element must be of type array",
                   CFDI33::SUCCESS, 0, 0, 0, ""},
-        ReplyCase{"SuccessWithEmptyList", Reply("SUCCESS", R"("ResponseList":[])"), 8,
+        ReplyCase{"SuccessWithEmptyList", Reply("SUCCESS", R"("ResponseList":[])"),
+                  CFDI33::REPLY_FORMAT_ERROR,
                   "Fail parsing reponse list - ResponseList array must have at least one element",
                   CFDI33::SUCCESS, 0, 0, 0, ""},
         ReplyCase{"SecondElementWithoutValueStopsBeforeTheStamp",
                   Reply("SUCCESS", R"("ResponseList":[)" + Element("TFD_1_1", kStamp) +
                                        R"(,{"ResponseType":"X"}])"),
-                  3, "Key not found", CFDI33::SUCCESS, 0, 0, 0, ""},
-        ReplyCase{"ElementThatIsNotAnObject", Reply("SUCCESS", R"("ResponseList":["TFD_1_1"])"), 3,
-                  "not an object", CFDI33::SUCCESS, 0, 0, 0, ""},
+                  CFDI33::JSON_ERROR, "Key not found", CFDI33::SUCCESS, 0, 0, 0, ""},
+        ReplyCase{"ElementThatIsNotAnObject", Reply("SUCCESS", R"("ResponseList":["TFD_1_1"])"),
+                  CFDI33::JSON_ERROR, "not an object", CFDI33::SUCCESS, 0, 0, 0, ""},
         ReplyCase{"TypeThatIsNotAString",
-                  Reply("SUCCESS", R"("ResponseList":[{"ResponseType":7,"ResponseValue":""}])"), 3,
-                  "not a string", CFDI33::SUCCESS, 0, 0, 0, ""},
+                  Reply("SUCCESS", R"("ResponseList":[{"ResponseType":7,"ResponseValue":""}])"),
+                  CFDI33::JSON_ERROR, "not a string", CFDI33::SUCCESS, 0, 0, 0, ""},
         ReplyCase{"StampTypeInLowerCase",
-                  Reply("SUCCESS", R"("ResponseList":[)" + Element("tfd_1_1", kStamp) + "]"), 12,
-                  "Invalid or unsupported response type", CFDI33::SUCCESS, 0, 0, 0, ""},
+                  Reply("SUCCESS", R"("ResponseList":[)" + Element("tfd_1_1", kStamp) + "]"),
+                  CFDI33::UNSUPPORTED_RESPONSE_TYPE, "Invalid or unsupported response type",
+                  CFDI33::SUCCESS, 0, 0, 0, ""},
         ReplyCase{
             "AcknowledgementWithALongerRootName",
             Reply("SUCCESS", R"("ResponseList":[)" +
                                  Element("ACUSE_CANCELACION", "<AcuseCancelacion/>") + "]"),
-            11, "Fail parsing cancellation acknowledge XML document - \"Acuse\" element not found",
+            CFDI33::ACKNOWLEDGEMENT_XML_ERROR,
+            "Fail parsing cancellation acknowledge XML document - \"Acuse\" element not found",
             CFDI33::SUCCESS, 0, 0, 0, ""},
         ReplyCase{"AcknowledgementThatIsNotXml",
                   Reply("SUCCESS",
                         R"("ResponseList":[)" +
                             Element("PROCESAR_RESPUESTA_RESULT", "<AcuseAceptacionRechazo>") + "]"),
-                  11, "Fail parsing cancellation acknowledge XML document - Error: 14",
-                  CFDI33::SUCCESS, 0, 0, 0, ""},
+                  CFDI33::ACKNOWLEDGEMENT_XML_ERROR,
+                  "Fail parsing cancellation acknowledge XML document - Error: 14", CFDI33::SUCCESS,
+                  0, 0, 0, ""},
         ReplyCase{
             "StatusWithoutItsElement",
             Reply("SUCCESS", R"("ResponseList":[)" +
                                  Element("CANCELACION_CONSULTA_CFDI_RESULT", "<Consulta/>") + "]"),
-            11,
+            CFDI33::ACKNOWLEDGEMENT_XML_ERROR,
             "Fail parsing cancellation status XML document - \"ConsultaResult\" element not found",
             CFDI33::SUCCESS, 0, 0, 0, ""},
         ReplyCase{"PendingRequestsEmptyDocument",
                   Reply("SUCCESS", R"("ResponseList":[)" +
                                        Element("OBTENER_PETICIONES_PENDIENTES_RESULT", "") + "]"),
-                  11, "Fail parsing cancellation status XML document - Error: 16", CFDI33::SUCCESS,
-                  0, 0, 0, ""},
+                  CFDI33::ACKNOWLEDGEMENT_XML_ERROR,
+                  "Fail parsing cancellation status XML document - Error: 16", CFDI33::SUCCESS, 0,
+                  0, 0, ""},
         ReplyCase{"StampNestedInAnInvoice",
                   Reply("SUCCESS",
                         R"("ResponseList":[)" +
                             Element("TFD_1_1", "<cfdi:Comprobante><cfdi:Complemento>" + kStamp +
                                                    "</cfdi:Complemento></cfdi:Comprobante>") +
                             "]"),
-                  7, "Fail parsing TFD XML Document - tfd element not found", CFDI33::SUCCESS, 0, 0,
-                  0, ""}),
+                  CFDI33::STAMP_XML_ERROR, "Fail parsing TFD XML Document - tfd element not found",
+                  CFDI33::SUCCESS, 0, 0, 0, ""}),
     [](const auto& test) { return std::string(test.param.scenario); });
 
 TEST(StampReplyPathsTest, CancellationPathReadsAStampLikeTheStampingPath) {
@@ -201,7 +218,7 @@ TEST(StampReplyPathsTest, CancellationPathReadsAStampLikeTheStampingPath) {
         CFDI33::StampingRequest request = ValidStampingRequest();
         request.DocumentType = CFDI33::CFDI_CANCELACION;
         CFDI33::StampingRequestResult result;
-        EXPECT_THAT(CallStampService(server, request, result, path), StatusIs(0, ""));
+        EXPECT_THAT(CallStampService(server, request, result, path), IsOk());
         EXPECT_EQ(result.ResponseKind, CFDI33::TFD_1_1);
         EXPECT_EQ(result.Stamp.UUID, "U1");
         EXPECT_EQ(server.Requests().at(0).target, path);

@@ -6,6 +6,8 @@
 #include "StatusMatchers.h"
 #include "ThreadLocale.h"
 
+#include <ostream>
+
 namespace {
 
 using namespace cfdi33::testing;
@@ -19,7 +21,7 @@ protected:
 
     std::string SentBody(const CFDI33::StampingRequest& request) {
         CFDI33::StampingRequestResult result;
-        EXPECT_THAT(CallStampService(server_, request, result), StatusIs(0, ""));
+        EXPECT_THAT(CallStampService(server_, request, result), IsOk());
         const auto requests = server_.Requests();
         return requests.empty() ? std::string() : requests.back().body;
     }
@@ -88,6 +90,8 @@ struct RejectedRequestCase {
     const char* message;
 };
 
+void PrintTo(const RejectedRequestCase& c, std::ostream* out) { *out << c.scenario; }
+
 class RejectedRequestTest : public ::testing::TestWithParam<RejectedRequestCase> {};
 
 TEST_P(RejectedRequestTest, NothingIsSentOrRetried) {
@@ -107,11 +111,16 @@ TEST_P(RejectedRequestTest, NothingIsSentOrRetried) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RejectedRequestTest,
     ::testing::Values(
-        RejectedRequestCase{"DocumentTypeAfterTheLast", 8, "<a/>", 9, "Invalid document type"},
-        RejectedRequestCase{"NegativeDocumentType", -1, "<a/>", 9, "Invalid document type"},
-        RejectedRequestCase{"BadTypeWinsOverEmptyXml", 8, "", 9, "Invalid document type"},
-        RejectedRequestCase{"EmptyXml", 0, "", 17, "Fail converting UTF8 string to unicode string"},
-        RejectedRequestCase{"Latin1BytesInXml", 0, "<a>\xF1</a>", 17,
+        RejectedRequestCase{"DocumentTypeAfterTheLast", CFDI33::CFDI_CANCELACION + 1, "<a/>",
+                            CFDI33::INVALID_DOCUMENT_TYPE, "Invalid document type"},
+        RejectedRequestCase{"NegativeDocumentType", -1, "<a/>", CFDI33::INVALID_DOCUMENT_TYPE,
+                            "Invalid document type"},
+        RejectedRequestCase{"BadTypeWinsOverEmptyXml", CFDI33::CFDI_CANCELACION + 1, "",
+                            CFDI33::INVALID_DOCUMENT_TYPE, "Invalid document type"},
+        RejectedRequestCase{"EmptyXml", CFDI33::CFDI_3_3, "", CFDI33::UTF8_CONVERSION_ERROR,
+                            "Fail converting UTF8 string to unicode string"},
+        RejectedRequestCase{"Latin1BytesInXml", CFDI33::CFDI_3_3, "<a>\xF1</a>",
+                            CFDI33::UTF8_CONVERSION_ERROR,
                             "Fail converting UTF8 string to unicode string"}),
     [](const auto& test) { return std::string(test.param.scenario); });
 

@@ -4,6 +4,7 @@
 
 #include "stamping/StampService.h"
 
+#include "JsonReply.h"
 #include "LoopbackServer.h"
 
 #include <CFDI33/CFDI33.h>
@@ -11,12 +12,6 @@
 #include <string>
 
 namespace cfdi33::testing {
-
-inline ScriptedReply JsonReply(std::string body) {
-    ScriptedReply reply;
-    reply.body = std::move(body);
-    return reply;
-}
 
 inline CFDI33::StampingRequest ValidStampingRequest() {
     CFDI33::StampingRequest request;

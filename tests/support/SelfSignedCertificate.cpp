@@ -1,5 +1,7 @@
 #include "SelfSignedCertificate.h"
 
+#include "handles/OpenSslHandles.h"
+
 #include <openssl/bio.h>
 #include <openssl/bn.h>
 #include <openssl/evp.h>
@@ -15,21 +17,11 @@ namespace cfdi33::testing {
 
 namespace {
 
-struct BioFree {
-    void operator()(BIO* p) const { BIO_free(p); }
-};
-struct PkeyFree {
-    void operator()(EVP_PKEY* p) const { EVP_PKEY_free(p); }
-};
-struct X509Free {
-    void operator()(X509* p) const { X509_free(p); }
-};
-struct ExtensionFree {
-    void operator()(X509_EXTENSION* p) const { X509_EXTENSION_free(p); }
-};
-struct BignumFree {
-    void operator()(BIGNUM* p) const { BN_free(p); }
-};
+using handles::BignumPtr;
+using handles::BioPtr;
+using handles::EvpPkeyPtr;
+using handles::X509ExtensionPtr;
+using handles::X509Ptr;
 
 void Check(bool ok, const char* what) {
     if (!ok) throw std::runtime_error(std::string("self-signed certificate: ") + what);
@@ -39,14 +31,13 @@ void AddExtension(X509* cert, int nid, const std::string& value) {
     X509V3_CTX ctx;
     X509V3_set_ctx_nodb(&ctx);
     X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
-    std::unique_ptr<X509_EXTENSION, ExtensionFree> ext(
-        X509V3_EXT_conf_nid(nullptr, &ctx, nid, value.c_str()));
+    X509ExtensionPtr ext(X509V3_EXT_conf_nid(nullptr, &ctx, nid, value.c_str()));
     Check(ext != nullptr, "extension");
     Check(X509_add_ext(cert, ext.get(), -1) == 1, "add extension");
 }
 
 std::string ToPem(int (*write)(BIO*, void*), void* object) {
-    std::unique_ptr<BIO, BioFree> bio(BIO_new(BIO_s_mem()));
+    BioPtr bio(BIO_new(BIO_s_mem()));
     Check(bio != nullptr && write(bio.get(), object) == 1, "PEM encoding");
     char* data = nullptr;
     long size = BIO_get_mem_data(bio.get(), &data);
@@ -63,14 +54,14 @@ SelfSignedCertificate GenerateSelfSignedCertificate(const std::string& ip) {
 }
 
 SelfSignedCertificate GenerateSelfSignedCertificate(const CertificateShape& shape) {
-    std::unique_ptr<EVP_PKEY, PkeyFree> key(EVP_EC_gen("P-256"));
+    EvpPkeyPtr key(EVP_EC_gen("P-256"));
     Check(key != nullptr, "key generation");
 
-    std::unique_ptr<X509, X509Free> cert(X509_new());
+    X509Ptr cert(X509_new());
     Check(cert != nullptr, "X509_new");
     Check(X509_set_version(cert.get(), 2) == 1, "version");
 
-    std::unique_ptr<BIGNUM, BignumFree> serial(BN_new());
+    BignumPtr serial(BN_new());
     Check(serial != nullptr && BN_rand(serial.get(), 64, BN_RAND_TOP_ONE, BN_RAND_BOTTOM_ANY) == 1,
           "serial");
     Check(BN_to_ASN1_INTEGER(serial.get(), X509_get_serialNumber(cert.get())) != nullptr, "serial");

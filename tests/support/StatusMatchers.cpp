@@ -88,4 +88,6 @@ private:
     return StatusIs(code, ::testing::A<const std::string&>());
 }
 
+::testing::Matcher<const CFDI33::StatusCodeInfo&> IsOk() { return StatusIs(CFDI33::OK, ""); }
+
 }  // namespace cfdi33::testing

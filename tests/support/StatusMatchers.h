@@ -26,6 +26,9 @@ const char* StatusCodeName(int32_t code);
 // Same, with any message.
 ::testing::Matcher<const CFDI33::StatusCodeInfo&> StatusIs(int32_t code);
 
+// The status of a call that succeeded: code OK and no message.
+::testing::Matcher<const CFDI33::StatusCodeInfo&> IsOk();
+
 }  // namespace cfdi33::testing
 
 #endif  // CFDI33_TESTS_SUPPORT_STATUS_MATCHERS_H

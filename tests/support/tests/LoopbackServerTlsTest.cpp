@@ -2,6 +2,7 @@
 
 #include "CurlClient.h"
 #include "Fixtures.h"
+#include "handles/OpenSslHandles.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -58,10 +59,8 @@ TEST(LoopbackServerTls, IsRejectedByAClientThatDoesNotTrustIt) {
 TEST(LoopbackServerTls, CertificateNamesTheLoopbackAddress) {
     LoopbackServer server(LoopbackServer::Options{true, {}});
     std::string pem = server.CertificatePem();
-    std::unique_ptr<BIO, decltype(&BIO_free)> bio(
-        BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())), &BIO_free);
-    std::unique_ptr<X509, decltype(&X509_free)> cert(
-        PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr), &X509_free);
+    const cfdi33::handles::BioPtr bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
+    const cfdi33::handles::X509Ptr cert(PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr));
     ASSERT_NE(cert, nullptr);
 
     EXPECT_EQ(X509_check_ip_asc(cert.get(), "127.0.0.1", 0), 1);

@@ -27,6 +27,14 @@ TEST(StatusMatchers, MatchCodeAndMessage) {
     EXPECT_THAT(Status(CFDI33::OK, ""), StatusIs(CFDI33::OK, ""));
 }
 
+TEST(StatusMatchers, IsOkWantsCodeOkAndNoMessage) {
+    EXPECT_THAT(Status(CFDI33::OK, ""), IsOk());
+    EXPECT_THAT(Status(CFDI33::OK, "done"), Not(IsOk()));
+    EXPECT_THAT(Status(CFDI33::NOT_RUN, ""), Not(IsOk()));
+    EXPECT_EQ(::testing::DescribeMatcher<const CFDI33::StatusCodeInfo&>(IsOk()),
+              "has code OK (0) and a message that is equal to \"\"");
+}
+
 TEST(StatusMatchers, ExplainMismatchWithCodeNamesAndMessage) {
     CFDI33::StatusCodeInfo status = Status(CFDI33::JSON_ERROR, "bad json");
 
