@@ -38,7 +38,7 @@ std::string Unsealed() {
 struct Csd {
     Certificate certificate =
         Certificate::FromFile(ReadFixture("csd/EKU9003173C9_30001000000500003416.cer"));
-    EvpPkeyHandle key =
+    cfdi33::handles::EvpPkeyPtr key =
         LoadPrivateKey(ReadFixture("csd/EKU9003173C9_30001000000500003416.key"), [] {
             std::string p = ReadFixture("csd/password.txt");
             while (!p.empty() && (p.back() == '\n' || p.back() == '\r')) p.pop_back();

@@ -40,7 +40,7 @@ std::string SealWithIssuerCsd(const std::string& xml) {
     using namespace cfdi33::seal;
     static const std::string stem = Fixture("csd/EKU9003173C9_30001000000500003416");
     static const Certificate certificate = Certificate::FromFile(ReadFile(stem + ".cer"));
-    static const EvpPkeyHandle key = [] {
+    static const cfdi33::handles::EvpPkeyPtr key = [] {
         std::string password = ReadFile(Fixture("csd/password.txt"));
         while (!password.empty() && (password.back() == '\n' || password.back() == '\r'))
             password.pop_back();

@@ -90,7 +90,7 @@ std::string SealWithIssuerCsd(const std::string& xml) {
     static const std::string stem = FixturePath("csd/EKU9003173C9_30001000000500003416");
     static const seal::Certificate certificate =
         seal::Certificate::FromFile(ReadFile(stem + ".cer"));
-    static const seal::EvpPkeyHandle key =
+    static const handles::EvpPkeyPtr key =
         seal::LoadPrivateKey(ReadFile(stem + ".key"), Password());
     return seal::SealDocument(xml, certificate, key.get(), seal::SharedOriginalStrings()).xml;
 }

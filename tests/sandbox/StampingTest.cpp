@@ -2,6 +2,8 @@
 #include "Encoding.h"
 #include "Fixtures.h"
 #include "SandboxFixture.h"
+#include "handles/LibXmlHandles.h"
+#include "handles/OpenSslHandles.h"
 
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
@@ -35,30 +37,23 @@ bool VerifiesWith(const X509* certificate, const std::string& text,
     auto signature = sandbox::DecodeBase64(signature_base64);
     if (!signature) return false;
     EVP_PKEY* key = X509_get0_pubkey(certificate);
-    EVP_MD_CTX* context = EVP_MD_CTX_new();
-    bool ok =
-        EVP_DigestVerifyInit(context, nullptr, EVP_sha256(), nullptr, key) == 1 &&
-        EVP_DigestVerify(context, reinterpret_cast<const unsigned char*>(signature->data()),
-                         signature->size(), reinterpret_cast<const unsigned char*>(text.data()),
-                         text.size()) == 1;
-    EVP_MD_CTX_free(context);
-    return ok;
+    const handles::EvpMdCtxPtr context(EVP_MD_CTX_new());
+    return EVP_DigestVerifyInit(context.get(), nullptr, EVP_sha256(), nullptr, key) == 1 &&
+           EVP_DigestVerify(context.get(),
+                            reinterpret_cast<const unsigned char*>(signature->data()),
+                            signature->size(), reinterpret_cast<const unsigned char*>(text.data()),
+                            text.size()) == 1;
 }
 
 bool ValidatesAgainstTfdSchema(const std::string& document) {
     const std::string schema_path =
         FixturePath("cfdi/sat/TimbreFiscalDigital/TimbreFiscalDigitalv11.xsd");
-    xmlSchemaParserCtxtPtr parser = xmlSchemaNewParserCtxt(schema_path.c_str());
-    xmlSchemaPtr schema = xmlSchemaParse(parser);
-    xmlSchemaValidCtxtPtr validator = xmlSchemaNewValidCtxt(schema);
-    xmlDocPtr doc = xmlReadMemory(document.data(), static_cast<int>(document.size()), "tfd.xml",
-                                  nullptr, XML_PARSE_NONET);
-    bool valid = schema && doc && xmlSchemaValidateDoc(validator, doc) == 0;
-    xmlFreeDoc(doc);
-    xmlSchemaFreeValidCtxt(validator);
-    xmlSchemaFree(schema);
-    xmlSchemaFreeParserCtxt(parser);
-    return valid;
+    const handles::XmlSchemaParserCtxtPtr parser(xmlSchemaNewParserCtxt(schema_path.c_str()));
+    const handles::XmlSchemaPtr schema(xmlSchemaParse(parser.get()));
+    const handles::XmlSchemaValidCtxtPtr validator(xmlSchemaNewValidCtxt(schema.get()));
+    const handles::XmlDocPtr doc(xmlReadMemory(document.data(), static_cast<int>(document.size()),
+                                               "tfd.xml", nullptr, XML_PARSE_NONET));
+    return schema && doc && xmlSchemaValidateDoc(validator.get(), doc.get()) == 0;
 }
 
 std::string SealOf(const std::string& xml) {

@@ -1,6 +1,8 @@
 #include "TestDocumentSigner.h"
 
 #include "Fixtures.h"
+#include "handles/LibXmlHandles.h"
+#include "handles/XmlSecHandles.h"
 
 #include <libxml/parser.h>
 #include <xmlsec/crypto.h>
@@ -9,7 +11,6 @@
 #include <xmlsec/xmlsec.h>
 #include <xmlsec/xmltree.h>
 
-#include <memory>
 #include <mutex>
 #include <stdexcept>
 
@@ -48,10 +49,8 @@ std::string SignWithCsd(const std::string& xml, const std::string& csd_stem) {
     const std::string key = ReadFile(FixturePath("csd/" + csd_stem + ".key"));
     const std::string password = ReadFile(FixturePath("csd/password.txt"));
 
-    std::unique_ptr<xmlDoc, void (*)(xmlDoc*)> doc(
-        xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "doc.xml", nullptr,
-                      XML_PARSE_NONET),
-        xmlFreeDoc);
+    const handles::XmlDocPtr doc(xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "doc.xml",
+                                               nullptr, XML_PARSE_NONET));
     if (!doc) throw std::runtime_error("test document is not XML");
     xmlNode* signature = xmlSecTmplSignatureCreate(doc.get(), xmlSecTransformInclC14NId,
                                                    xmlSecTransformRsaSha256Id, nullptr);
@@ -63,8 +62,7 @@ std::string SignWithCsd(const std::string& xml, const std::string& csd_stem) {
     xmlNode* x509 = xmlSecTmplKeyInfoAddX509Data(key_info);
     xmlSecTmplX509DataAddCertificate(x509);
 
-    std::unique_ptr<xmlSecDSigCtx, void (*)(xmlSecDSigCtx*)> context(xmlSecDSigCtxCreate(nullptr),
-                                                                     xmlSecDSigCtxDestroy);
+    const handles::XmlSecDSigCtxPtr context(xmlSecDSigCtxCreate(nullptr));
     context->signKey = xmlSecCryptoAppKeyLoadMemory(
         reinterpret_cast<const xmlSecByte*>(key.data()), static_cast<xmlSecSize>(key.size()),
         xmlSecKeyDataFormatPkcs8Der, password.c_str(), nullptr, nullptr);
@@ -78,9 +76,8 @@ std::string SignWithCsd(const std::string& xml, const std::string& csd_stem) {
     xmlChar* text = nullptr;
     int size = 0;
     xmlDocDumpMemoryEnc(doc.get(), &text, &size, "UTF-8");
-    std::string signed_xml(reinterpret_cast<char*>(text), static_cast<size_t>(size));
-    xmlFree(text);
-    return signed_xml;
+    const handles::XmlTextPtr owner(text);
+    return std::string(reinterpret_cast<char*>(text), static_cast<size_t>(size));
 }
 
 std::string CancellationDocument(const std::string& rfc_emisor,

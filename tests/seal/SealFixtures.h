@@ -22,7 +22,7 @@ inline seal::Certificate CsdCertificate(const std::string& stem = kEkuCsd) {
     return seal::Certificate::FromFile(ReadFile(FixturePath(stem + ".cer")));
 }
 
-inline seal::EvpPkeyHandle CsdKey(const std::string& stem = kEkuCsd) {
+inline handles::EvpPkeyPtr CsdKey(const std::string& stem = kEkuCsd) {
     return seal::LoadPrivateKey(ReadFile(FixturePath(stem + ".key")), Password());
 }
 

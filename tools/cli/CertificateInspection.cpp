@@ -1,7 +1,7 @@
 #include "CertificateInspection.h"
 
 #include "CliFailure.h"
-#include "OpenSslHandles.h"
+#include "handles/OpenSslHandles.h"
 
 #include <openssl/asn1.h>
 #include <openssl/err.h>
@@ -17,15 +17,22 @@ namespace cfdi33cli {
 
 namespace {
 
-BioHandle MemoryBio(const std::string& bytes) {
-    return BioHandle(BIO_new_mem_buf(bytes.data(), static_cast<int>(bytes.size())));
+using cfdi33::handles::BignumPtr;
+using cfdi33::handles::BioPtr;
+using cfdi33::handles::EvpPkeyPtr;
+using cfdi33::handles::OpenSslBytesPtr;
+using cfdi33::handles::OpenSslTextPtr;
+using cfdi33::handles::X509Ptr;
+
+BioPtr MemoryBio(const std::string& bytes) {
+    return BioPtr(BIO_new_mem_buf(bytes.data(), static_cast<int>(bytes.size())));
 }
 
-X509Handle LoadCertificate(const std::string& bytes) {
-    BioHandle der = MemoryBio(bytes);
-    X509Handle certificate(d2i_X509_bio(der.get(), nullptr));
+X509Ptr LoadCertificate(const std::string& bytes) {
+    BioPtr der = MemoryBio(bytes);
+    X509Ptr certificate(d2i_X509_bio(der.get(), nullptr));
     if (!certificate) {
-        BioHandle pem = MemoryBio(bytes);
+        BioPtr pem = MemoryBio(bytes);
         certificate.reset(PEM_read_bio_X509(pem.get(), nullptr, nullptr, nullptr));
     }
     ERR_clear_error();
@@ -41,7 +48,7 @@ std::string SubjectEntry(X509_NAME* name, int nid) {
     unsigned char* utf8 = nullptr;
     const int length = ASN1_STRING_to_UTF8(&utf8, data);
     if (length < 0) return {};
-    OpenSslString owner(utf8);
+    OpenSslBytesPtr owner(utf8);
     return std::string(reinterpret_cast<const char*>(utf8), static_cast<size_t>(length));
 }
 
@@ -54,7 +61,7 @@ std::string FirstPart(const std::string& entry) {
 }
 
 std::string CertificateNumber(X509* certificate) {
-    BignumHandle serial(ASN1_INTEGER_to_BN(X509_get0_serialNumber(certificate), nullptr));
+    BignumPtr serial(ASN1_INTEGER_to_BN(X509_get0_serialNumber(certificate), nullptr));
     if (!serial) return {};
     std::string bytes(static_cast<size_t>(BN_num_bytes(serial.get())), '\0');
     BN_bn2bin(serial.get(), reinterpret_cast<unsigned char*>(bytes.data()));
@@ -62,10 +69,8 @@ std::string CertificateNumber(X509* certificate) {
         return c >= '0' && c <= '9';
     });
     if (ascii_digits) return bytes;
-    char* hex = BN_bn2hex(serial.get());
-    std::string text = hex != nullptr ? hex : "";
-    OPENSSL_free(hex);
-    return text;
+    const OpenSslTextPtr hex(BN_bn2hex(serial.get()));
+    return hex != nullptr ? std::string(hex.get()) : std::string();
 }
 
 std::string UtcText(const ASN1_TIME* time) {
@@ -84,12 +89,12 @@ int PasswordCallback(char* buffer, int size, int, void* user) {
     return length;
 }
 
-EvpPkeyHandle LoadPrivateKey(const std::string& bytes, const std::string& password) {
+EvpPkeyPtr LoadPrivateKey(const std::string& bytes, const std::string& password) {
     std::string secret = password;
-    BioHandle der = MemoryBio(bytes);
-    EvpPkeyHandle key(d2i_PKCS8PrivateKey_bio(der.get(), nullptr, PasswordCallback, &secret));
+    BioPtr der = MemoryBio(bytes);
+    EvpPkeyPtr key(d2i_PKCS8PrivateKey_bio(der.get(), nullptr, PasswordCallback, &secret));
     if (!key) {
-        BioHandle pem = MemoryBio(bytes);
+        BioPtr pem = MemoryBio(bytes);
         key.reset(PEM_read_bio_PrivateKey(pem.get(), nullptr, PasswordCallback, &secret));
     }
     ERR_clear_error();
@@ -130,7 +135,7 @@ void RequireNotCertificate(const std::string& key_file, const std::string& key_b
 }
 
 CertificateSummary InspectCertificate(const std::string& certificate_bytes) {
-    const X509Handle certificate = LoadCertificate(certificate_bytes);
+    const X509Ptr certificate = LoadCertificate(certificate_bytes);
     X509_NAME* subject = X509_get_subject_name(certificate.get());
     CertificateSummary summary;
     summary.Rfc = FirstPart(SubjectEntry(subject, NID_x500UniqueIdentifier));
@@ -145,8 +150,8 @@ CertificateSummary InspectCertificate(const std::string& certificate_bytes) {
 
 bool KeyMatchesCertificate(const std::string& certificate_bytes, const std::string& key_bytes,
                            const std::string& password) {
-    const X509Handle certificate = LoadCertificate(certificate_bytes);
-    const EvpPkeyHandle key = LoadPrivateKey(key_bytes, password);
+    const X509Ptr certificate = LoadCertificate(certificate_bytes);
+    const EvpPkeyPtr key = LoadPrivateKey(key_bytes, password);
     return EVP_PKEY_eq(X509_get0_pubkey(certificate.get()), key.get()) == 1;
 }
 

@@ -7,26 +7,26 @@
 
 namespace cfdi33::sandbox {
 
-X509Ptr ParseDerCertificate(std::string_view der) {
+handles::X509Ptr ParseDerCertificate(std::string_view der) {
     auto* data = reinterpret_cast<const unsigned char*>(der.data());
     const unsigned char* cursor = data;
-    X509Ptr certificate(d2i_X509(nullptr, &cursor, static_cast<long>(der.size())));
+    handles::X509Ptr certificate(d2i_X509(nullptr, &cursor, static_cast<long>(der.size())));
     if (certificate && cursor != data + der.size()) return nullptr;
     return certificate;
 }
 
-X509Ptr ParseCertificate(std::string_view bytes) {
+handles::X509Ptr ParseCertificate(std::string_view bytes) {
     if (bytes.find("-----BEGIN") != std::string_view::npos) {
-        BioPtr bio(BIO_new_mem_buf(bytes.data(), static_cast<int>(bytes.size())));
+        handles::BioPtr bio(BIO_new_mem_buf(bytes.data(), static_cast<int>(bytes.size())));
         if (!bio) return nullptr;
-        return X509Ptr(PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr));
+        return handles::X509Ptr(PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr));
     }
     return ParseDerCertificate(bytes);
 }
 
 std::string CertificateNumber(const X509* certificate) {
     const ASN1_INTEGER* serial = X509_get0_serialNumber(certificate);
-    BignumPtr number(ASN1_INTEGER_to_BN(serial, nullptr));
+    handles::BignumPtr number(ASN1_INTEGER_to_BN(serial, nullptr));
     if (!number) return {};
     std::vector<unsigned char> bytes(static_cast<size_t>(BN_num_bytes(number.get())));
     BN_bn2bin(number.get(), bytes.data());
@@ -34,10 +34,8 @@ std::string CertificateNumber(const X509* certificate) {
     bool ascii_digits = !digits.empty();
     for (char c : digits) ascii_digits = ascii_digits && c >= '0' && c <= '9';
     if (ascii_digits) return digits;
-    char* decimal = BN_bn2dec(number.get());
-    std::string text = decimal ? decimal : "";
-    OPENSSL_free(decimal);
-    return text;
+    const handles::OpenSslTextPtr decimal(BN_bn2dec(number.get()));
+    return decimal ? decimal.get() : "";
 }
 
 std::string CertificateRfc(const X509* certificate) {
@@ -48,8 +46,8 @@ std::string CertificateRfc(const X509* certificate) {
     unsigned char* utf8 = nullptr;
     int length = ASN1_STRING_to_UTF8(&utf8, value);
     if (length < 0) return {};
+    const handles::OpenSslBytesPtr owner(utf8);
     std::string text(reinterpret_cast<char*>(utf8), static_cast<size_t>(length));
-    OPENSSL_free(utf8);
     auto end = text.find(" /");
     if (end != std::string::npos) text.resize(end);
     auto first = text.find_first_not_of(' ');
@@ -58,7 +56,7 @@ std::string CertificateRfc(const X509* certificate) {
 }
 
 std::string CertificateToPem(const X509* certificate) {
-    BioPtr bio(BIO_new(BIO_s_mem()));
+    handles::BioPtr bio(BIO_new(BIO_s_mem()));
     PEM_write_bio_X509(bio.get(), const_cast<X509*>(certificate));
     char* data = nullptr;
     long size = BIO_get_mem_data(bio.get(), &data);

@@ -3,7 +3,7 @@
 #ifndef CFDI33_SANDBOX_CSD_CERTIFICATE_H
 #define CFDI33_SANDBOX_CSD_CERTIFICATE_H
 
-#include "OpensslHandles.h"
+#include "handles/OpenSslHandles.h"
 
 #include <string>
 #include <string_view>
@@ -11,10 +11,10 @@
 namespace cfdi33::sandbox {
 
 // DER bytes to a certificate; null when they are not one.
-X509Ptr ParseDerCertificate(std::string_view der);
+handles::X509Ptr ParseDerCertificate(std::string_view der);
 
 // PEM or DER; null when neither.
-X509Ptr ParseCertificate(std::string_view bytes);
+handles::X509Ptr ParseCertificate(std::string_view bytes);
 
 // "30001000000500003416" for a serial whose bytes are those ASCII digits.
 // Serials that are not ASCII digits come back in decimal.

@@ -3,6 +3,7 @@
 #include "CsdCertificate.h"
 #include "Encoding.h"
 #include "ServiceError.h"
+#include "handles/LibXmlHandles.h"
 
 #include <xmlsec/strings.h>
 #include <xmlsec/xmltree.h>
@@ -41,10 +42,8 @@ std::vector<xmlNode*> CertificateElements(xmlNode* key_info) {
 }
 
 std::string ContentOf(xmlNode* element) {
-    xmlChar* value = xmlNodeGetContent(element);
-    std::string text = value ? reinterpret_cast<const char*>(value) : "";
-    xmlFree(value);
-    return text;
+    const handles::XmlTextPtr value(xmlNodeGetContent(element));
+    return value ? reinterpret_cast<const char*>(value.get()) : "";
 }
 
 }  // namespace

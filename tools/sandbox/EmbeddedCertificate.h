@@ -5,7 +5,7 @@
 #ifndef CFDI33_SANDBOX_EMBEDDED_CERTIFICATE_H
 #define CFDI33_SANDBOX_EMBEDDED_CERTIFICATE_H
 
-#include "OpensslHandles.h"
+#include "handles/OpenSslHandles.h"
 
 #include <libxml/tree.h>
 
@@ -15,7 +15,7 @@ namespace cfdi33::sandbox {
 
 struct EmbeddedCertificate {
     std::string der;
-    X509Ptr certificate;
+    handles::X509Ptr certificate;
 };
 
 // Throws RequestRejected (SBX204) when the KeyInfo of the ds:Signature

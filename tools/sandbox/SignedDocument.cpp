@@ -3,6 +3,8 @@
 #include "CsdCertificate.h"
 #include "EmbeddedCertificate.h"
 #include "ServiceError.h"
+#include "handles/LibXmlHandles.h"
+#include "handles/XmlSecHandles.h"
 
 #include <libxml/parser.h>
 #include <xmlsec/crypto.h>
@@ -17,13 +19,6 @@
 
 namespace cfdi33::sandbox {
 namespace {
-
-struct KeyDeleter {
-    void operator()(xmlSecKey* key) const { xmlSecKeyDestroy(key); }
-};
-struct DSigContextDeleter {
-    void operator()(xmlSecDSigCtx* context) const { xmlSecDSigCtxDestroy(context); }
-};
 
 // Refused signatures are reported to the client; xmlsec's own messages would
 // only repeat them on stderr.
@@ -78,18 +73,16 @@ void RestrictTransforms(xmlSecDSigCtx* context) {
 }  // namespace
 
 std::string AttributeOf(xmlNode* element, const char* name) {
-    xmlChar* value = xmlGetNoNsProp(element, reinterpret_cast<const xmlChar*>(name));
+    const handles::XmlTextPtr value(
+        xmlGetNoNsProp(element, reinterpret_cast<const xmlChar*>(name)));
     if (!value) return {};
-    std::string text(reinterpret_cast<const char*>(value));
-    xmlFree(value);
-    return text;
+    return reinterpret_cast<const char*>(value.get());
 }
 
 std::string TextOf(xmlNode* element) {
-    xmlChar* value = xmlNodeGetContent(element);
+    const handles::XmlTextPtr value(xmlNodeGetContent(element));
     if (!value) return {};
-    std::string text(reinterpret_cast<const char*>(value));
-    xmlFree(value);
+    std::string text(reinterpret_cast<const char*>(value.get()));
     auto first = text.find_first_not_of(" \t\r\n");
     if (first == std::string::npos) return {};
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
@@ -125,7 +118,7 @@ SignedDocument VerifySignedDocument(const std::string& xml, const char* expected
                               "no ds:Signature child of the root element");
 
     EmbeddedCertificate embedded = ReadEmbeddedCertificate(signature);
-    std::unique_ptr<xmlSecKey, KeyDeleter> key(
+    handles::XmlSecKeyPtr key(
         xmlSecCryptoAppKeyLoadMemory(reinterpret_cast<const xmlSecByte*>(embedded.der.data()),
                                      static_cast<xmlSecSize>(embedded.der.size()),
                                      xmlSecKeyDataFormatCertDer, nullptr, nullptr, nullptr));
@@ -133,7 +126,7 @@ SignedDocument VerifySignedDocument(const std::string& xml, const char* expected
 
     // No keys manager and the key set beforehand: xmlsec then leaves KeyInfo
     // unread, so nothing it names is fetched or looked up.
-    std::unique_ptr<xmlSecDSigCtx, DSigContextDeleter> context(xmlSecDSigCtxCreate(nullptr));
+    handles::XmlSecDSigCtxPtr context(xmlSecDSigCtxCreate(nullptr));
     if (!context) throw std::runtime_error("cannot create the xmlsec context");
     context->keyInfoReadCtx.retrievalMethodCtx.enabledUris = xmlSecTransformUriTypeNone;
     context->keyInfoReadCtx.maxRetrievalMethodLevel = 0;

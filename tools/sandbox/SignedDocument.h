@@ -4,6 +4,8 @@
 #ifndef CFDI33_SANDBOX_SIGNED_DOCUMENT_H
 #define CFDI33_SANDBOX_SIGNED_DOCUMENT_H
 
+#include "handles/LibXmlHandles.h"
+
 #include <libxml/tree.h>
 
 #include <memory>
@@ -12,13 +14,8 @@
 
 namespace cfdi33::sandbox {
 
-struct XmlDocDeleter {
-    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
-};
-using XmlDocPtr = std::unique_ptr<xmlDoc, XmlDocDeleter>;
-
 struct SignedDocument {
-    XmlDocPtr doc;
+    handles::XmlDocPtr doc;
     std::string signer_rfc;
     std::string certificate_number;
 };

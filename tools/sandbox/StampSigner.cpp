@@ -32,23 +32,25 @@ int PasswordCallback(char* buffer, int size, int, void* user) {
     return length;
 }
 
-EvpPkeyPtr ReadKey(const std::string& bytes, const std::string& password) {
-    BioPtr bio(BIO_new_mem_buf(bytes.data(), static_cast<int>(bytes.size())));
+handles::EvpPkeyPtr ReadKey(const std::string& bytes, const std::string& password) {
+    handles::BioPtr bio(BIO_new_mem_buf(bytes.data(), static_cast<int>(bytes.size())));
     auto* user = const_cast<std::string*>(&password);
     if (bytes.find("-----BEGIN") != std::string::npos)
-        return EvpPkeyPtr(PEM_read_bio_PrivateKey(bio.get(), nullptr, PasswordCallback, user));
+        return handles::EvpPkeyPtr(
+            PEM_read_bio_PrivateKey(bio.get(), nullptr, PasswordCallback, user));
     if (!password.empty())
-        return EvpPkeyPtr(d2i_PKCS8PrivateKey_bio(bio.get(), nullptr, PasswordCallback, user));
-    return EvpPkeyPtr(d2i_PrivateKey_bio(bio.get(), nullptr));
+        return handles::EvpPkeyPtr(
+            d2i_PKCS8PrivateKey_bio(bio.get(), nullptr, PasswordCallback, user));
+    return handles::EvpPkeyPtr(d2i_PrivateKey_bio(bio.get(), nullptr));
 }
 
-X509Ptr SelfSign(EVP_PKEY* key, const std::string& provider_rfc) {
-    X509Ptr certificate(X509_new());
+handles::X509Ptr SelfSign(EVP_PKEY* key, const std::string& provider_rfc) {
+    handles::X509Ptr certificate(X509_new());
     if (!certificate) Fail("cannot create the stamping certificate");
     X509_set_version(certificate.get(), 2);
     const std::string number = kGeneratedCertificateNumber;
-    BignumPtr serial(BN_bin2bn(reinterpret_cast<const unsigned char*>(number.data()),
-                               static_cast<int>(number.size()), nullptr));
+    handles::BignumPtr serial(BN_bin2bn(reinterpret_cast<const unsigned char*>(number.data()),
+                                        static_cast<int>(number.size()), nullptr));
     BN_to_ASN1_INTEGER(serial.get(), X509_get_serialNumber(certificate.get()));
     X509_gmtime_adj(X509_getm_notBefore(certificate.get()), -3600);
     X509_gmtime_adj(X509_getm_notAfter(certificate.get()), 4L * 365 * 24 * 3600);
@@ -70,23 +72,23 @@ X509Ptr SelfSign(EVP_PKEY* key, const std::string& provider_rfc) {
 
 }  // namespace
 
-StampSigner::StampSigner(EvpPkeyPtr key, X509Ptr certificate)
+StampSigner::StampSigner(handles::EvpPkeyPtr key, handles::X509Ptr certificate)
     : key_(std::move(key)),
       certificate_(std::move(certificate)),
       certificate_number_(sandbox::CertificateNumber(certificate_.get())) {}
 
 StampSigner StampSigner::Generate(const std::string& provider_rfc) {
-    EvpPkeyPtr key(EVP_RSA_gen(2048));
+    handles::EvpPkeyPtr key(EVP_RSA_gen(2048));
     if (!key) Fail("cannot generate the stamping key");
-    X509Ptr certificate = SelfSign(key.get(), provider_rfc);
+    handles::X509Ptr certificate = SelfSign(key.get(), provider_rfc);
     return StampSigner(std::move(key), std::move(certificate));
 }
 
 StampSigner StampSigner::Load(const std::string& key_bytes, const std::string& password,
                               const std::string& certificate_bytes) {
-    EvpPkeyPtr key = ReadKey(key_bytes, password);
+    handles::EvpPkeyPtr key = ReadKey(key_bytes, password);
     if (!key) Fail("cannot read the stamping key (wrong format or password)");
-    X509Ptr certificate = ParseCertificate(certificate_bytes);
+    handles::X509Ptr certificate = ParseCertificate(certificate_bytes);
     if (!certificate) Fail("cannot read the stamping certificate");
     if (X509_check_private_key(certificate.get(), key.get()) != 1)
         Fail("the stamping key does not belong to the stamping certificate");
@@ -94,7 +96,7 @@ StampSigner StampSigner::Load(const std::string& key_bytes, const std::string& p
 }
 
 std::string StampSigner::Sign(std::string_view text) const {
-    EvpMdCtxPtr context(EVP_MD_CTX_new());
+    handles::EvpMdCtxPtr context(EVP_MD_CTX_new());
     size_t size = 0;
     if (!context ||
         EVP_DigestSignInit(context.get(), nullptr, EVP_sha256(), nullptr, key_.get()) != 1 ||

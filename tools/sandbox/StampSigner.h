@@ -3,7 +3,7 @@
 #ifndef CFDI33_SANDBOX_STAMP_SIGNER_H
 #define CFDI33_SANDBOX_STAMP_SIGNER_H
 
-#include "OpensslHandles.h"
+#include "handles/OpenSslHandles.h"
 
 #include <string>
 #include <string_view>
@@ -30,10 +30,10 @@ public:
     X509* Certificate() const { return certificate_.get(); }
 
 private:
-    StampSigner(EvpPkeyPtr key, X509Ptr certificate);
+    StampSigner(handles::EvpPkeyPtr key, handles::X509Ptr certificate);
 
-    EvpPkeyPtr key_;
-    X509Ptr certificate_;
+    handles::EvpPkeyPtr key_;
+    handles::X509Ptr certificate_;
     std::string certificate_number_;
 };
 

@@ -135,7 +135,8 @@ StampableDocument ReadStampableDocument(const std::string& document_type, const 
         throw RequestRejected(error_code::kSealMissing, "The document has no valid seal",
                               std::string("attribute ") + layout->seal);
     auto certificate_der = DecodeBase64(root.attribute(layout->certificate).value());
-    X509Ptr certificate = certificate_der ? ParseDerCertificate(*certificate_der) : nullptr;
+    handles::X509Ptr certificate =
+        certificate_der ? ParseDerCertificate(*certificate_der) : nullptr;
     if (!certificate)
         throw RequestRejected(error_code::kCertificateInvalid,
                               "The document has no readable certificate",

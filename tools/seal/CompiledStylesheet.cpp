@@ -34,11 +34,11 @@ CompiledStylesheet::CompiledStylesheet(const std::string& folder, const std::str
 
 std::string CompiledStylesheet::Apply(XmlDocument& document) const {
     TransformFence fence(folder_);
-    TransformContextHandle context(xsltNewTransformContext(stylesheet_.get(), document.get()));
+    TransformContextPtr context(xsltNewTransformContext(stylesheet_.get(), document.get()));
     if (!context) throw SealError(SealError::Kind::Transforms, "cannot start the transform");
     xsltSetCtxtSecurityPrefs(TransformFence::Preferences(), context.get());
-    XmlDocHandle result(xsltApplyStylesheetUser(stylesheet_.get(), document.get(), nullptr, nullptr,
-                                                nullptr, context.get()));
+    handles::XmlDocPtr result(xsltApplyStylesheetUser(stylesheet_.get(), document.get(), nullptr,
+                                                      nullptr, nullptr, context.get()));
     if (!result || context->state != XSLT_STATE_OK)
         throw SealError(SealError::Kind::Transforms,
                         "the transform " + path_ + " failed: " + Trimmed(fence.Messages()));
@@ -46,7 +46,7 @@ std::string CompiledStylesheet::Apply(XmlDocument& document) const {
     int length = 0;
     if (xsltSaveResultToString(&text, &length, result.get(), stylesheet_.get()) != 0)
         throw SealError(SealError::Kind::Transforms, "cannot write the transform's result");
-    XmlString owner(text);
+    handles::XmlTextPtr owner(text);
     return text != nullptr
                ? std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(length))
                : std::string();

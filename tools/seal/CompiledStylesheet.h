@@ -24,7 +24,7 @@ public:
 private:
     std::string folder_;
     std::string path_;
-    StylesheetHandle stylesheet_;
+    StylesheetPtr stylesheet_;
 };
 
 }  // namespace cfdi33::seal

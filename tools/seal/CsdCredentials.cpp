@@ -14,14 +14,14 @@
 namespace cfdi33::seal {
 namespace {
 
-BioHandle MemoryBio(std::string_view bytes) {
-    return BioHandle(BIO_new_mem_buf(bytes.data(), static_cast<int>(bytes.size())));
+handles::BioPtr MemoryBio(std::string_view bytes) {
+    return handles::BioPtr(BIO_new_mem_buf(bytes.data(), static_cast<int>(bytes.size())));
 }
 
-X509Handle ParseDer(std::string_view der) {
+handles::X509Ptr ParseDer(std::string_view der) {
     const auto* begin = reinterpret_cast<const unsigned char*>(der.data());
     const unsigned char* cursor = begin;
-    X509Handle certificate(d2i_X509(nullptr, &cursor, static_cast<long>(der.size())));
+    handles::X509Ptr certificate(d2i_X509(nullptr, &cursor, static_cast<long>(der.size())));
     if (certificate && cursor != begin + der.size()) certificate.reset();
     return certificate;
 }
@@ -42,9 +42,9 @@ int PasswordCallback(char* buffer, int size, int, void* user) {
 }  // namespace
 
 Certificate Certificate::FromFile(std::string_view bytes) {
-    X509Handle certificate = ParseDer(bytes);
+    handles::X509Ptr certificate = ParseDer(bytes);
     if (!certificate && bytes.find("-----BEGIN") != std::string_view::npos) {
-        BioHandle pem = MemoryBio(bytes);
+        handles::BioPtr pem = MemoryBio(bytes);
         certificate.reset(PEM_read_bio_X509(pem.get(), nullptr, nullptr, nullptr));
     }
     ERR_clear_error();
@@ -57,14 +57,14 @@ Certificate Certificate::FromFile(std::string_view bytes) {
 std::optional<Certificate> Certificate::FromBase64(std::string_view text) {
     const auto der = DecodeBase64(text);
     if (!der) return std::nullopt;
-    X509Handle certificate = ParseDer(*der);
+    handles::X509Ptr certificate = ParseDer(*der);
     ERR_clear_error();
     if (!certificate) return std::nullopt;
     return Certificate(std::move(certificate));
 }
 
 std::string Certificate::Number() const {
-    std::unique_ptr<BIGNUM, FreeWith<BIGNUM, BN_free>> serial(
+    handles::BignumPtr serial(
         ASN1_INTEGER_to_BN(X509_get0_serialNumber(certificate_.get()), nullptr));
     if (!serial) return {};
     std::string digits(static_cast<size_t>(BN_num_bytes(serial.get())), '\0');
@@ -72,10 +72,8 @@ std::string Certificate::Number() const {
     if (!digits.empty() &&
         std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return digits;
-    char* decimal = BN_bn2dec(serial.get());
-    std::string text = decimal != nullptr ? decimal : "";
-    OPENSSL_free(decimal);
-    return text;
+    const handles::OpenSslTextPtr decimal(BN_bn2dec(serial.get()));
+    return decimal != nullptr ? decimal.get() : "";
 }
 
 std::string Certificate::Rfc() const {
@@ -86,8 +84,8 @@ std::string Certificate::Rfc() const {
     unsigned char* utf8 = nullptr;
     const int length = ASN1_STRING_to_UTF8(&utf8, value);
     if (length < 0) return {};
+    const handles::OpenSslBytesPtr owner(utf8);
     std::string text(reinterpret_cast<const char*>(utf8), static_cast<size_t>(length));
-    OPENSSL_free(utf8);
     text = text.substr(0, text.find('/'));
     const auto first = text.find_first_not_of(' ');
     const auto last = text.find_last_not_of(' ');
@@ -97,11 +95,10 @@ std::string Certificate::Rfc() const {
 std::string Certificate::DerBase64() const {
     unsigned char* der = nullptr;
     const int length = i2d_X509(certificate_.get(), &der);
+    const handles::OpenSslBytesPtr owner(der);
     if (length <= 0) return {};
-    std::string text = EncodeBase64(
+    return EncodeBase64(
         std::string_view(reinterpret_cast<const char*>(der), static_cast<size_t>(length)));
-    OPENSSL_free(der);
-    return text;
 }
 
 std::time_t Certificate::NotBefore() const {
@@ -109,12 +106,12 @@ std::time_t Certificate::NotBefore() const {
 }
 std::time_t Certificate::NotAfter() const { return ToTime(X509_get0_notAfter(certificate_.get())); }
 
-EvpPkeyHandle LoadPrivateKey(std::string_view bytes, const std::string& password) {
+handles::EvpPkeyPtr LoadPrivateKey(std::string_view bytes, const std::string& password) {
     std::string secret = password;
-    BioHandle der = MemoryBio(bytes);
-    EvpPkeyHandle key(d2i_PKCS8PrivateKey_bio(der.get(), nullptr, PasswordCallback, &secret));
+    handles::BioPtr der = MemoryBio(bytes);
+    handles::EvpPkeyPtr key(d2i_PKCS8PrivateKey_bio(der.get(), nullptr, PasswordCallback, &secret));
     if (!key) {
-        BioHandle pem = MemoryBio(bytes);
+        handles::BioPtr pem = MemoryBio(bytes);
         key.reset(PEM_read_bio_PrivateKey(pem.get(), nullptr, PasswordCallback, &secret));
     }
     ERR_clear_error();

@@ -30,13 +30,13 @@ public:
     EVP_PKEY* PublicKey() const { return X509_get0_pubkey(certificate_.get()); }
 
 private:
-    explicit Certificate(X509Handle certificate) : certificate_(std::move(certificate)) {}
-    X509Handle certificate_;
+    explicit Certificate(handles::X509Ptr certificate) : certificate_(std::move(certificate)) {}
+    handles::X509Ptr certificate_;
 };
 
 // PKCS#8 DER (encrypted with the password, as the authority issues it) or
 // PEM. Throws SealError (credentials) when it cannot be opened.
-EvpPkeyHandle LoadPrivateKey(std::string_view bytes, const std::string& password);
+handles::EvpPkeyPtr LoadPrivateKey(std::string_view bytes, const std::string& password);
 
 bool KeyBelongsTo(const Certificate& certificate, EVP_PKEY* key);
 

@@ -9,7 +9,7 @@
 namespace cfdi33::seal {
 
 std::string SignText(EVP_PKEY* key, std::string_view text) {
-    EvpMdCtxHandle context(EVP_MD_CTX_new());
+    handles::EvpMdCtxPtr context(EVP_MD_CTX_new());
     const auto* data = reinterpret_cast<const unsigned char*>(text.data());
     size_t size = 0;
     if (!context || EVP_DigestSignInit(context.get(), nullptr, EVP_sha256(), nullptr, key) != 1 ||
@@ -30,7 +30,7 @@ std::string SignText(EVP_PKEY* key, std::string_view text) {
 bool SealVerifies(EVP_PKEY* public_key, std::string_view text, std::string_view seal_base64) {
     const auto signature = DecodeBase64(seal_base64);
     if (!signature || public_key == nullptr) return false;
-    EvpMdCtxHandle context(EVP_MD_CTX_new());
+    handles::EvpMdCtxPtr context(EVP_MD_CTX_new());
     const bool verified =
         context &&
         EVP_DigestVerifyInit(context.get(), nullptr, EVP_sha256(), nullptr, public_key) == 1 &&

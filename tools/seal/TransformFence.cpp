@@ -1,5 +1,7 @@
 #include "TransformFence.h"
 
+#include "handles/LibXmlHandles.h"
+
 #include <libxml/globals.h>
 #include <libxml/parserInternals.h>
 #include <libxml/uri.h>
@@ -22,10 +24,7 @@ thread_local std::string* current_folder = nullptr;
 
 xmlExternalEntityLoader libxml_loader = nullptr;
 
-struct CharFree {
-    void operator()(char* p) const { xmlFree(p); }
-};
-using XmlStringOwner = std::unique_ptr<char, CharFree>;
+using XmlStringOwner = handles::UniqueHandle<char, handles::FreeXmlMemory>;
 
 std::string Format(const char* format, va_list arguments) {
     char buffer[1024];

@@ -12,11 +12,11 @@ XmlDocument XmlDocument::Parse(std::string_view text) {
     if (text.size() > static_cast<size_t>(INT_MAX))
         throw SealError(SealError::Kind::Document, "the document is too large");
     TransformFence fence{std::string()};
-    XmlParserHandle parser(xmlNewParserCtxt());
+    handles::XmlParserCtxtPtr parser(xmlNewParserCtxt());
     if (!parser) throw SealError(SealError::Kind::Document, "cannot create an XML parser");
-    XmlDocHandle document(xmlCtxtReadMemory(parser.get(), text.data(),
-                                            static_cast<int>(text.size()), "document.xml", nullptr,
-                                            XML_PARSE_NONET | XML_PARSE_NOCDATA));
+    handles::XmlDocPtr document(xmlCtxtReadMemory(parser.get(), text.data(),
+                                                  static_cast<int>(text.size()), "document.xml",
+                                                  nullptr, XML_PARSE_NONET | XML_PARSE_NOCDATA));
     if (!document || !parser->wellFormed || xmlDocGetRootElement(document.get()) == nullptr) {
         const xmlError* error = xmlCtxtGetLastError(parser.get());
         std::string reason =
@@ -31,7 +31,7 @@ XmlDocument XmlDocument::Parse(std::string_view text) {
 }
 
 XmlDocument XmlDocument::CopyOf(const xmlNode* element) {
-    XmlDocHandle document(xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0")));
+    handles::XmlDocPtr document(xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0")));
     xmlNode* copy =
         document ? xmlDocCopyNode(const_cast<xmlNode*>(element), document.get(), 1) : nullptr;
     if (copy == nullptr) throw SealError(SealError::Kind::Document, "cannot copy an element");
@@ -52,7 +52,7 @@ bool HasAttribute(const xmlNode* element, const char* name) {
 
 std::string AttributeOf(const xmlNode* element, const char* name) {
     if (element == nullptr) return {};
-    XmlString value(xmlGetNoNsProp(element, reinterpret_cast<const xmlChar*>(name)));
+    handles::XmlTextPtr value(xmlGetNoNsProp(element, reinterpret_cast<const xmlChar*>(name)));
     return value ? reinterpret_cast<const char*>(value.get()) : std::string();
 }
 

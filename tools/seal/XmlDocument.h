@@ -24,8 +24,8 @@ public:
     xmlNode* Root() const { return xmlDocGetRootElement(document_.get()); }
 
 private:
-    explicit XmlDocument(XmlDocHandle document) : document_(std::move(document)) {}
-    XmlDocHandle document_;
+    explicit XmlDocument(handles::XmlDocPtr document) : document_(std::move(document)) {}
+    handles::XmlDocPtr document_;
 };
 
 // The element's namespace URI; empty when it has none.
