@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+namespace cfdi33::fuzz {
 namespace {
 
 using Attributes = std::vector<std::pair<std::string, std::string>>;
@@ -49,8 +50,8 @@ bool HoldsText(const pugi::xml_node& node, const char* name, const std::string& 
     return child.type() == pugi::node_pcdata && !child.next_sibling() && text == child.value();
 }
 
-bool HasFolio(const pugi::xml_node& folios, const CFDI33::CancellationDocumentValues& values,
-              const std::string& uuid) {
+bool HasFolio(const pugi::xml_node& folios,
+              const CFDI33::Internal::CancellationDocumentValues& values, const std::string& uuid) {
     const pugi::xml_node folio = folios.first_child();
     if (!folio || folio.next_sibling()) return false;
     Attributes expected = {{"UUID", uuid}, {"Motivo", values.motivo}};
@@ -69,10 +70,12 @@ bool HasAnswer(const pugi::xml_node& folios, bool accept, const std::string& uui
 }
 
 }  // namespace
+}  // namespace cfdi33::fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace cfdi33::fuzz;
     FuzzedDataProvider input(data, size);
-    CFDI33::CancellationDocumentValues values;
+    CFDI33::Internal::CancellationDocumentValues values;
     values.document_type =
         input.ConsumeBool() ? CFDI33::CFDI_3_3_CANCELACION_PROCESAR_RESPUESTA
                             : static_cast<CFDI33::DocumentType>(input.ConsumeIntegralInRange(0, 7));
@@ -90,9 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     values.motivo = motivo.c_str();
     values.folio_sustitucion = folio_sustitucion.c_str();
     values.rfc_pac = rfc_pac.c_str();
-    if (CFDI33::FindNullText(values) != nullptr) Fail("a text was reported missing", "");
+    if (CFDI33::Internal::FindNullText(values) != nullptr) Fail("a text was reported missing", "");
 
-    const std::string document = CFDI33::BuildCancellationDocument(values);
+    const std::string document = CFDI33::Internal::BuildCancellationDocument(values);
     // Whitespace-only text is content too; everything else is what any XML
     // reader does, line ends and attribute whitespace included.
     pugi::xml_document tree;
@@ -104,16 +107,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (root.type() != pugi::node_element || root.next_sibling())
         Fail("not one root element", document);
 
-    const bool answer = CFDI33::IsAnswerDocument(values.document_type);
+    const bool answer = CFDI33::Internal::IsAnswerDocument(values.document_type);
     const Attributes expected_root =
-        answer ? Attributes{{"xmlns:xsd", kXsd},  {"xmlns:xsi", kXsi},
-                            {"RfcReceptor", rfc}, {"RfcPacEnviaSolicitud", rfc_pac},
-                            {"Fecha", fecha},     {"xmlns", CFDI33::kCancellationNamespace}}
-               : Attributes{{"xmlns:xsd", kXsd},
-                            {"xmlns:xsi", kXsi},
-                            {"Fecha", fecha},
-                            {"RfcEmisor", rfc},
-                            {"xmlns", CFDI33::kCancellationNamespace}};
+        answer
+            ? Attributes{{"xmlns:xsd", kXsd},  {"xmlns:xsi", kXsi},
+                         {"RfcReceptor", rfc}, {"RfcPacEnviaSolicitud", rfc_pac},
+                         {"Fecha", fecha},     {"xmlns", CFDI33::Internal::kCancellationNamespace}}
+            : Attributes{{"xmlns:xsd", kXsd},
+                         {"xmlns:xsi", kXsi},
+                         {"Fecha", fecha},
+                         {"RfcEmisor", rfc},
+                         {"xmlns", CFDI33::Internal::kCancellationNamespace}};
     if (std::string(answer ? "SolicitudAceptacionRechazo" : "Cancelacion") != root.name())
         Fail("wrong root element", document);
     if (!HasAttributes(root, expected_root)) Fail("root attributes changed", document);

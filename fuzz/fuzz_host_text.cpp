@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 
+namespace cfdi33::fuzz {
 namespace {
 
 using CFDI33::Platform::HostEncoding;
@@ -28,8 +29,10 @@ bool IsValid(const std::string& text) {
 }
 
 }  // namespace
+}  // namespace cfdi33::fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace cfdi33::fuzz;
     static const HostEncoding encodings[] = {HostEncoding::Named("ISO-8859-1"),
                                              HostEncoding::Named("CP1252"),
                                              HostEncoding::Named("UTF-8")};

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace cfdi33::fuzz {
 namespace {
 
 class ReplyReader : public CFDI33::Impl::AdditionalResourcesService {
@@ -17,8 +18,10 @@ public:
 };
 
 }  // namespace
+}  // namespace cfdi33::fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace cfdi33::fuzz;
     ReplyReader reader;
     return cfdi33::fuzz::DriveReply(
         data, size,

@@ -2,7 +2,7 @@
 
 #include "cancellation/XmlEscape.h"
 
-namespace CFDI33 {
+namespace CFDI33::Internal {
 namespace {
 
 constexpr const char* kDeclaration = R"(<?xml version="1.0" encoding="utf-8"?>)";
@@ -76,4 +76,4 @@ std::string BuildCancellationDocument(const CancellationDocumentValues& values) 
     return document;
 }
 
-}  // namespace CFDI33
+}  // namespace CFDI33::Internal

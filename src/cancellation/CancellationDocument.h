@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-namespace CFDI33 {
+namespace CFDI33::Internal {
 
 inline constexpr const char* kCancellationNamespace = "http://cancelacfd.sat.gob.mx";
 
@@ -36,6 +36,6 @@ const char* FindNullText(const CancellationDocumentValues& values);
 // have returned nullptr.
 std::string BuildCancellationDocument(const CancellationDocumentValues& values);
 
-}  // namespace CFDI33
+}  // namespace CFDI33::Internal
 
 #endif

@@ -1,6 +1,6 @@
 #include "cancellation/XmlEscape.h"
 
-namespace CFDI33 {
+namespace CFDI33::Internal {
 
 std::string EscapeXml(std::string_view value) {
     std::string escaped;
@@ -23,4 +23,4 @@ std::string EscapeXml(std::string_view value) {
     return escaped;
 }
 
-}  // namespace CFDI33
+}  // namespace CFDI33::Internal
