@@ -63,7 +63,7 @@ TEST(OriginalString, RefusesDocumentsOfUnknownKindOrNotXml) {
             transforms.Of(xml);
             ADD_FAILURE() << "accepted";
         } catch (const seal::SealError& error) {
-            EXPECT_EQ(error.kind(), seal::SealError::Kind::Document);
+            EXPECT_EQ(error.ErrorKind(), seal::SealError::Kind::Document);
             EXPECT_NE(std::string(error.what()).find(reason), std::string::npos) << error.what();
         }
     }
@@ -75,7 +75,7 @@ TEST(OriginalString, AMissingTransformsFolderIsAClearError) {
         transforms.Of(Sample("tfd11-standalone"));
         ADD_FAILURE() << "accepted";
     } catch (const seal::SealError& error) {
-        EXPECT_EQ(error.kind(), seal::SealError::Kind::Transforms);
+        EXPECT_EQ(error.ErrorKind(), seal::SealError::Kind::Transforms);
         EXPECT_NE(std::string(error.what()).find("/nonexistent/transforms"), std::string::npos);
     }
 }

@@ -91,7 +91,7 @@ TEST(SealDocument, RefusesAnotherIssuerAForeignKeyAStampedDocumentAndAStamp) {
             seal::SealDocument(c.xml, CsdCertificate(), c.key, seal::SharedOriginalStrings());
             ADD_FAILURE() << "sealed";
         } catch (const seal::SealError& error) {
-            EXPECT_EQ(error.kind(), c.kind);
+            EXPECT_EQ(error.ErrorKind(), c.kind);
             EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos) << error.what();
         }
     }

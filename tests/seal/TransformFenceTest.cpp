@@ -66,7 +66,7 @@ TEST_F(TransformFenceTest, IncludesOutsideTheFolderFailToCompileWithTheReason) {
             seal::CompiledStylesheet stylesheet(Folder(), "main.xslt");
             ADD_FAILURE() << "compiled";
         } catch (const seal::SealError& error) {
-            EXPECT_EQ(error.kind(), seal::SealError::Kind::Transforms);
+            EXPECT_EQ(error.ErrorKind(), seal::SealError::Kind::Transforms);
             EXPECT_NE(std::string(error.what()).find("refused"), std::string::npos) << error.what();
         }
     }

@@ -36,7 +36,7 @@ std::string SnakeCase(const std::string& name) {
 
 // The authority's status codes are numbers.
 Value FieldValue(const std::string& name, const char* text) {
-    static const char* const kNumericFields[] = {"EstatusUUID", "CodEstatus"};
+    static constexpr const char* kNumericFields[] = {"EstatusUUID", "CodEstatus"};
     for (const char* numeric : kNumericFields) {
         if (name != numeric) continue;
         const std::string digits = text;

@@ -4,17 +4,21 @@
 
 namespace cfdi33cli {
 
-enum ExitCode : int {
-    kExitOk = 0,
-    kExitLocalError = 1,   // a file cannot be read or written, a document is not usable
-    kExitUsage = 2,        // bad or missing arguments, missing connection settings
-    kExitServiceFail = 3,  // the service answered with a result type other than SUCCESS
-    kExitStatusError = 4,  // the library returned a status code other than 0
-    kExitCsdError =
-        5,  // certificate or key unreadable, wrong password, key mismatch, signing failed
-    kExitRefused = 6,        // the service answered, and refused a document (its own status)
-    kExitInterrupted = 130,  // SIGINT or SIGTERM stopped a batch; running it again resumes
-};
+using ExitCode = int;
+
+constexpr ExitCode kExitOk = 0;
+constexpr ExitCode kExitLocalError =
+    1;                              // a file cannot be read or written, a document is not usable
+constexpr ExitCode kExitUsage = 2;  // bad or missing arguments, missing connection settings
+constexpr ExitCode kExitServiceFail =
+    3;  // the service answered with a result type other than SUCCESS
+constexpr ExitCode kExitStatusError = 4;  // the library returned a status code other than 0
+// certificate or key unreadable, wrong password, key mismatch, signing failed
+constexpr ExitCode kExitCsdError = 5;
+constexpr ExitCode kExitRefused =
+    6;  // the service answered, and refused a document (its own status)
+constexpr ExitCode kExitInterrupted =
+    130;  // SIGINT or SIGTERM stopped a batch; running it again resumes
 
 }  // namespace cfdi33cli
 

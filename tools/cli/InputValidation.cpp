@@ -45,7 +45,7 @@ void RequireDateTime(const std::string& option, const std::string& value) {
 }
 
 std::string CurrentMexicoCityDateTime() {
-    static const char kZone[] = "America/Mexico_City";
+    static constexpr char kZone[] = "America/Mexico_City";
     const char* directory = std::getenv("TZDIR");
     const std::string zone_file =
         std::string(directory != nullptr && *directory != '\0' ? directory

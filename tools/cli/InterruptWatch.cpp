@@ -28,7 +28,7 @@ void InterruptWatch::Wait() {
     while (!ending_) {
         if (sigtimedwait(&signals_, nullptr, &tick) < 0) continue;
         if (requested_) {
-            static const char kNow[] = "\ncfdi33: interrupted again, ending now\n";
+            static constexpr char kNow[] = "\ncfdi33: interrupted again, ending now\n";
             (void)!write(STDERR_FILENO, kNow, sizeof kNow - 1);
             _exit(kExitInterrupted);
         }

@@ -3,7 +3,7 @@
 namespace cfdi33cli {
 
 CliFailure SealFailure(const std::string& file, const cfdi33::seal::SealError& error) {
-    const ExitCode code = error.kind() == cfdi33::seal::SealError::Kind::Credentials
+    const ExitCode code = error.ErrorKind() == cfdi33::seal::SealError::Kind::Credentials
                               ? kExitCsdError
                               : kExitLocalError;
     return CliFailure(code, file + ": " + error.what());

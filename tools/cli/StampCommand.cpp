@@ -63,7 +63,7 @@ FileOutcome StampOne(const Connection& connection, const StampOutputStore& store
     try {
         const std::string document = ReadWholeFile(file);
         const PreviousOutput previous = store.Inspect(file, document);
-        if (previous.state == PreviousOutput::kDone) {
+        if (previous.state == PreviousOutput::State::Done) {
             FileOutcome outcome;
             outcome.attempted = true;
             outcome.record = {{"file", file},
@@ -74,7 +74,7 @@ FileOutcome StampOne(const Connection& connection, const StampOutputStore& store
                            store.PathFor(file) + ")";
             return outcome;
         }
-        if (previous.state == PreviousOutput::kStale && !force) {
+        if (previous.state == PreviousOutput::State::Stale && !force) {
             return Failed(file, kExitLocalError,
                           "stale output: " + store.PathFor(file) +
                               " holds another document than this input stamped; both are left "

@@ -49,7 +49,7 @@ Placement FindPlacement(std::string_view document) {
     bool inside_complemento = false;
 
     while (auto tag = scanner.Next()) {
-        if (tag->kind == XmlTag::kEnd) {
+        if (tag->kind == XmlTag::Kind::End) {
             if (open_names.empty() || open_names.back() != tag->name) {
                 throw std::runtime_error("end tag " + std::string(tag->name) +
                                          " does not match its start tag");
@@ -73,17 +73,18 @@ Placement FindPlacement(std::string_view document) {
                 throw std::runtime_error("more than one root element");
             placement.root_name = tag->name;
             root_namespace = NamespaceOf(*tag, scope);
-            if (tag->kind == XmlTag::kEmpty) throw std::runtime_error("the root element is empty");
+            if (tag->kind == XmlTag::Kind::Empty)
+                throw std::runtime_error("the root element is empty");
         } else if (depth == 1 && NamespaceOf(*tag, scope) == root_namespace) {
             const std::string_view local = LocalNameOf(tag->name);
             if (local == "Complemento" && !placement.complemento) {
                 placement.complemento = *tag;
-                inside_complemento = tag->kind == XmlTag::kStart;
+                inside_complemento = tag->kind == XmlTag::Kind::Start;
             } else if (local == "Addenda" && !placement.addenda_begin) {
                 placement.addenda_begin = tag->begin;
             }
         }
-        if (tag->kind == XmlTag::kStart) {
+        if (tag->kind == XmlTag::Kind::Start) {
             open_names.push_back(tag->name);
             scopes.push_back(scope);
         }

@@ -47,13 +47,13 @@ PreviousOutput StampOutputStore::Inspect(const std::string& input,
         if (begin != std::string::npos && end != std::string::npos) {
             const std::string_view stamp = std::string_view(output).substr(begin, end + 2 - begin);
             if (InsertFiscalStamp(input_bytes, stamp) == output) {
-                return {PreviousOutput::kDone, DetectDocument(output).StampUuid};
+                return {PreviousOutput::State::Done, DetectDocument(output).StampUuid};
             }
         }
     } catch (const CliFailure&) {
         // Unreadable, or not a document of ours: stale all the same.
     }
-    return {PreviousOutput::kStale, {}};
+    return {PreviousOutput::State::Stale, {}};
 }
 
 void StampOutputStore::Write(const std::string& input, const std::string& stamped) const {

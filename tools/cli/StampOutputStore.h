@@ -14,9 +14,9 @@
 namespace cfdi33cli {
 
 struct PreviousOutput {
-    enum State { kNone, kDone, kStale };
-    State state = kNone;
-    std::string uuid;  // of the stamp, when kDone
+    enum class State { None, Done, Stale };
+    State state = State::None;
+    std::string uuid;  // of the stamp, when Done
 };
 
 class StampOutputStore {

@@ -75,12 +75,12 @@ XmlTag XmlTagScanner::ReadStartTag(size_t begin) {
         SkipSpace();
         if (pos_ >= text_.size()) Malformed(begin, "unterminated start tag");
         if (text_[pos_] == '>') {
-            tag.kind = XmlTag::kStart;
+            tag.kind = XmlTag::Kind::Start;
             tag.end = ++pos_;
             return tag;
         }
         if (text_.compare(pos_, 2, "/>") == 0) {
-            tag.kind = XmlTag::kEmpty;
+            tag.kind = XmlTag::Kind::Empty;
             pos_ += 2;
             tag.end = pos_;
             return tag;
@@ -103,7 +103,7 @@ XmlTag XmlTagScanner::ReadStartTag(size_t begin) {
 
 XmlTag XmlTagScanner::ReadEndTag(size_t begin) {
     XmlTag tag;
-    tag.kind = XmlTag::kEnd;
+    tag.kind = XmlTag::Kind::End;
     tag.begin = begin;
     pos_ = begin + 2;
     tag.name = ReadName();

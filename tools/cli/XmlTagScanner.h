@@ -13,8 +13,8 @@
 namespace cfdi33cli {
 
 struct XmlTag {
-    enum Kind { kStart, kEnd, kEmpty };
-    Kind kind = kStart;
+    enum class Kind { Start, End, Empty };
+    Kind kind = Kind::Start;
     std::string_view name;  // qualified name as written
     size_t begin = 0;       // offset of '<'
     size_t end = 0;         // offset one past '>'

@@ -28,7 +28,7 @@ void SealCheck::Require(const std::string& xml) const {
         prefix = layout.error_prefix;
         check = seal::CheckIssuerSeal(document, layout, *transforms_);
     } catch (const seal::SealError& error) {
-        if (error.kind() == seal::SealError::Kind::Transforms) throw;
+        if (error.ErrorKind() == seal::SealError::Kind::Transforms) throw;
         throw RequestRejected(error_code::kDocumentNotXml, "The document is not well-formed XML",
                               error.what());
     }

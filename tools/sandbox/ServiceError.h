@@ -53,7 +53,7 @@ public:
         : std::runtime_error(message),
           record_{std::move(code), std::move(message), std::move(detail)} {}
 
-    const ErrorRecord& record() const { return record_; }
+    const ErrorRecord& Record() const { return record_; }
 
 private:
     ErrorRecord record_;

@@ -13,7 +13,7 @@ public:
     enum class Kind { Document, Credentials, Transforms };
 
     SealError(Kind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
-    Kind kind() const { return kind_; }
+    Kind ErrorKind() const { return kind_; }
 
 private:
     Kind kind_;
