@@ -1,8 +1,8 @@
 // The two documents of the tax authority's cancellation schema: the
 // cancellation request (Cancelacion) and the answer to pending requests
 // (SolicitudAceptacionRechazo).
-#ifndef CFDI33_CANCELLATION_CANCELLATION_DOCUMENT_H
-#define CFDI33_CANCELLATION_CANCELLATION_DOCUMENT_H
+#ifndef CFDI33_CANCELLATION_CANCELLATIONDOCUMENT_H
+#define CFDI33_CANCELLATION_CANCELLATIONDOCUMENT_H
 
 #include <CFDI33/CFDI33.h>
 

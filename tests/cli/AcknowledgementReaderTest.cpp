@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
-namespace cfdi33cli {
+namespace cfdi33::testing {
 namespace {
+
+using namespace cfdi33::cli;
 
 TEST(AcknowledgementReader, GivesOneItemPerUuidGroup) {
     const Record record = ReadAcknowledgement(
@@ -35,4 +37,4 @@ TEST(AcknowledgementReader, ReadsSimpleChildrenAsFieldsAndReportsBrokenXml) {
 }
 
 }  // namespace
-}  // namespace cfdi33cli
+}  // namespace cfdi33::testing

@@ -6,8 +6,10 @@
 #include <atomic>
 #include <vector>
 
-namespace cfdi33cli {
+namespace cfdi33::testing {
 namespace {
+
+using namespace cfdi33::cli;
 
 TEST(BatchRunner, RunsEveryItemExactlyOnceAndCountsThemInOrder) {
     for (const unsigned jobs : {1u, 8u, 300u}) {
@@ -43,4 +45,4 @@ TEST(ProgressLine, ShowsDoneTotalRateAndTimeLeft) {
 }
 
 }  // namespace
-}  // namespace cfdi33cli
+}  // namespace cfdi33::testing

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
-namespace cfdi33cli {
+namespace cfdi33::testing {
 namespace {
+
+using namespace cfdi33::cli;
 
 const std::string kCsdDir = std::string(CFDI33_FIXTURES_DIR) + "/csd/";
 
@@ -73,4 +75,4 @@ TEST(CertificateInspection, RefusesWhatIsNoCertificate) {
 }
 
 }  // namespace
-}  // namespace cfdi33cli
+}  // namespace cfdi33::testing

@@ -12,7 +12,7 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
-namespace cfdi33test {
+namespace cfdi33::testing {
 
 namespace {
 
@@ -153,4 +153,4 @@ std::string BackgroundProgram::ReadLine() {
     return line;
 }
 
-}  // namespace cfdi33test
+}  // namespace cfdi33::testing

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace cfdi33test {
+namespace cfdi33::testing {
 
 struct ProgramRun {
     int exit_code = -1;
@@ -51,6 +51,6 @@ private:
     std::string stderr_path_;
 };
 
-}  // namespace cfdi33test
+}  // namespace cfdi33::testing
 
 #endif

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
-namespace cfdi33cli {
+namespace cfdi33::testing {
 namespace {
+
+using namespace cfdi33::cli;
 
 const std::string kCfdiDir = std::string(CFDI33_FIXTURES_DIR) + "/cfdi/";
 
@@ -59,4 +61,4 @@ TEST(DocumentDetection, RejectsWhatCannotBeStamped) {
 }
 
 }  // namespace
-}  // namespace cfdi33cli
+}  // namespace cfdi33::testing

@@ -5,8 +5,10 @@
 
 #include <functional>
 
-namespace cfdi33cli {
+namespace cfdi33::testing {
 namespace {
+
+using namespace cfdi33::cli;
 
 using Check = std::function<void(const std::string&, const std::string&)>;
 
@@ -54,4 +56,4 @@ TEST(InputValidation, KeepsMarkupOutOfTheSignedDocuments) {
 }
 
 }  // namespace
-}  // namespace cfdi33cli
+}  // namespace cfdi33::testing

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <regex>
 
-namespace cfdi33test {
+namespace cfdi33::testing {
 
 namespace {
 
@@ -112,4 +112,4 @@ bool EveryLineIsAJsonObject(const std::string& out) {
     return true;
 }
 
-}  // namespace cfdi33test
+}  // namespace cfdi33::testing

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace cfdi33test {
+namespace cfdi33::testing {
 
 // The lines of out that contain needle.
 std::vector<std::string> LinesWith(const std::string& out, const std::string& needle);
@@ -17,6 +17,6 @@ std::string JsonString(const std::string& line, const std::string& key);
 // literals and nesting are well formed.
 bool EveryLineIsAJsonObject(const std::string& out);
 
-}  // namespace cfdi33test
+}  // namespace cfdi33::testing
 
 #endif

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <regex>
 
-namespace cfdi33test {
+namespace cfdi33::testing {
 namespace {
 
 const std::string kProgram = CFDI33_CLI_PROGRAM;
@@ -395,4 +395,4 @@ TEST(Program, AWrittenFileReachesTheDiskBeforeItTakesItsName) {
 }
 
 }  // namespace
-}  // namespace cfdi33test
+}  // namespace cfdi33::testing

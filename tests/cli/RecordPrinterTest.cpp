@@ -4,8 +4,10 @@
 
 #include <sstream>
 
-namespace cfdi33cli {
+namespace cfdi33::testing {
 namespace {
+
+using namespace cfdi33::cli;
 
 const Record kRecord{
     {"file", "a \"b\"\\c.xml"},
@@ -45,4 +47,4 @@ TEST(RecordPrinter, WritesReadableTextOrTheCallersLine) {
 }
 
 }  // namespace
-}  // namespace cfdi33cli
+}  // namespace cfdi33::testing

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-namespace cfdi33test {
+namespace cfdi33::testing {
 
 namespace {
 
@@ -58,4 +58,4 @@ std::string Sample33WithoutStamp() {
     return xml.erase(begin, end + 2 - begin);
 }
 
-}  // namespace cfdi33test
+}  // namespace cfdi33::testing

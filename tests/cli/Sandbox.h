@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace cfdi33test {
+namespace cfdi33::testing {
 
 class Sandbox {
 public:
@@ -39,6 +39,6 @@ std::string SealWithIssuerCsd(const std::string& xml);
 // The CFDI 3.3 sample without the TimbreFiscalDigital it came with.
 std::string Sample33WithoutStamp();
 
-}  // namespace cfdi33test
+}  // namespace cfdi33::testing
 
 #endif

@@ -21,7 +21,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace cfdi33test {
+namespace cfdi33::testing {
 namespace {
 
 const std::string kProgram = CFDI33_CLI_PROGRAM;
@@ -319,4 +319,4 @@ TEST(Interruption, ASecondSignalEndsAtOnce) {
 }
 
 }  // namespace
-}  // namespace cfdi33test
+}  // namespace cfdi33::testing

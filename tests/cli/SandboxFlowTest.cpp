@@ -10,7 +10,7 @@
 #include <regex>
 #include <set>
 
-namespace cfdi33test {
+namespace cfdi33::testing {
 namespace {
 
 const std::string kProgram = CFDI33_CLI_PROGRAM;
@@ -336,4 +336,4 @@ TEST_F(SandboxFlow, AdditionalResources) {
 }
 
 }  // namespace
-}  // namespace cfdi33test
+}  // namespace cfdi33::testing

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace cfdi33test {
+namespace cfdi33::testing {
 namespace {
 
 const std::string kProgram = CFDI33_CLI_PROGRAM;
@@ -54,4 +54,4 @@ TEST(SealFlow, SealStampAndVerifyAgainstTheSandboxsStampingCertificate) {
 }
 
 }  // namespace
-}  // namespace cfdi33test
+}  // namespace cfdi33::testing

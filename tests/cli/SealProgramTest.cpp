@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-namespace cfdi33test {
+namespace cfdi33::testing {
 namespace {
 
 const std::string kProgram = CFDI33_CLI_PROGRAM;
@@ -133,4 +133,4 @@ TEST_F(SealProgram, VerifyReportsEachCheckAndFailsNamingTheOneThatBroke) {
 }
 
 }  // namespace
-}  // namespace cfdi33test
+}  // namespace cfdi33::testing

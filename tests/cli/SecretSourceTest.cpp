@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
-namespace cfdi33cli {
+namespace cfdi33::testing {
 namespace {
+
+using namespace cfdi33::cli;
 
 class SecretSourceTest : public ::testing::Test {
 protected:
@@ -54,4 +56,4 @@ TEST_F(SecretSourceTest, AMissingFileIsALocalErrorNamingTheFile) {
 }
 
 }  // namespace
-}  // namespace cfdi33cli
+}  // namespace cfdi33::testing

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
-namespace cfdi33cli {
+namespace cfdi33::testing {
 namespace {
+
+using namespace cfdi33::cli;
 
 const std::string kStamp =
     "<tfd:TimbreFiscalDigital xmlns:tfd=\"http://www.sat.gob.mx/TimbreFiscalDigital\" "
@@ -117,4 +119,4 @@ TEST(StampInsertion, RefusesTextWhoseStructureIsBroken) {
 }
 
 }  // namespace
-}  // namespace cfdi33cli
+}  // namespace cfdi33::testing

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
-namespace cfdi33cli {
+namespace cfdi33::testing {
 namespace {
+
+using namespace cfdi33::cli;
 
 TEST(StatusQueryText, EncodesValuesSoAnAmpersandStaysInsideItsRfc) {
     EXPECT_EQ(
@@ -31,4 +33,4 @@ TEST(StatusQueryText, AnUnstampedDocumentHasNoStatus) {
 }
 
 }  // namespace
-}  // namespace cfdi33cli
+}  // namespace cfdi33::testing

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace cfdi33test {
+namespace cfdi33::testing {
 
 TemporaryFolder::TemporaryFolder() {
     char name[] = "/tmp/cli-test-XXXXXX";
@@ -36,4 +36,4 @@ std::string Fixture(const std::string& relative) {
     return std::string(CFDI33_FIXTURES_DIR) + "/" + relative;
 }
 
-}  // namespace cfdi33test
+}  // namespace cfdi33::testing

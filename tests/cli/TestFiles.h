@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace cfdi33test {
+namespace cfdi33::testing {
 
 class TemporaryFolder {
 public:
@@ -23,6 +23,6 @@ private:
 std::string ReadFile(const std::string& path);
 std::string Fixture(const std::string& relative);  // path inside the fixtures folder
 
-}  // namespace cfdi33test
+}  // namespace cfdi33::testing
 
 #endif

@@ -1,6 +1,6 @@
 // A plain libcurl client for talking to the sandbox without the library.
-#ifndef CFDI33_TESTS_SANDBOX_HTTP_POST_H
-#define CFDI33_TESTS_SANDBOX_HTTP_POST_H
+#ifndef CFDI33_TESTS_SANDBOX_HTTPPOST_H
+#define CFDI33_TESTS_SANDBOX_HTTPPOST_H
 
 #include <cpprest/json.h>
 #include <curl/curl.h>

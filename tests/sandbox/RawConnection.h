@@ -1,7 +1,7 @@
 // A plain TCP connection to the sandbox on 127.0.0.1, for requests no HTTP
 // client would send and for watching what the server does with the socket.
-#ifndef CFDI33_TESTS_SANDBOX_RAW_CONNECTION_H
-#define CFDI33_TESTS_SANDBOX_RAW_CONNECTION_H
+#ifndef CFDI33_TESTS_SANDBOX_RAWCONNECTION_H
+#define CFDI33_TESTS_SANDBOX_RAWCONNECTION_H
 
 #include <chrono>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // An in-process sandbox on 127.0.0.1 with one known token, and builders for
 // the request bodies the library sends.
-#ifndef CFDI33_TESTS_SANDBOX_SANDBOX_FIXTURE_H
-#define CFDI33_TESTS_SANDBOX_SANDBOX_FIXTURE_H
+#ifndef CFDI33_TESTS_SANDBOX_SANDBOXFIXTURE_H
+#define CFDI33_TESTS_SANDBOX_SANDBOXFIXTURE_H
 
 #include "HttpPost.h"
 #include "Sandbox.h"

@@ -1,6 +1,6 @@
 // The cfdi33-sandbox program started as a separate process on loopback.
-#ifndef CFDI33_TESTS_SANDBOX_SANDBOX_PROCESS_H
-#define CFDI33_TESTS_SANDBOX_SANDBOX_PROCESS_H
+#ifndef CFDI33_TESTS_SANDBOX_SANDBOXPROCESS_H
+#define CFDI33_TESTS_SANDBOX_SANDBOXPROCESS_H
 
 #include <sys/types.h>
 

@@ -1,7 +1,7 @@
 // Signs cancellation and answer documents with a test CSD, independently of
 // the library's own signer, so the sandbox can be tested on its own.
-#ifndef CFDI33_TESTS_SANDBOX_TEST_DOCUMENT_SIGNER_H
-#define CFDI33_TESTS_SANDBOX_TEST_DOCUMENT_SIGNER_H
+#ifndef CFDI33_TESTS_SANDBOX_TESTDOCUMENTSIGNER_H
+#define CFDI33_TESTS_SANDBOX_TESTDOCUMENTSIGNER_H
 
 #include <string>
 #include <vector>

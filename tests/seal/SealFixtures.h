@@ -1,6 +1,6 @@
 // The test CSD of EKU9003173C9 and the sample documents, for the seal tests.
-#ifndef CFDI33_TESTS_SEAL_SEAL_FIXTURES_H
-#define CFDI33_TESTS_SEAL_SEAL_FIXTURES_H
+#ifndef CFDI33_TESTS_SEAL_SEALFIXTURES_H
+#define CFDI33_TESTS_SEAL_SEALFIXTURES_H
 
 #include "CsdCredentials.h"
 #include "Fixtures.h"

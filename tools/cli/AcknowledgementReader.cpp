@@ -5,7 +5,7 @@
 #include <cstring>
 #include <map>
 
-namespace cfdi33cli {
+namespace cfdi33::cli {
 
 namespace {
 
@@ -132,4 +132,4 @@ Record ReadAcknowledgement(const std::string& xml) {
     return record;
 }
 
-}  // namespace cfdi33cli
+}  // namespace cfdi33::cli

@@ -1,14 +1,14 @@
 // Turns the acknowledgement and status documents of the cancellation process
 // into records: the root's attributes and simple children as fields, and each
 // group element (Folios, one per UUID) as one item of a list.
-#ifndef CFDI33_CLI_ACKNOWLEDGEMENTREADER_H
-#define CFDI33_CLI_ACKNOWLEDGEMENTREADER_H
+#ifndef CFDI33_TOOLS_CLI_ACKNOWLEDGEMENTREADER_H
+#define CFDI33_TOOLS_CLI_ACKNOWLEDGEMENTREADER_H
 
 #include "Record.h"
 
 #include <string>
 
-namespace cfdi33cli {
+namespace cfdi33::cli {
 
 // The root element's local name goes into "document"; the other names are
 // turned into snake case ("EstatusUUID" -> "estatus_uuid"), the status codes
@@ -17,6 +17,6 @@ namespace cfdi33cli {
 // and "error".
 Record ReadAcknowledgement(const std::string& xml);
 
-}  // namespace cfdi33cli
+}  // namespace cfdi33::cli
 
 #endif

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-namespace cfdi33cli {
+namespace cfdi33::cli {
 
 namespace {
 
@@ -114,4 +114,4 @@ size_t ExplainAuthorityCodes(Record& acknowledgement) {
     return Explain(acknowledgement, Text(*document));
 }
 
-}  // namespace cfdi33cli
+}  // namespace cfdi33::cli

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-namespace cfdi33cli {
+namespace cfdi33::cli {
 
 size_t RunBatch(size_t count, unsigned jobs, const std::function<void(size_t)>& task,
                 const std::function<void(size_t, size_t)>& on_done,
@@ -35,4 +35,4 @@ size_t RunBatch(size_t count, unsigned jobs, const std::function<void(size_t)>& 
     return taken;
 }
 
-}  // namespace cfdi33cli
+}  // namespace cfdi33::cli

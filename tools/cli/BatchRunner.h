@@ -1,12 +1,12 @@
 // Runs one task per item on a fixed number of worker threads; each item is
 // taken at most once.
-#ifndef CFDI33_CLI_BATCHRUNNER_H
-#define CFDI33_CLI_BATCHRUNNER_H
+#ifndef CFDI33_TOOLS_CLI_BATCHRUNNER_H
+#define CFDI33_TOOLS_CLI_BATCHRUNNER_H
 
 #include <cstddef>
 #include <functional>
 
-namespace cfdi33cli {
+namespace cfdi33::cli {
 
 // task(index) for every index below count. on_done(index, done_so_far) is
 // called after each task, one call at a time. A task must not throw. Once
@@ -16,6 +16,6 @@ size_t RunBatch(size_t count, unsigned jobs, const std::function<void(size_t)>& 
                 const std::function<void(size_t, size_t)>& on_done = {},
                 const std::function<bool()>& stop = {});
 
-}  // namespace cfdi33cli
+}  // namespace cfdi33::cli
 
 #endif

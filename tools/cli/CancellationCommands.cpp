@@ -18,7 +18,7 @@
 #include <iostream>
 #include <memory>
 
-namespace cfdi33cli {
+namespace cfdi33::cli {
 
 namespace {
 
@@ -200,4 +200,4 @@ void AddCancellationCommands(CLI::App& app, int& exit_code) {
              });
 }
 
-}  // namespace cfdi33cli
+}  // namespace cfdi33::cli

@@ -11,7 +11,7 @@
 #include <iostream>
 #include <memory>
 
-namespace cfdi33cli {
+namespace cfdi33::cli {
 
 namespace {
 
@@ -68,4 +68,4 @@ void AddCertCommand(CLI::App& app, int& exit_code) {
     command->callback([options, &exit_code] { exit_code = RunCert(*options); });
 }
 
-}  // namespace cfdi33cli
+}  // namespace cfdi33::cli

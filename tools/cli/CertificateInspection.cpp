@@ -13,7 +13,7 @@
 #include <cstring>
 #include <ctime>
 
-namespace cfdi33cli {
+namespace cfdi33::cli {
 
 namespace {
 
@@ -155,4 +155,4 @@ bool KeyMatchesCertificate(const std::string& certificate_bytes, const std::stri
     return EVP_PKEY_eq(X509_get0_pubkey(certificate.get()), key.get()) == 1;
 }
 
-}  // namespace cfdi33cli
+}  // namespace cfdi33::cli

@@ -1,13 +1,13 @@
 // Reads a CSD (the issuer's certificate and encrypted private key) the way
 // the tax authority lays it out: RFC in x500UniqueIdentifier, certificate
 // number as the ASCII digits of the serial.
-#ifndef CFDI33_CLI_CERTIFICATEINSPECTION_H
-#define CFDI33_CLI_CERTIFICATEINSPECTION_H
+#ifndef CFDI33_TOOLS_CLI_CERTIFICATEINSPECTION_H
+#define CFDI33_TOOLS_CLI_CERTIFICATEINSPECTION_H
 
 #include <ctime>
 #include <string>
 
-namespace cfdi33cli {
+namespace cfdi33::cli {
 
 struct CertificateSummary {
     std::string Rfc;
@@ -36,6 +36,6 @@ void RequireNotCertificate(const std::string& key_file, const std::string& key_b
 bool KeyMatchesCertificate(const std::string& certificate_bytes, const std::string& key_bytes,
                            const std::string& password);
 
-}  // namespace cfdi33cli
+}  // namespace cfdi33::cli
 
 #endif

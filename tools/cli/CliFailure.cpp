@@ -1,8 +1,8 @@
 #include "CliFailure.h"
 
-namespace cfdi33cli {
+namespace cfdi33::cli {
 
 CliFailure::CliFailure(ExitCode code, const std::string& message, Record fields)
     : std::runtime_error(message), code_(code), fields_(std::move(fields)) {}
 
-}  // namespace cfdi33cli
+}  // namespace cfdi33::cli

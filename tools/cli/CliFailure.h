@@ -1,8 +1,8 @@
 // The one error the subcommands raise: a readable message, the exit code it
 // ends the process with, and fields that the JSON form of the failure carries
 // besides the message (ReportFailure).
-#ifndef CFDI33_CLI_CLIFAILURE_H
-#define CFDI33_CLI_CLIFAILURE_H
+#ifndef CFDI33_TOOLS_CLI_CLIFAILURE_H
+#define CFDI33_TOOLS_CLI_CLIFAILURE_H
 
 #include "ExitCode.h"
 #include "Record.h"
@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace cfdi33cli {
+namespace cfdi33::cli {
 
 class CliFailure : public std::runtime_error {
 public:
@@ -23,6 +23,6 @@ private:
     Record fields_;
 };
 
-}  // namespace cfdi33cli
+}  // namespace cfdi33::cli
 
 #endif

@@ -1,11 +1,11 @@
 // The subcommands. Each Add function registers one or more subcommands on the
 // application; the one that runs stores its exit code in exit_code.
-#ifndef CFDI33_CLI_COMMANDS_H
-#define CFDI33_CLI_COMMANDS_H
+#ifndef CFDI33_TOOLS_CLI_COMMANDS_H
+#define CFDI33_TOOLS_CLI_COMMANDS_H
 
 #include <CLI/CLI.hpp>
 
-namespace cfdi33cli {
+namespace cfdi33::cli {
 
 void AddStampCommand(CLI::App& app, int& exit_code);
 void AddSignCommands(CLI::App& app, int& exit_code);          // sign-cancel, sign-answer
@@ -15,6 +15,6 @@ void AddCertCommand(CLI::App& app, int& exit_code);
 void AddSealCommand(CLI::App& app, int& exit_code);
 void AddVerifyCommand(CLI::App& app, int& exit_code);
 
-}  // namespace cfdi33cli
+}  // namespace cfdi33::cli
 
 #endif

@@ -5,7 +5,7 @@
 #include "SecretSource.h"
 #include "ServiceAddress.h"
 
-namespace cfdi33cli {
+namespace cfdi33::cli {
 
 void AddConnectionOptions(CLI::App& command, ConnectionOptions& options) {
     command.add_option("--url", options.url, "Service base URL (or CFDI33_URL)")
@@ -66,4 +66,4 @@ void FillRequestHead(CFDI33::RequestHead& head, const Connection& connection) {
     head.TipoProducto = "CLI";
 }
 
-}  // namespace cfdi33cli
+}  // namespace cfdi33::cli

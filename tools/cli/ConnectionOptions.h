@@ -1,7 +1,7 @@
 // The options every service subcommand shares: where the service is, the
 // access token, the proxy, --json and --quiet.
-#ifndef CFDI33_CLI_CONNECTIONOPTIONS_H
-#define CFDI33_CLI_CONNECTIONOPTIONS_H
+#ifndef CFDI33_TOOLS_CLI_CONNECTIONOPTIONS_H
+#define CFDI33_TOOLS_CLI_CONNECTIONOPTIONS_H
 
 #include <CFDI33/CFDI33.h>
 
@@ -11,7 +11,7 @@
 
 #include <string>
 
-namespace cfdi33cli {
+namespace cfdi33::cli {
 
 struct ConnectionOptions {
     std::string url;
@@ -38,6 +38,6 @@ Connection ResolveConnection(const ConnectionOptions& options);
 // Token, account RFC and this tool as the product.
 void FillRequestHead(CFDI33::RequestHead& head, const Connection& connection);
 
-}  // namespace cfdi33cli
+}  // namespace cfdi33::cli
 
 #endif

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-namespace cfdi33cli {
+namespace cfdi33::cli {
 
 namespace {
 
@@ -100,4 +100,4 @@ DetectedDocument DetectDocument(std::string_view xml) {
                          (name_space.empty() ? "" : " in " + name_space) + ")");
 }
 
-}  // namespace cfdi33cli
+}  // namespace cfdi33::cli

@@ -1,14 +1,14 @@
 // Tells which kind of document a file holds from its root element, namespace
 // and version, and whether it already carries a fiscal stamp.
-#ifndef CFDI33_CLI_DOCUMENTDETECTION_H
-#define CFDI33_CLI_DOCUMENTDETECTION_H
+#ifndef CFDI33_TOOLS_CLI_DOCUMENTDETECTION_H
+#define CFDI33_TOOLS_CLI_DOCUMENTDETECTION_H
 
 #include <CFDI33/CFDI33.h>
 
 #include <string>
 #include <string_view>
 
-namespace cfdi33cli {
+namespace cfdi33::cli {
 
 struct DetectedDocument {
     CFDI33::DocumentType Type = CFDI33::CFDI_3_3;
@@ -22,6 +22,6 @@ struct DetectedDocument {
 // no stampable kind.
 DetectedDocument DetectDocument(std::string_view xml);
 
-}  // namespace cfdi33cli
+}  // namespace cfdi33::cli
 
 #endif

@@ -1,8 +1,8 @@
 // The process exit codes; scripts rely on them, the README lists them.
-#ifndef CFDI33_CLI_EXITCODE_H
-#define CFDI33_CLI_EXITCODE_H
+#ifndef CFDI33_TOOLS_CLI_EXITCODE_H
+#define CFDI33_TOOLS_CLI_EXITCODE_H
 
-namespace cfdi33cli {
+namespace cfdi33::cli {
 
 using ExitCode = int;
 
@@ -20,6 +20,6 @@ constexpr ExitCode kExitRefused =
 constexpr ExitCode kExitInterrupted =
     130;  // SIGINT or SIGTERM stopped a batch; running it again resumes
 
-}  // namespace cfdi33cli
+}  // namespace cfdi33::cli
 
 #endif

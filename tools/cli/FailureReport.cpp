@@ -2,7 +2,7 @@
 
 #include "RecordPrinter.h"
 
-namespace cfdi33cli {
+namespace cfdi33::cli {
 
 Record FailureRecord(const std::string& operation, ExitCode code, const std::string& message,
                      const Record& fields) {
@@ -21,4 +21,4 @@ void ReportFailure(std::ostream& out, std::ostream& err, bool json, const std::s
     err << "cfdi33: " << message << '\n';
 }
 
-}  // namespace cfdi33cli
+}  // namespace cfdi33::cli

@@ -4,8 +4,8 @@
 //   {"operation":"rfc","result":"failed","exit_code":4,"error":"...", ...}
 // followed by the failure's own fields (for a service call: status,
 // status_name and message, or result_type and errors).
-#ifndef CFDI33_CLI_FAILUREREPORT_H
-#define CFDI33_CLI_FAILUREREPORT_H
+#ifndef CFDI33_TOOLS_CLI_FAILUREREPORT_H
+#define CFDI33_TOOLS_CLI_FAILUREREPORT_H
 
 #include "CliFailure.h"
 #include "Record.h"
@@ -13,7 +13,7 @@
 #include <ostream>
 #include <string>
 
-namespace cfdi33cli {
+namespace cfdi33::cli {
 
 Record FailureRecord(const std::string& operation, ExitCode code, const std::string& message,
                      const Record& fields = {});
@@ -26,6 +26,6 @@ inline void ReportFailure(std::ostream& out, std::ostream& err, bool json,
     ReportFailure(out, err, json, operation, failure.Code(), failure.what(), failure.Fields());
 }
 
-}  // namespace cfdi33cli
+}  // namespace cfdi33::cli
 
 #endif

@@ -15,7 +15,7 @@
 #include <unistd.h>
 #include <utility>
 
-namespace cfdi33cli {
+namespace cfdi33::cli {
 
 namespace {
 
@@ -125,4 +125,4 @@ bool IsAbandonedTemporaryFile(const std::string& name) {
     return kill(pid, 0) != 0 && errno == ESRCH;
 }
 
-}  // namespace cfdi33cli
+}  // namespace cfdi33::cli

@@ -1,11 +1,11 @@
 // Whole-file reads and writes. A written file appears complete or not at all,
 // so an interrupted batch never leaves a half document that looks stamped.
-#ifndef CFDI33_CLI_FILEACCESS_H
-#define CFDI33_CLI_FILEACCESS_H
+#ifndef CFDI33_TOOLS_CLI_FILEACCESS_H
+#define CFDI33_TOOLS_CLI_FILEACCESS_H
 
 #include <string>
 
-namespace cfdi33cli {
+namespace cfdi33::cli {
 
 // Raises CliFailure (local error) naming the file and the system's reason.
 // "-" reads standard input.
@@ -23,6 +23,6 @@ void WriteOutput(const std::string& path, const std::string& content);
 // (the process named in it) no longer runs.
 bool IsAbandonedTemporaryFile(const std::string& name);
 
-}  // namespace cfdi33cli
+}  // namespace cfdi33::cli
 
 #endif

@@ -2,7 +2,7 @@
 
 #include "XmlEscape.h"
 
-namespace cfdi33cli {
+namespace cfdi33::cli {
 
 namespace {
 
@@ -51,4 +51,4 @@ std::string BuildFiscalStampElement(const CFDI33::FiscalStamp& stamp,
     return out;
 }
 
-}  // namespace cfdi33cli
+}  // namespace cfdi33::cli

@@ -8,7 +8,7 @@
 #include <optional>
 #include <regex>
 
-namespace cfdi33cli {
+namespace cfdi33::cli {
 
 namespace {
 
@@ -79,4 +79,4 @@ std::string CurrentMexicoCityDateTime() {
     return text;
 }
 
-}  // namespace cfdi33cli
+}  // namespace cfdi33::cli

@@ -2,12 +2,12 @@
 // documents unescaped (anything outside these forms could change the markup
 // of the signed document), and of the RFCs and UUIDs that the queries send, so
 // that a mistyped value is a usage error rather than a round trip.
-#ifndef CFDI33_CLI_INPUTVALIDATION_H
-#define CFDI33_CLI_INPUTVALIDATION_H
+#ifndef CFDI33_TOOLS_CLI_INPUTVALIDATION_H
+#define CFDI33_TOOLS_CLI_INPUTVALIDATION_H
 
 #include <string>
 
-namespace cfdi33cli {
+namespace cfdi33::cli {
 
 // Each raises CliFailure (usage error) naming the option and the value's form.
 void RequireUuid(const std::string& option, const std::string& value);
@@ -21,6 +21,6 @@ void RequireDateTime(const std::string& option, const std::string& value);  // Y
 // data is missing.
 std::string CurrentMexicoCityDateTime();
 
-}  // namespace cfdi33cli
+}  // namespace cfdi33::cli
 
 #endif

@@ -7,7 +7,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
-namespace cfdi33cli {
+namespace cfdi33::cli {
 
 InterruptWatch::InterruptWatch() {
     sigemptyset(&signals_);
@@ -41,4 +41,4 @@ void InterruptWatch::Wait() {
     }
 }
 
-}  // namespace cfdi33cli
+}  // namespace cfdi33::cli

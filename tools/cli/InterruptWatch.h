@@ -1,14 +1,14 @@
 // SIGINT and SIGTERM during a batch: the first asks the batch to stop taking
 // documents, so those in flight finish and the summary is printed; a second
 // one ends the process at once.
-#ifndef CFDI33_CLI_INTERRUPTWATCH_H
-#define CFDI33_CLI_INTERRUPTWATCH_H
+#ifndef CFDI33_TOOLS_CLI_INTERRUPTWATCH_H
+#define CFDI33_TOOLS_CLI_INTERRUPTWATCH_H
 
 #include <atomic>
 #include <csignal>
 #include <thread>
 
-namespace cfdi33cli {
+namespace cfdi33::cli {
 
 class InterruptWatch {
 public:
@@ -31,6 +31,6 @@ private:
     std::thread waiter_;
 };
 
-}  // namespace cfdi33cli
+}  // namespace cfdi33::cli
 
 #endif

@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <langinfo.h>
 
-namespace cfdi33cli {
+namespace cfdi33::cli {
 
 namespace {
 
@@ -25,4 +25,4 @@ void SelectUtf8Locale() {
     }
 }
 
-}  // namespace cfdi33cli
+}  // namespace cfdi33::cli

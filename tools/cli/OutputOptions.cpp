@@ -1,6 +1,6 @@
 #include "OutputOptions.h"
 
-namespace cfdi33cli {
+namespace cfdi33::cli {
 
 namespace {
 
@@ -45,4 +45,4 @@ bool JsonRequested(const CLI::App& app) {
     return false;
 }
 
-}  // namespace cfdi33cli
+}  // namespace cfdi33::cli

@@ -1,11 +1,11 @@
 // --json and --quiet: accepted before the subcommand (cfdi33 --json rfc ...)
 // as well as after it.
-#ifndef CFDI33_CLI_OUTPUTOPTIONS_H
-#define CFDI33_CLI_OUTPUTOPTIONS_H
+#ifndef CFDI33_TOOLS_CLI_OUTPUTOPTIONS_H
+#define CFDI33_TOOLS_CLI_OUTPUTOPTIONS_H
 
 #include <CLI/CLI.hpp>
 
-namespace cfdi33cli {
+namespace cfdi33::cli {
 
 // On the application, before any subcommand is added.
 void AddGlobalOutputFlags(CLI::App& app);
@@ -19,6 +19,6 @@ void AddOutputFlags(CLI::App& command, bool& json, bool& quiet);
 // Whether --json was given before or after the subcommand that ran.
 bool JsonRequested(const CLI::App& app);
 
-}  // namespace cfdi33cli
+}  // namespace cfdi33::cli
 
 #endif

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <unistd.h>
 
-namespace cfdi33cli {
+namespace cfdi33::cli {
 
 std::string FormatProgress(size_t done, size_t total, double elapsed_seconds) {
     std::string line = std::to_string(done) + "/" + std::to_string(total);
@@ -39,4 +39,4 @@ void ProgressLine::Clear() {
     drawn_ = false;
 }
 
-}  // namespace cfdi33cli
+}  // namespace cfdi33::cli

@@ -1,14 +1,14 @@
 // The batch progress line: done/total, rate and time left, redrawn in place on
 // a terminal and silent anywhere else.
-#ifndef CFDI33_CLI_PROGRESSLINE_H
-#define CFDI33_CLI_PROGRESSLINE_H
+#ifndef CFDI33_TOOLS_CLI_PROGRESSLINE_H
+#define CFDI33_TOOLS_CLI_PROGRESSLINE_H
 
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <string>
 
-namespace cfdi33cli {
+namespace cfdi33::cli {
 
 // "37/200  12.5/s  0:13 left"; the rate and time left are left out until the
 // first item is done.
@@ -30,6 +30,6 @@ private:
     bool drawn_ = false;
 };
 
-}  // namespace cfdi33cli
+}  // namespace cfdi33::cli
 
 #endif

@@ -1,6 +1,6 @@
 #include "Record.h"
 
-namespace cfdi33cli {
+namespace cfdi33::cli {
 
 const Value* FindField(const Record& record, const std::string& key) {
     for (const auto& field : record) {
@@ -9,4 +9,4 @@ const Value* FindField(const Record& record, const std::string& key) {
     return nullptr;
 }
 
-}  // namespace cfdi33cli
+}  // namespace cfdi33::cli

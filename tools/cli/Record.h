@@ -1,7 +1,7 @@
 // One result as an ordered list of named values; printed as text or as one
 // JSON object (RecordPrinter).
-#ifndef CFDI33_CLI_RECORD_H
-#define CFDI33_CLI_RECORD_H
+#ifndef CFDI33_TOOLS_CLI_RECORD_H
+#define CFDI33_TOOLS_CLI_RECORD_H
 
 #include <cstdint>
 #include <string>
@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-namespace cfdi33cli {
+namespace cfdi33::cli {
 
 class Value;
 using Record = std::vector<std::pair<std::string, Value>>;
@@ -40,6 +40,6 @@ private:
 // The value of the first field named key, or null.
 const Value* FindField(const Record& record, const std::string& key);
 
-}  // namespace cfdi33cli
+}  // namespace cfdi33::cli
 
 #endif

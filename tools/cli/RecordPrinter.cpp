@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <sstream>
 
-namespace cfdi33cli {
+namespace cfdi33::cli {
 
 namespace {
 
@@ -131,4 +131,4 @@ void RecordPrinter::Print(const Record& record, const std::string& text) {
     out_.flush();
 }
 
-}  // namespace cfdi33cli
+}  // namespace cfdi33::cli

@@ -1,7 +1,7 @@
 // Writes results: readable "key: value" lines by default, one JSON object per
 // line with --json. Safe to share between batch workers.
-#ifndef CFDI33_CLI_RECORDPRINTER_H
-#define CFDI33_CLI_RECORDPRINTER_H
+#ifndef CFDI33_TOOLS_CLI_RECORDPRINTER_H
+#define CFDI33_TOOLS_CLI_RECORDPRINTER_H
 
 #include "Record.h"
 
@@ -9,7 +9,7 @@
 #include <ostream>
 #include <string>
 
-namespace cfdi33cli {
+namespace cfdi33::cli {
 
 std::string ToJson(const Record& record);
 std::string ToText(const Record& record);
@@ -30,6 +30,6 @@ private:
     std::mutex mutex_;
 };
 
-}  // namespace cfdi33cli
+}  // namespace cfdi33::cli
 
 #endif

@@ -10,7 +10,7 @@
 #include <iostream>
 #include <memory>
 
-namespace cfdi33cli {
+namespace cfdi33::cli {
 
 namespace {
 
@@ -119,4 +119,4 @@ void AddResourceCommands(CLI::App& app, int& exit_code) {
         ->required();
 }
 
-}  // namespace cfdi33cli
+}  // namespace cfdi33::cli

@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-namespace cfdi33cli {
+namespace cfdi33::cli {
 
 RetryNotice::RetryNotice(std::FILE* stream, bool enabled, std::chrono::milliseconds after)
     : stream_(stream), after_(after) {
@@ -47,4 +47,4 @@ void RetryNotice::Watch() {
     }
 }
 
-}  // namespace cfdi33cli
+}  // namespace cfdi33::cli

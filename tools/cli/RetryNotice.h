@@ -1,7 +1,7 @@
 // Tells a person at a terminal that the service has not answered for a while
 // and that the library is retrying, so a slow call is not mistaken for a hang.
-#ifndef CFDI33_CLI_RETRYNOTICE_H
-#define CFDI33_CLI_RETRYNOTICE_H
+#ifndef CFDI33_TOOLS_CLI_RETRYNOTICE_H
+#define CFDI33_TOOLS_CLI_RETRYNOTICE_H
 
 #include <chrono>
 #include <condition_variable>
@@ -10,7 +10,7 @@
 #include <mutex>
 #include <thread>
 
-namespace cfdi33cli {
+namespace cfdi33::cli {
 
 class RetryNotice {
 public:
@@ -49,6 +49,6 @@ private:
     std::thread watcher_;
 };
 
-}  // namespace cfdi33cli
+}  // namespace cfdi33::cli
 
 #endif

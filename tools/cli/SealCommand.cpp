@@ -13,7 +13,7 @@
 #include <iostream>
 #include <memory>
 
-namespace cfdi33cli {
+namespace cfdi33::cli {
 
 namespace {
 
@@ -77,4 +77,4 @@ void AddSealCommand(CLI::App& app, int& exit_code) {
     command->callback([options, &exit_code] { exit_code = RunSeal(*options); });
 }
 
-}  // namespace cfdi33cli
+}  // namespace cfdi33::cli

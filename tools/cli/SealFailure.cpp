@@ -1,6 +1,6 @@
 #include "SealFailure.h"
 
-namespace cfdi33cli {
+namespace cfdi33::cli {
 
 CliFailure SealFailure(const std::string& file, const cfdi33::seal::SealError& error) {
     const ExitCode code = error.ErrorKind() == cfdi33::seal::SealError::Kind::Credentials
@@ -9,4 +9,4 @@ CliFailure SealFailure(const std::string& file, const cfdi33::seal::SealError& e
     return CliFailure(code, file + ": " + error.what());
 }
 
-}  // namespace cfdi33cli
+}  // namespace cfdi33::cli

@@ -1,7 +1,7 @@
 // A seal module error as the tool reports it: certificate and key problems
 // end with the CSD exit code, everything else as a local error.
-#ifndef CFDI33_CLI_SEALFAILURE_H
-#define CFDI33_CLI_SEALFAILURE_H
+#ifndef CFDI33_TOOLS_CLI_SEALFAILURE_H
+#define CFDI33_TOOLS_CLI_SEALFAILURE_H
 
 #include "CliFailure.h"
 
@@ -9,10 +9,10 @@
 
 #include <string>
 
-namespace cfdi33cli {
+namespace cfdi33::cli {
 
 CliFailure SealFailure(const std::string& file, const cfdi33::seal::SealError& error);
 
-}  // namespace cfdi33cli
+}  // namespace cfdi33::cli
 
 #endif

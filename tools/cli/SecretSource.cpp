@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-namespace cfdi33cli {
+namespace cfdi33::cli {
 
 std::string ReadSecretFile(const std::string& path) {
     std::string content = ReadWholeFile(path);
@@ -34,4 +34,4 @@ std::optional<std::string> FindSecret(const std::string& file_path, const char* 
     return std::nullopt;
 }
 
-}  // namespace cfdi33cli
+}  // namespace cfdi33::cli

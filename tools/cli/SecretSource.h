@@ -1,13 +1,13 @@
 // Secrets (token, key password, proxy password) come from a file or an
 // environment variable, never from the command line, so they stay out of the
 // process list and the shell history.
-#ifndef CFDI33_CLI_SECRETSOURCE_H
-#define CFDI33_CLI_SECRETSOURCE_H
+#ifndef CFDI33_TOOLS_CLI_SECRETSOURCE_H
+#define CFDI33_TOOLS_CLI_SECRETSOURCE_H
 
 #include <optional>
 #include <string>
 
-namespace cfdi33cli {
+namespace cfdi33::cli {
 
 // The file's first line without its line ending.
 std::string ReadSecretFile(const std::string& path);
@@ -18,6 +18,6 @@ std::string ReadSecretFile(const std::string& path);
 std::optional<std::string> FindSecret(const std::string& file_path, const char* environment_name,
                                       const std::string& what = "the secret file");
 
-}  // namespace cfdi33cli
+}  // namespace cfdi33::cli
 
 #endif

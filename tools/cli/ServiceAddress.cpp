@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
-namespace cfdi33cli {
+namespace cfdi33::cli {
 
 namespace {
 
@@ -61,4 +61,4 @@ std::string ShowAddress(const ServiceAddress& address) {
     return (v6 ? "[" + address.host + "]" : address.host) + ":" + address.port;
 }
 
-}  // namespace cfdi33cli
+}  // namespace cfdi33::cli

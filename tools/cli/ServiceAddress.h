@@ -1,11 +1,11 @@
 // The parts of a service base URL that the tool needs before it calls the
 // library: the scheme (http or https), the host and the port.
-#ifndef CFDI33_CLI_SERVICEADDRESS_H
-#define CFDI33_CLI_SERVICEADDRESS_H
+#ifndef CFDI33_TOOLS_CLI_SERVICEADDRESS_H
+#define CFDI33_TOOLS_CLI_SERVICEADDRESS_H
 
 #include <string>
 
-namespace cfdi33cli {
+namespace cfdi33::cli {
 
 struct ServiceAddress {
     bool tls = false;
@@ -21,6 +21,6 @@ ServiceAddress ParseServiceAddress(const std::string& url);
 // "host:port", for messages.
 std::string ShowAddress(const ServiceAddress& address);
 
-}  // namespace cfdi33cli
+}  // namespace cfdi33::cli
 
 #endif

@@ -1,6 +1,6 @@
 #include "ServiceOutcome.h"
 
-namespace cfdi33cli {
+namespace cfdi33::cli {
 
 const char* StatusCodeName(int32_t code) {
     switch (code) {
@@ -73,4 +73,4 @@ std::string DescribeFailure(const CFDI33::StatusCodeInfo& status, const CFDI33::
     return text;
 }
 
-}  // namespace cfdi33cli
+}  // namespace cfdi33::cli

@@ -1,7 +1,7 @@
 // Judges one service call: the library's status code first, then the reply's
 // result type, and turns a failure into fields, a message and an exit code.
-#ifndef CFDI33_CLI_SERVICEOUTCOME_H
-#define CFDI33_CLI_SERVICEOUTCOME_H
+#ifndef CFDI33_TOOLS_CLI_SERVICEOUTCOME_H
+#define CFDI33_TOOLS_CLI_SERVICEOUTCOME_H
 
 #include "ExitCode.h"
 #include "Record.h"
@@ -10,7 +10,7 @@
 
 #include <string>
 
-namespace cfdi33cli {
+namespace cfdi33::cli {
 
 const char* StatusCodeName(int32_t code);
 const char* ResultTypeName(CFDI33::ServiceResultType type);
@@ -27,6 +27,6 @@ void AddOutcomeFields(Record& record, const CFDI33::StatusCodeInfo& status,
 // One readable line, plus one line per error record of the reply.
 std::string DescribeFailure(const CFDI33::StatusCodeInfo& status, const CFDI33::ResultHead& head);
 
-}  // namespace cfdi33cli
+}  // namespace cfdi33::cli
 
 #endif

@@ -14,7 +14,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace cfdi33cli {
+namespace cfdi33::cli {
 
 namespace {
 
@@ -156,4 +156,4 @@ std::optional<std::string> ProbeService(const ServiceAddress& address) {
     return Handshake(socket.Fd(), address.host);
 }
 
-}  // namespace cfdi33cli
+}  // namespace cfdi33::cli

@@ -14,7 +14,7 @@
 #include <iostream>
 #include <memory>
 
-namespace cfdi33cli {
+namespace cfdi33::cli {
 
 namespace {
 
@@ -221,4 +221,4 @@ void AddSignCommands(CLI::App& app, int& exit_code) {
     });
 }
 
-}  // namespace cfdi33cli
+}  // namespace cfdi33::cli

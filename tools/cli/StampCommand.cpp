@@ -22,7 +22,7 @@
 #include <iostream>
 #include <memory>
 
-namespace cfdi33cli {
+namespace cfdi33::cli {
 
 namespace {
 
@@ -277,4 +277,4 @@ void AddStampCommand(CLI::App& app, int& exit_code) {
     command->callback([options, &exit_code] { exit_code = RunStamp(*options); });
 }
 
-}  // namespace cfdi33cli
+}  // namespace cfdi33::cli

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace cfdi33cli {
+namespace cfdi33::cli {
 
 namespace {
 
@@ -136,4 +136,4 @@ std::string InsertFiscalStamp(std::string_view document, std::string_view stamp_
     return Splice(document, at, at, complemento);
 }
 
-}  // namespace cfdi33cli
+}  // namespace cfdi33::cli

@@ -9,7 +9,7 @@
 #include <set>
 #include <system_error>
 
-namespace cfdi33cli {
+namespace cfdi33::cli {
 
 namespace fs = std::filesystem;
 
@@ -81,4 +81,4 @@ std::optional<std::string> FindSharedFileName(const std::vector<std::string>& in
     return std::nullopt;
 }
 
-}  // namespace cfdi33cli
+}  // namespace cfdi33::cli

@@ -3,15 +3,15 @@
 // fiscal stamp counts as done, which makes an interrupted batch resumable;
 // any other file under that name belongs to another document and is left
 // alone.
-#ifndef CFDI33_CLI_STAMPOUTPUTSTORE_H
-#define CFDI33_CLI_STAMPOUTPUTSTORE_H
+#ifndef CFDI33_TOOLS_CLI_STAMPOUTPUTSTORE_H
+#define CFDI33_TOOLS_CLI_STAMPOUTPUTSTORE_H
 
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace cfdi33cli {
+namespace cfdi33::cli {
 
 struct PreviousOutput {
     enum class State { None, Done, Stale };
@@ -44,6 +44,6 @@ std::optional<std::string> FindInputInFolder(const std::vector<std::string>& inp
 // The first file name that two inputs share (their outputs would collide).
 std::optional<std::string> FindSharedFileName(const std::vector<std::string>& inputs);
 
-}  // namespace cfdi33cli
+}  // namespace cfdi33::cli
 
 #endif

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace cfdi33cli {
+namespace cfdi33::cli {
 
 namespace {
 
@@ -68,4 +68,4 @@ StatusQueryValues StatusQueryFromDocument(std::string_view stamped_xml) {
     return values;
 }
 
-}  // namespace cfdi33cli
+}  // namespace cfdi33::cli

@@ -1,13 +1,13 @@
 // The cancellation status query as the authority's printed expression,
 // "?re=ISSUER&rr=RECEIVER&tt=TOTAL&id=UUID", read from the options or from a
 // stamped document.
-#ifndef CFDI33_CLI_STATUSQUERYTEXT_H
-#define CFDI33_CLI_STATUSQUERYTEXT_H
+#ifndef CFDI33_TOOLS_CLI_STATUSQUERYTEXT_H
+#define CFDI33_TOOLS_CLI_STATUSQUERYTEXT_H
 
 #include <string>
 #include <string_view>
 
-namespace cfdi33cli {
+namespace cfdi33::cli {
 
 struct StatusQueryValues {
     std::string issuer_rfc;
@@ -23,6 +23,6 @@ std::string BuildStatusQuery(const StatusQueryValues& values);
 // CliFailure (local error) when the document lacks one of them.
 StatusQueryValues StatusQueryFromDocument(std::string_view stamped_xml);
 
-}  // namespace cfdi33cli
+}  // namespace cfdi33::cli
 
 #endif

@@ -2,7 +2,7 @@
 
 #include "CliFailure.h"
 
-namespace cfdi33cli {
+namespace cfdi33::cli {
 
 std::optional<size_t> FirstInvalidUtf8(std::string_view text) {
     size_t at = 0;
@@ -45,4 +45,4 @@ void RequireUtf8(const std::string& file, std::string_view text) {
     }
 }
 
-}  // namespace cfdi33cli
+}  // namespace cfdi33::cli

@@ -13,7 +13,7 @@
 #include <memory>
 #include <optional>
 
-namespace cfdi33cli {
+namespace cfdi33::cli {
 
 namespace {
 
@@ -73,4 +73,4 @@ void AddVerifyCommand(CLI::App& app, int& exit_code) {
     command->callback([options, &exit_code] { exit_code = RunVerify(*options); });
 }
 
-}  // namespace cfdi33cli
+}  // namespace cfdi33::cli

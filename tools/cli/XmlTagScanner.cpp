@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace cfdi33cli {
+namespace cfdi33::cli {
 
 namespace {
 
@@ -138,4 +138,4 @@ std::optional<XmlTag> XmlTagScanner::Next() {
     }
 }
 
-}  // namespace cfdi33cli
+}  // namespace cfdi33::cli

@@ -1,8 +1,8 @@
 // Walks the tags of an XML text and reports their byte positions, so a caller
 // can splice new markup into the original bytes instead of re-serialising the
 // document (which would change quoting, whitespace and entity forms).
-#ifndef CFDI33_CLI_XMLTAGSCANNER_H
-#define CFDI33_CLI_XMLTAGSCANNER_H
+#ifndef CFDI33_TOOLS_CLI_XMLTAGSCANNER_H
+#define CFDI33_TOOLS_CLI_XMLTAGSCANNER_H
 
 #include <cstddef>
 #include <optional>
@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace cfdi33cli {
+namespace cfdi33::cli {
 
 struct XmlTag {
     enum class Kind { Start, End, Empty };
@@ -46,6 +46,6 @@ private:
     size_t pos_ = 0;
 };
 
-}  // namespace cfdi33cli
+}  // namespace cfdi33::cli
 
 #endif

@@ -39,22 +39,22 @@ bool JsonOnCommandLine(int argc, char** argv) {
 int ShowHelp(CLI::App& app, int argc, char** argv) {
     if (argc < 3) {
         std::cout << app.help();
-        return cfdi33cli::kExitOk;
+        return cfdi33::cli::kExitOk;
     }
     CLI::App* command = FindSubcommand(app, argv[2]);
     if (command == nullptr || command->get_name() == "help") {
         std::cerr << "cfdi33: unknown subcommand \"" << argv[2]
                   << "\"\nRun cfdi33 help for the list.\n";
-        return cfdi33cli::kExitUsage;
+        return cfdi33::cli::kExitUsage;
     }
     std::cout << command->help("cfdi33");
-    return cfdi33cli::kExitOk;
+    return cfdi33::cli::kExitOk;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    using namespace cfdi33cli;
+    using namespace cfdi33::cli;
     SelectUtf8Locale();
 
     CLI::App app{

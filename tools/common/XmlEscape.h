@@ -1,6 +1,6 @@
 // Escaping of text the tools place into XML documents.
-#ifndef CFDI33_TOOLS_XMLESCAPE_H
-#define CFDI33_TOOLS_XMLESCAPE_H
+#ifndef CFDI33_TOOLS_COMMON_XMLESCAPE_H
+#define CFDI33_TOOLS_COMMON_XMLESCAPE_H
 
 #include <string>
 #include <string_view>

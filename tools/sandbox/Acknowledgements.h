@@ -1,7 +1,7 @@
 // The documents the cancellation path answers with: "Acuse",
 // "ConsultaResult", "AcusePeticionesPendientes" and "AcuseAceptacionRechazo".
-#ifndef CFDI33_SANDBOX_ACKNOWLEDGEMENTS_H
-#define CFDI33_SANDBOX_ACKNOWLEDGEMENTS_H
+#ifndef CFDI33_TOOLS_SANDBOX_ACKNOWLEDGEMENTS_H
+#define CFDI33_TOOLS_SANDBOX_ACKNOWLEDGEMENTS_H
 
 #include <string>
 #include <vector>

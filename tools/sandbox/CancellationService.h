@@ -1,7 +1,7 @@
 // "/api/Cancelacion": cancellation requests, status queries, pending
 // requests and the receiver's accept/reject answers.
-#ifndef CFDI33_SANDBOX_CANCELLATION_SERVICE_H
-#define CFDI33_SANDBOX_CANCELLATION_SERVICE_H
+#ifndef CFDI33_TOOLS_SANDBOX_CANCELLATIONSERVICE_H
+#define CFDI33_TOOLS_SANDBOX_CANCELLATIONSERVICE_H
 
 #include "Clock.h"
 #include "SandboxStore.h"

@@ -1,7 +1,7 @@
 // The sandbox's notion of "now": the system clock, or a fixed instant given on
 // the command line so that scripted runs and tests see stable dates.
-#ifndef CFDI33_SANDBOX_CLOCK_H
-#define CFDI33_SANDBOX_CLOCK_H
+#ifndef CFDI33_TOOLS_SANDBOX_CLOCK_H
+#define CFDI33_TOOLS_SANDBOX_CLOCK_H
 
 #include <ctime>
 #include <optional>

@@ -1,7 +1,7 @@
 // What the tax authority's rules read from a CSD certificate: its number (the
 // serial written as ASCII digits) and the RFC of its holder.
-#ifndef CFDI33_SANDBOX_CSD_CERTIFICATE_H
-#define CFDI33_SANDBOX_CSD_CERTIFICATE_H
+#ifndef CFDI33_TOOLS_SANDBOX_CSDCERTIFICATE_H
+#define CFDI33_TOOLS_SANDBOX_CSDCERTIFICATE_H
 
 #include "handles/OpenSslHandles.h"
 

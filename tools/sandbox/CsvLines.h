@@ -1,6 +1,6 @@
 // The sandbox's data files: comma-separated fields, '#' comment lines.
-#ifndef CFDI33_SANDBOX_CSV_LINES_H
-#define CFDI33_SANDBOX_CSV_LINES_H
+#ifndef CFDI33_TOOLS_SANDBOX_CSVLINES_H
+#define CFDI33_TOOLS_SANDBOX_CSVLINES_H
 
 #include <string>
 #include <vector>

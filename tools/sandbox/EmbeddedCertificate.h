@@ -2,8 +2,8 @@
 // ds:KeyInfo/ds:X509Data/ds:X509Certificate. Signatures are verified with
 // the key of this certificate and nothing else: nothing a document names is
 // fetched, looked up or trusted in its place.
-#ifndef CFDI33_SANDBOX_EMBEDDED_CERTIFICATE_H
-#define CFDI33_SANDBOX_EMBEDDED_CERTIFICATE_H
+#ifndef CFDI33_TOOLS_SANDBOX_EMBEDDEDCERTIFICATE_H
+#define CFDI33_TOOLS_SANDBOX_EMBEDDEDCERTIFICATE_H
 
 #include "handles/OpenSslHandles.h"
 

@@ -1,7 +1,7 @@
 // The data files shipped with the sandbox, compiled in so the program runs
 // from anywhere; --rfc-file, --rates-file and --postal-file replace them.
-#ifndef CFDI33_SANDBOX_EMBEDDED_DATA_H
-#define CFDI33_SANDBOX_EMBEDDED_DATA_H
+#ifndef CFDI33_TOOLS_SANDBOX_EMBEDDEDDATA_H
+#define CFDI33_TOOLS_SANDBOX_EMBEDDEDDATA_H
 
 namespace cfdi33::sandbox {
 

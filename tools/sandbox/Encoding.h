@@ -1,7 +1,7 @@
 // Byte encodings the wire formats use: base64 for seals and certificates,
 // hexadecimal SHA-256 for document and token digests.
-#ifndef CFDI33_SANDBOX_ENCODING_H
-#define CFDI33_SANDBOX_ENCODING_H
+#ifndef CFDI33_TOOLS_SANDBOX_ENCODING_H
+#define CFDI33_TOOLS_SANDBOX_ENCODING_H
 
 #include <optional>
 #include <string>

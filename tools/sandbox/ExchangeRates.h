@@ -1,6 +1,6 @@
 // Exchange rates by currency and date, from the rates data file.
-#ifndef CFDI33_SANDBOX_EXCHANGE_RATES_H
-#define CFDI33_SANDBOX_EXCHANGE_RATES_H
+#ifndef CFDI33_TOOLS_SANDBOX_EXCHANGERATES_H
+#define CFDI33_TOOLS_SANDBOX_EXCHANGERATES_H
 
 #include <map>
 #include <optional>

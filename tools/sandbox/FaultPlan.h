@@ -1,8 +1,8 @@
 // Faults to inject for testing clients: which requests get one and what it is.
 // Off unless asked for, and deterministic: fractions draw from a generator
 // seeded with a fixed value unless another seed is given.
-#ifndef CFDI33_SANDBOX_FAULT_PLAN_H
-#define CFDI33_SANDBOX_FAULT_PLAN_H
+#ifndef CFDI33_TOOLS_SANDBOX_FAULTPLAN_H
+#define CFDI33_TOOLS_SANDBOX_FAULTPLAN_H
 
 #include <cstdint>
 #include <mutex>

@@ -1,7 +1,7 @@
 // The tfd:TimbreFiscalDigital 1.1 document the sandbox issues, and its
 // original string (the text that SelloSAT signs).
-#ifndef CFDI33_SANDBOX_FISCAL_STAMP_H
-#define CFDI33_SANDBOX_FISCAL_STAMP_H
+#ifndef CFDI33_TOOLS_SANDBOX_FISCALSTAMP_H
+#define CFDI33_TOOLS_SANDBOX_FISCALSTAMP_H
 
 #include "StampSigner.h"
 

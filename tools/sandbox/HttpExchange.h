@@ -1,6 +1,6 @@
 // One HTTP request as the router sees it, and the reply it gives back.
-#ifndef CFDI33_SANDBOX_HTTP_EXCHANGE_H
-#define CFDI33_SANDBOX_HTTP_EXCHANGE_H
+#ifndef CFDI33_TOOLS_SANDBOX_HTTPEXCHANGE_H
+#define CFDI33_TOOLS_SANDBOX_HTTPEXCHANGE_H
 
 #include <string>
 

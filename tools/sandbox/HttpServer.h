@@ -3,8 +3,8 @@
 // applies the fault plan on the wire. It holds at most a set number of
 // connections, leaving further ones in the listen queue, and waits rather
 // than spins while the process has no descriptors left.
-#ifndef CFDI33_SANDBOX_HTTP_SERVER_H
-#define CFDI33_SANDBOX_HTTP_SERVER_H
+#ifndef CFDI33_TOOLS_SANDBOX_HTTPSERVER_H
+#define CFDI33_TOOLS_SANDBOX_HTTPSERVER_H
 
 #include "FaultPlan.h"
 #include "HttpExchange.h"

@@ -1,7 +1,7 @@
 // "/api/Information": registry status of RFCs, exchange rates and the local
 // date and time of a postal code.
-#ifndef CFDI33_SANDBOX_INFORMATION_SERVICE_H
-#define CFDI33_SANDBOX_INFORMATION_SERVICE_H
+#ifndef CFDI33_TOOLS_SANDBOX_INFORMATIONSERVICE_H
+#define CFDI33_TOOLS_SANDBOX_INFORMATIONSERVICE_H
 
 #include "Clock.h"
 #include "ExchangeRates.h"

@@ -1,6 +1,6 @@
 // The time zone of a postal code's region, from the postal-code data file.
-#ifndef CFDI33_SANDBOX_POSTAL_CODE_ZONES_H
-#define CFDI33_SANDBOX_POSTAL_CODE_ZONES_H
+#ifndef CFDI33_TOOLS_SANDBOX_POSTALCODEZONES_H
+#define CFDI33_TOOLS_SANDBOX_POSTALCODEZONES_H
 
 #include <ctime>
 #include <optional>

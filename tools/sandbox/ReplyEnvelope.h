@@ -1,6 +1,6 @@
 // The JSON reply envelope: "ResultType", "ErrorMessages" and the payload lists.
-#ifndef CFDI33_SANDBOX_REPLY_ENVELOPE_H
-#define CFDI33_SANDBOX_REPLY_ENVELOPE_H
+#ifndef CFDI33_TOOLS_SANDBOX_REPLYENVELOPE_H
+#define CFDI33_TOOLS_SANDBOX_REPLYENVELOPE_H
 
 #include "ServiceError.h"
 

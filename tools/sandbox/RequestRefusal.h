@@ -1,8 +1,8 @@
 // The size limits of one request, and the replies to requests that break
 // them or whose framing cannot be trusted. After such a reply the connection
 // ends: where the next request would begin is no longer known.
-#ifndef CFDI33_SANDBOX_REQUEST_REFUSAL_H
-#define CFDI33_SANDBOX_REQUEST_REFUSAL_H
+#ifndef CFDI33_TOOLS_SANDBOX_REQUESTREFUSAL_H
+#define CFDI33_TOOLS_SANDBOX_REQUESTREFUSAL_H
 
 #include "HttpExchange.h"
 

@@ -1,6 +1,6 @@
 // Taxpayer-registry status of RFCs, from the registry data file.
-#ifndef CFDI33_SANDBOX_RFC_REGISTRY_H
-#define CFDI33_SANDBOX_RFC_REGISTRY_H
+#ifndef CFDI33_TOOLS_SANDBOX_RFCREGISTRY_H
+#define CFDI33_TOOLS_SANDBOX_RFCREGISTRY_H
 
 #include <map>
 #include <string>

@@ -1,7 +1,7 @@
 // Maps the three service paths to their services: parses the JSON body,
 // checks the token, and turns refusals into "FAIL" replies.
-#ifndef CFDI33_SANDBOX_ROUTER_H
-#define CFDI33_SANDBOX_ROUTER_H
+#ifndef CFDI33_TOOLS_SANDBOX_ROUTER_H
+#define CFDI33_TOOLS_SANDBOX_ROUTER_H
 
 #include "CancellationService.h"
 #include "HttpExchange.h"

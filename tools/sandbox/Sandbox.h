@@ -1,7 +1,7 @@
 // One running sandbox: its state, its services and its listener, wired
 // together from the options. Runs in-process (tests) or inside main.
-#ifndef CFDI33_SANDBOX_SANDBOX_H
-#define CFDI33_SANDBOX_SANDBOX_H
+#ifndef CFDI33_TOOLS_SANDBOX_SANDBOX_H
+#define CFDI33_TOOLS_SANDBOX_SANDBOX_H
 
 #include "CancellationService.h"
 #include "Clock.h"

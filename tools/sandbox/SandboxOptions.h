@@ -1,7 +1,7 @@
 // Everything a sandbox instance is configured with, and the command line
 // that fills it.
-#ifndef CFDI33_SANDBOX_SANDBOX_OPTIONS_H
-#define CFDI33_SANDBOX_SANDBOX_OPTIONS_H
+#ifndef CFDI33_TOOLS_SANDBOX_SANDBOXOPTIONS_H
+#define CFDI33_TOOLS_SANDBOX_SANDBOXOPTIONS_H
 
 #include "SealCheckOptions.h"
 

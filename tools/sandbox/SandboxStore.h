@@ -1,8 +1,8 @@
 // The sandbox's state in SQLite: stamped documents with their cancellation
 // state, and the balance of each account. In memory unless a file is given,
 // so that a file-backed sandbox keeps everything across restarts.
-#ifndef CFDI33_SANDBOX_SANDBOX_STORE_H
-#define CFDI33_SANDBOX_SANDBOX_STORE_H
+#ifndef CFDI33_TOOLS_SANDBOX_SANDBOXSTORE_H
+#define CFDI33_TOOLS_SANDBOX_SANDBOXSTORE_H
 
 #include <ctime>
 #include <memory>

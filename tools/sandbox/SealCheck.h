@@ -1,7 +1,7 @@
 // Verifies a document's Sello against its cadena original before it is
 // stamped, and refuses a mismatch as the tax authority does.
-#ifndef CFDI33_SANDBOX_SEAL_CHECK_H
-#define CFDI33_SANDBOX_SEAL_CHECK_H
+#ifndef CFDI33_TOOLS_SANDBOX_SEALCHECK_H
+#define CFDI33_TOOLS_SANDBOX_SEALCHECK_H
 
 #include "SealCheckOptions.h"
 

@@ -1,6 +1,6 @@
 // The options of the seal check the stamping path runs before it stamps.
-#ifndef CFDI33_SANDBOX_SEAL_CHECK_OPTIONS_H
-#define CFDI33_SANDBOX_SEAL_CHECK_OPTIONS_H
+#ifndef CFDI33_TOOLS_SANDBOX_SEALCHECKOPTIONS_H
+#define CFDI33_TOOLS_SANDBOX_SEALCHECKOPTIONS_H
 
 #include <CLI/CLI.hpp>
 

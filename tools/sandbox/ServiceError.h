@@ -1,7 +1,7 @@
 // The error records the sandbox puts into a "FAIL" reply, and the exception
 // that carries one from deep inside a service up to the router.
-#ifndef CFDI33_SANDBOX_SERVICE_ERROR_H
-#define CFDI33_SANDBOX_SERVICE_ERROR_H
+#ifndef CFDI33_TOOLS_SANDBOX_SERVICEERROR_H
+#define CFDI33_TOOLS_SANDBOX_SERVICEERROR_H
 
 #include <optional>
 #include <stdexcept>

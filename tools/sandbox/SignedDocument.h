@@ -1,8 +1,8 @@
 // Verifies the XML signature of a cancellation or accept/reject document and
 // yields the verified tree together with the signer's identity. Data is only
 // ever read from that same tree, so what the sandbox acts on is what was signed.
-#ifndef CFDI33_SANDBOX_SIGNED_DOCUMENT_H
-#define CFDI33_SANDBOX_SIGNED_DOCUMENT_H
+#ifndef CFDI33_TOOLS_SANDBOX_SIGNEDDOCUMENT_H
+#define CFDI33_TOOLS_SANDBOX_SIGNEDDOCUMENT_H
 
 #include "handles/LibXmlHandles.h"
 

@@ -1,7 +1,7 @@
 // The stamping certificate and key of the sandbox, which seal every fiscal
 // stamp (SelloSAT) it issues.
-#ifndef CFDI33_SANDBOX_STAMP_SIGNER_H
-#define CFDI33_SANDBOX_STAMP_SIGNER_H
+#ifndef CFDI33_TOOLS_SANDBOX_STAMPSIGNER_H
+#define CFDI33_TOOLS_SANDBOX_STAMPSIGNER_H
 
 #include "handles/OpenSslHandles.h"
 

@@ -1,7 +1,7 @@
 // Reads a document sent for stamping and checks it against the rules the
 // sandbox enforces before it issues a stamp.
-#ifndef CFDI33_SANDBOX_STAMPABLE_DOCUMENT_H
-#define CFDI33_SANDBOX_STAMPABLE_DOCUMENT_H
+#ifndef CFDI33_TOOLS_SANDBOX_STAMPABLEDOCUMENT_H
+#define CFDI33_TOOLS_SANDBOX_STAMPABLEDOCUMENT_H
 
 #include <string>
 

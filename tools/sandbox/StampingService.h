@@ -1,7 +1,7 @@
 // "/api/Stamping": checks the document, issues (or repeats) its fiscal stamp
 // and charges the account.
-#ifndef CFDI33_SANDBOX_STAMPING_SERVICE_H
-#define CFDI33_SANDBOX_STAMPING_SERVICE_H
+#ifndef CFDI33_TOOLS_SANDBOX_STAMPINGSERVICE_H
+#define CFDI33_TOOLS_SANDBOX_STAMPINGSERVICE_H
 
 #include "Clock.h"
 #include "SandboxStore.h"

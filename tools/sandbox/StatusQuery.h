@@ -1,7 +1,7 @@
 // The status query of "CFDI_3_3_CANCELACION_CONSULTA_CFDI": the authority's
 // printed-expression form "?re=ISSUER&rr=RECEIVER&tt=TOTAL&id=UUID".
-#ifndef CFDI33_SANDBOX_STATUS_QUERY_H
-#define CFDI33_SANDBOX_STATUS_QUERY_H
+#ifndef CFDI33_TOOLS_SANDBOX_STATUSQUERY_H
+#define CFDI33_TOOLS_SANDBOX_STATUSQUERY_H
 
 #include <string>
 

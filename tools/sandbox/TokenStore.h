@@ -1,7 +1,7 @@
 // The access tokens the sandbox accepts. Only their digests are kept, so a
 // token never sits in memory dumps, the database or any output in the clear.
-#ifndef CFDI33_SANDBOX_TOKEN_STORE_H
-#define CFDI33_SANDBOX_TOKEN_STORE_H
+#ifndef CFDI33_TOOLS_SANDBOX_TOKENSTORE_H
+#define CFDI33_TOOLS_SANDBOX_TOKENSTORE_H
 
 #include <string>
 #include <vector>

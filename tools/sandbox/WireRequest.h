@@ -1,7 +1,7 @@
 // The request bodies the sandbox accepts, read with its own checks so that a
 // malformed body gets an error record that says what is wrong.
-#ifndef CFDI33_SANDBOX_WIRE_REQUEST_H
-#define CFDI33_SANDBOX_WIRE_REQUEST_H
+#ifndef CFDI33_TOOLS_SANDBOX_WIREREQUEST_H
+#define CFDI33_TOOLS_SANDBOX_WIREREQUEST_H
 
 #include <cpprest/json.h>
 

@@ -1,6 +1,6 @@
 // Base64 as the tax authority's documents carry it (Sello, Certificado).
-#ifndef CFDI33_SEAL_BASE64_H
-#define CFDI33_SEAL_BASE64_H
+#ifndef CFDI33_TOOLS_SEAL_BASE64_H
+#define CFDI33_TOOLS_SEAL_BASE64_H
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
 // One XSLT stylesheet, compiled once and then applied from any thread.
-#ifndef CFDI33_SEAL_COMPILED_STYLESHEET_H
-#define CFDI33_SEAL_COMPILED_STYLESHEET_H
+#ifndef CFDI33_TOOLS_SEAL_COMPILEDSTYLESHEET_H
+#define CFDI33_TOOLS_SEAL_COMPILEDSTYLESHEET_H
 
 #include "SealHandles.h"
 #include "XmlDocument.h"

@@ -1,8 +1,8 @@
 // A CSD as the seal uses it: the certificate (its number is the ASCII digits
 // of the serial, its holder's RFC is in x500UniqueIdentifier) and the
 // encrypted private key.
-#ifndef CFDI33_SEAL_CSD_CREDENTIALS_H
-#define CFDI33_SEAL_CSD_CREDENTIALS_H
+#ifndef CFDI33_TOOLS_SEAL_CSDCREDENTIALS_H
+#define CFDI33_TOOLS_SEAL_CSDCREDENTIALS_H
 
 #include "SealHandles.h"
 

@@ -1,7 +1,7 @@
 // The documents the seal module knows, told apart by the root element's
 // namespace and version, and where each keeps its seal.
-#ifndef CFDI33_SEAL_DOCUMENT_KIND_H
-#define CFDI33_SEAL_DOCUMENT_KIND_H
+#ifndef CFDI33_TOOLS_SEAL_DOCUMENTKIND_H
+#define CFDI33_TOOLS_SEAL_DOCUMENTKIND_H
 
 #include <libxml/tree.h>
 

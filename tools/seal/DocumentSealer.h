@@ -1,7 +1,7 @@
 // Seals a document as its issuer does: NoCertificado and Certificado from the
 // CSD, then Sello over the cadena original of the result.
-#ifndef CFDI33_SEAL_DOCUMENT_SEALER_H
-#define CFDI33_SEAL_DOCUMENT_SEALER_H
+#ifndef CFDI33_TOOLS_SEAL_DOCUMENTSEALER_H
+#define CFDI33_TOOLS_SEAL_DOCUMENTSEALER_H
 
 #include "CsdCredentials.h"
 #include "OriginalStrings.h"

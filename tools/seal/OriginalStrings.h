@@ -2,8 +2,8 @@
 // authority's transform for its kind makes it. Each transform is compiled the
 // first time a document of its kind comes, once for the object; the object
 // is then used from any number of threads.
-#ifndef CFDI33_SEAL_ORIGINAL_STRINGS_H
-#define CFDI33_SEAL_ORIGINAL_STRINGS_H
+#ifndef CFDI33_TOOLS_SEAL_ORIGINALSTRINGS_H
+#define CFDI33_TOOLS_SEAL_ORIGINALSTRINGS_H
 
 #include "CompiledStylesheet.h"
 #include "DocumentKind.h"

@@ -1,7 +1,7 @@
 // Sets attributes on the root element of a document's text without touching
 // any other byte, so sealing changes only what it must.
-#ifndef CFDI33_SEAL_ROOT_ATTRIBUTES_H
-#define CFDI33_SEAL_ROOT_ATTRIBUTES_H
+#ifndef CFDI33_TOOLS_SEAL_ROOTATTRIBUTES_H
+#define CFDI33_TOOLS_SEAL_ROOTATTRIBUTES_H
 
 #include <string>
 #include <string_view>

@@ -1,8 +1,8 @@
 // The seal itself: base64 RSA-SHA256 (PKCS#1 v1.5) over the cadena original,
 // the digest the authority prescribes for CFDI 3.3 and 4.0, withholdings and
 // the fiscal stamp.
-#ifndef CFDI33_SEAL_SEAL_SIGNATURE_H
-#define CFDI33_SEAL_SEAL_SIGNATURE_H
+#ifndef CFDI33_TOOLS_SEAL_SEALSIGNATURE_H
+#define CFDI33_TOOLS_SEAL_SEALSIGNATURE_H
 
 #include <openssl/evp.h>
 

@@ -1,7 +1,7 @@
 // Checks a document's seals the way the tax authority does, each check on its
 // own so a report can say which one failed and why.
-#ifndef CFDI33_SEAL_SEAL_VERIFICATION_H
-#define CFDI33_SEAL_SEAL_VERIFICATION_H
+#ifndef CFDI33_TOOLS_SEAL_SEALVERIFICATION_H
+#define CFDI33_TOOLS_SEAL_SEALVERIFICATION_H
 
 #include "CsdCredentials.h"
 #include "DocumentKind.h"

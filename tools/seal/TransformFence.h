@@ -7,8 +7,8 @@
 // preferences and libxslt's message function process-wide, so the fence
 // installs them once and they look up the fence of the calling thread;
 // threads without a fence keep libxml2's own loader.
-#ifndef CFDI33_SEAL_TRANSFORM_FENCE_H
-#define CFDI33_SEAL_TRANSFORM_FENCE_H
+#ifndef CFDI33_TOOLS_SEAL_TRANSFORMFENCE_H
+#define CFDI33_TOOLS_SEAL_TRANSFORMFENCE_H
 
 #include <libxml/xmlerror.h>
 #include <libxslt/security.h>

@@ -1,7 +1,7 @@
 // Where the shipped transforms are: installed beside the programs under
 // share/cfdi33/xslt, or in the source tree for programs run from the build.
-#ifndef CFDI33_SEAL_TRANSFORMS_FOLDER_H
-#define CFDI33_SEAL_TRANSFORMS_FOLDER_H
+#ifndef CFDI33_TOOLS_SEAL_TRANSFORMSFOLDER_H
+#define CFDI33_TOOLS_SEAL_TRANSFORMSFOLDER_H
 
 #include <string>
 

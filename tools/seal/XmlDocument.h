@@ -1,7 +1,7 @@
 // A document parsed with libxml2, the form the transforms read, and the few
 // lookups the seal needs on it.
-#ifndef CFDI33_SEAL_XML_DOCUMENT_H
-#define CFDI33_SEAL_XML_DOCUMENT_H
+#ifndef CFDI33_TOOLS_SEAL_XMLDOCUMENT_H
+#define CFDI33_TOOLS_SEAL_XMLDOCUMENT_H
 
 #include "SealHandles.h"
 
