@@ -14,9 +14,9 @@ namespace cfdi33::testing {
 namespace {
 
 const std::string kProgram = CFDI33_CLI_PROGRAM;
-const std::string kEku = Fixture("csd/EKU9003173C9_30001000000500003416");
-const std::string kHe = Fixture("csd/H&E951128469_30001000000400002463");
-const std::string kPasswordFile = Fixture("csd/password.txt");
+const std::string kEku = FixturePath("csd/EKU9003173C9_30001000000500003416");
+const std::string kHe = FixturePath("csd/H&E951128469_30001000000400002463");
+const std::string kPasswordFile = FixturePath("csd/password.txt");
 const std::string kUuid = "6F35D3B5-3651-5370-BC2C-14CDBE384CD7";
 
 ProgramRun Cli(std::vector<std::string> arguments,

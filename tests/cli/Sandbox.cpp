@@ -29,7 +29,7 @@ Sandbox::Sandbox(const std::vector<std::string>& extra_arguments) {
 }
 
 std::string SampleDocument(const std::string& folio, const std::string& receiver_rfc) {
-    std::string xml = ReadFile(Fixture("cfdi/cfdi40-sealed-unstamped-EKU9003173C9.xml"));
+    std::string xml = ReadFile(FixturePath("cfdi/cfdi40-sealed-unstamped-EKU9003173C9.xml"));
     xml = ReplaceFirst(xml, "Folio=\"0000123456\"", "Folio=\"" + folio + "\"");
     if (!receiver_rfc.empty())
         xml = ReplaceFirst(xml, "Rfc=\"COSC8001137NA\"", "Rfc=\"" + receiver_rfc + "\"");
@@ -38,10 +38,10 @@ std::string SampleDocument(const std::string& folio, const std::string& receiver
 
 std::string SealWithIssuerCsd(const std::string& xml) {
     using namespace cfdi33::seal;
-    static const std::string stem = Fixture("csd/EKU9003173C9_30001000000500003416");
+    static const std::string stem = FixturePath("csd/EKU9003173C9_30001000000500003416");
     static const Certificate certificate = Certificate::FromFile(ReadFile(stem + ".cer"));
     static const cfdi33::handles::EvpPkeyPtr key = [] {
-        std::string password = ReadFile(Fixture("csd/password.txt"));
+        std::string password = ReadFile(FixturePath("csd/password.txt"));
         while (!password.empty() && (password.back() == '\n' || password.back() == '\r'))
             password.pop_back();
         return LoadPrivateKey(ReadFile(stem + ".key"), password);
@@ -50,7 +50,7 @@ std::string SealWithIssuerCsd(const std::string& xml) {
 }
 
 std::string Sample33WithoutStamp() {
-    std::string xml = ReadFile(Fixture("cfdi/cfdi33-sealed-EKU9003173C9.xml"));
+    std::string xml = ReadFile(FixturePath("cfdi/cfdi33-sealed-EKU9003173C9.xml"));
     const auto begin = xml.find("<tfd:TimbreFiscalDigital");
     const auto end = xml.find("/>", begin);
     if (begin == std::string::npos || end == std::string::npos)

@@ -14,9 +14,9 @@ namespace cfdi33::testing {
 namespace {
 
 const std::string kProgram = CFDI33_CLI_PROGRAM;
-const std::string kPasswordFile = Fixture("csd/password.txt");
-const std::string kEku = Fixture("csd/EKU9003173C9_30001000000500003416");
-const std::string kCacx = Fixture("csd/CACX7605101P8_30001000000400002451");
+const std::string kPasswordFile = FixturePath("csd/password.txt");
+const std::string kEku = FixturePath("csd/EKU9003173C9_30001000000500003416");
+const std::string kCacx = FixturePath("csd/CACX7605101P8_30001000000400002451");
 
 class SandboxFlow : public ::testing::Test {
 protected:

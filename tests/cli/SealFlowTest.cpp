@@ -11,7 +11,7 @@ namespace cfdi33::testing {
 namespace {
 
 const std::string kProgram = CFDI33_CLI_PROGRAM;
-const std::string kEku = Fixture("csd/EKU9003173C9_30001000000500003416");
+const std::string kEku = FixturePath("csd/EKU9003173C9_30001000000500003416");
 
 ProgramRun Cli(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), kProgram);
@@ -22,7 +22,7 @@ TEST(SealFlow, SealStampAndVerifyAgainstTheSandboxsStampingCertificate) {
     TemporaryFolder folder;
     const std::string stamp_cert = folder.Path() + "/stamp.pem";
     Sandbox sandbox({"--stamp-cert-out", stamp_cert});
-    std::string xml = ReadFile(Fixture("cfdi/cfdi40-sealed-unstamped-EKU9003173C9.xml"));
+    std::string xml = ReadFile(FixturePath("cfdi/cfdi40-sealed-unstamped-EKU9003173C9.xml"));
     const auto at = xml.find(" Sello=\"");
     xml.erase(at, xml.find('"', at + 8) + 1 - at);
     xml.replace(xml.find("Folio=\"0000123456\""), 18, "Folio=\"SEAL-FLOW\"");
@@ -31,7 +31,7 @@ TEST(SealFlow, SealStampAndVerifyAgainstTheSandboxsStampingCertificate) {
 
     const ProgramRun seal =
         Cli({"seal", "--cert", kEku + ".cer", "--key", kEku + ".key", "--password-file",
-             Fixture("csd/password.txt"), unsealed, "-o", sealed});
+             FixturePath("csd/password.txt"), unsealed, "-o", sealed});
     ASSERT_EQ(seal.exit_code, 0) << seal.err;
     const std::string connection[] = {"--url", sandbox.Url(), "--token-file", sandbox.TokenFile()};
     const ProgramRun stamp = Cli({"stamp", connection[0], connection[1], connection[2],

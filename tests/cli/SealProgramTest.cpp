@@ -11,11 +11,11 @@ namespace cfdi33::testing {
 namespace {
 
 const std::string kProgram = CFDI33_CLI_PROGRAM;
-const std::string kEku = Fixture("csd/EKU9003173C9_30001000000500003416");
-const std::string kCacx = Fixture("csd/CACX7605101P8_30001000000400002451");
-const std::string kPasswordFile = Fixture("csd/password.txt");
+const std::string kEku = FixturePath("csd/EKU9003173C9_30001000000500003416");
+const std::string kCacx = FixturePath("csd/CACX7605101P8_30001000000400002451");
+const std::string kPasswordFile = FixturePath("csd/password.txt");
 const std::string kAuthorityStampCert =
-    Fixture("cfdi/sat-certs/SPR190613I52_30001000000500003456.cer");
+    FixturePath("cfdi/sat-certs/SPR190613I52_30001000000500003456.cer");
 
 ProgramRun Cli(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), kProgram);
@@ -41,7 +41,8 @@ protected:
     std::string Output() const { return folder_.Path() + "/sealed.xml"; }
 
     TemporaryFolder folder_;
-    const std::string sample_ = ReadFile(Fixture("cfdi/cfdi40-sealed-unstamped-EKU9003173C9.xml"));
+    const std::string sample_ =
+        ReadFile(FixturePath("cfdi/cfdi40-sealed-unstamped-EKU9003173C9.xml"));
 };
 
 TEST_F(SealProgram, HelpOfBothSubcommands) {
@@ -79,8 +80,8 @@ TEST_F(SealProgram, RefusalsNameTheReasonAndEndWithTheirCodes) {
         {"another issuer's certificate", sample_, kCacx, kCacx, 5,
          "the certificate belongs to CACX7605101P8"},
         {"a key of another certificate", sample_, kEku, kCacx, 5, "key does not belong"},
-        {"already stamped", ReadFile(Fixture("cfdi/cfdi40-stamped-EKU9003173C9.xml")), kEku, kEku,
-         1, "already stamped"},
+        {"already stamped", ReadFile(FixturePath("cfdi/cfdi40-stamped-EKU9003173C9.xml")), kEku,
+         kEku, 1, "already stamped"},
         {"not XML", "<cfdi:Comprobante", kEku, kEku, 1, "not well-formed"},
     };
     for (const auto& c : cases) {
@@ -105,7 +106,7 @@ TEST_F(SealProgram, WarnsWhenTheCertificateWasNotValidAtFecha) {
 }
 
 TEST_F(SealProgram, VerifyReportsEachCheckAndFailsNamingTheOneThatBroke) {
-    const std::string stamped = ReadFile(Fixture("cfdi/cfdi40-stamped-EKU9003173C9.xml"));
+    const std::string stamped = ReadFile(FixturePath("cfdi/cfdi40-stamped-EKU9003173C9.xml"));
     const ProgramRun good =
         Cli({"verify", "--stamp-cert", kAuthorityStampCert, folder_.Write("stamped.xml", stamped)});
     EXPECT_EQ(good.exit_code, 0) << good.out;

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace cfdi33::testing {
@@ -23,17 +22,6 @@ std::string TemporaryFolder::Write(const std::string& name, const std::string& c
     const std::string path = path_ + "/" + name;
     std::ofstream(path, std::ios::binary) << content;
     return path;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-std::string Fixture(const std::string& relative) {
-    return std::string(CFDI33_FIXTURES_DIR) + "/" + relative;
 }
 
 }  // namespace cfdi33::testing

@@ -1,6 +1,9 @@
-// A private temporary folder per test and small file helpers.
+// A private temporary folder per test; reading files and fixture paths are
+// the shared test helpers of Fixtures.h.
 #ifndef CFDI33_TESTS_CLI_TESTFILES_H
 #define CFDI33_TESTS_CLI_TESTFILES_H
+
+#include "Fixtures.h"
 
 #include <string>
 
@@ -19,9 +22,6 @@ public:
 private:
     std::string path_;
 };
-
-std::string ReadFile(const std::string& path);
-std::string Fixture(const std::string& relative);  // path inside the fixtures folder
 
 }  // namespace cfdi33::testing
 
