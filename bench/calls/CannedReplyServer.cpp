@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+namespace cfdi33::bench {
 namespace {
 
 std::size_t ContentLength(const std::string& head) {
@@ -64,6 +65,7 @@ void Serve(int listener, const std::string& reply) {
 }
 
 }  // namespace
+}  // namespace cfdi33::bench
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -92,7 +94,8 @@ int main(int argc, char** argv) {
     std::cout << "http://127.0.0.1:" << ntohs(address.sin_port) << std::endl;
 
     std::vector<std::thread> workers;
-    for (int i = 0; i < threads; ++i) workers.emplace_back(Serve, listener, std::cref(reply));
+    for (int i = 0; i < threads; ++i)
+        workers.emplace_back(cfdi33::bench::Serve, listener, std::cref(reply));
     for (auto& worker : workers) worker.join();
     return 0;
 }

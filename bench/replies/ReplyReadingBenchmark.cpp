@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <string>
 
+namespace cfdi33::bench {
 namespace {
 
 std::string Uuid(long index) {
@@ -80,3 +81,4 @@ void BM_PendingRequests(benchmark::State& state) {
 BENCHMARK(BM_PendingRequests)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+}  // namespace cfdi33::bench

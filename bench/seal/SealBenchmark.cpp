@@ -3,6 +3,7 @@
 // compiled cadena original transform and making one RSA-SHA256 signature.
 // Goal: sealing within 1.2x the floor.
 #include "CsdCredentials.h"
+#include "SealHandles.h"
 #include "DocumentSealer.h"
 #include "OriginalStrings.h"
 #include "TransformFence.h"
@@ -19,6 +20,7 @@
 #include <stdexcept>
 #include <string>
 
+namespace cfdi33::bench {
 namespace {
 
 using namespace cfdi33::seal;
@@ -38,7 +40,7 @@ std::string Unsealed() {
 struct Csd {
     Certificate certificate =
         Certificate::FromFile(ReadFixture("csd/EKU9003173C9_30001000000500003416.cer"));
-    cfdi33::handles::EvpPkeyPtr key =
+    handles::EvpPkeyPtr key =
         LoadPrivateKey(ReadFixture("csd/EKU9003173C9_30001000000500003416.key"), [] {
             std::string p = ReadFixture("csd/password.txt");
             while (!p.empty() && (p.back() == '\n' || p.back() == '\r')) p.pop_back();
@@ -70,37 +72,35 @@ void BM_Floor(benchmark::State& state) {
     const std::string path = DefaultTransformsFolder() +
                              "/www.sat.gob.mx/sitio_internet/cfd/4/cadenaoriginal_4_0/"
                              "cadenaoriginal_4_0.xslt";
-    xsltStylesheetPtr stylesheet = nullptr;
+    StylesheetPtr stylesheet;
     {
         // Only to keep libxslt's version warnings off the output.
         const TransformFence fence(CanonicalFolder(DefaultTransformsFolder()));
-        stylesheet = xsltParseStylesheetFile(reinterpret_cast<const xmlChar*>(path.c_str()));
+        stylesheet.reset(xsltParseStylesheetFile(reinterpret_cast<const xmlChar*>(path.c_str())));
     }
     if (stylesheet == nullptr) {
         state.SkipWithError("cannot compile the transform");
         return;
     }
-    EVP_MD_CTX* context = EVP_MD_CTX_new();
+    const handles::EvpMdCtxPtr context(EVP_MD_CTX_new());
     unsigned char signature[512];
     for (auto _ : state) {
-        xmlDocPtr document = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "doc.xml",
-                                           nullptr, XML_PARSE_NONET);
-        xmlDocPtr result = xsltApplyStylesheet(stylesheet, document, nullptr);
+        const handles::XmlDocPtr document(xmlReadMemory(xml.data(), static_cast<int>(xml.size()),
+                                                        "doc.xml", nullptr, XML_PARSE_NONET));
+        const handles::XmlDocPtr result(
+            xsltApplyStylesheet(stylesheet.get(), document.get(), nullptr));
         xmlChar* text = nullptr;
         int length = 0;
-        xsltSaveResultToString(&text, &length, result, stylesheet);
+        xsltSaveResultToString(&text, &length, result.get(), stylesheet.get());
+        const handles::XmlTextPtr text_owner(text);
         size_t size = sizeof signature;
-        EVP_DigestSignInit(context, nullptr, EVP_sha256(), nullptr, csd.key.get());
-        EVP_DigestSign(context, signature, &size, text, static_cast<size_t>(length));
+        EVP_DigestSignInit(context.get(), nullptr, EVP_sha256(), nullptr, csd.key.get());
+        EVP_DigestSign(context.get(), signature, &size, text, static_cast<size_t>(length));
         benchmark::DoNotOptimize(signature);
-        xmlFree(text);
-        xmlFreeDoc(result);
-        xmlFreeDoc(document);
     }
-    EVP_MD_CTX_free(context);
-    xsltFreeStylesheet(stylesheet);
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_Floor)->UseRealTime();
 
 }  // namespace
+}  // namespace cfdi33::bench

@@ -1,6 +1,8 @@
 // sign_file against its floor: what OpenSSL alone needs for the same work,
 // decrypting the issuer's .key and one RSA-SHA1 signature over a document of
 // the signed document's size. Goal: sign_file within 1.3x the floor.
+#include "handles/OpenSslHandles.h"
+
 #include <CFDI33/CFDI33.h>
 
 #include <benchmark/benchmark.h>
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+namespace cfdi33::bench {
 namespace {
 
 std::string ReadFixture(const std::string& relative) {
@@ -62,18 +65,17 @@ void BM_OpenSslFloor(benchmark::State& state) {
     const std::string document(SignFile(signer).SignedXml.size(), 'x');
     std::vector<unsigned char> signature(512);
     for (auto _ : state) {
-        BIO* bio = BIO_new_mem_buf(signer.key.data(), static_cast<int>(signer.key.size()));
-        EVP_PKEY* key = d2i_PKCS8PrivateKey_bio(bio, nullptr, nullptr,
-                                                const_cast<char*>(signer.password.c_str()));
-        BIO_free(bio);
-        EVP_MD_CTX* context = EVP_MD_CTX_new();
+        const handles::BioPtr bio(
+            BIO_new_mem_buf(signer.key.data(), static_cast<int>(signer.key.size())));
+        const handles::EvpPkeyPtr key(d2i_PKCS8PrivateKey_bio(
+            bio.get(), nullptr, nullptr, const_cast<char*>(signer.password.c_str())));
+        const handles::EvpMdCtxPtr context(EVP_MD_CTX_new());
         std::size_t length = signature.size();
         const bool signed_ok =
-            key != nullptr && EVP_DigestSignInit(context, nullptr, EVP_sha1(), nullptr, key) == 1 &&
-            EVP_DigestSign(context, signature.data(), &length, Bytes(document), document.size()) ==
-                1;
-        EVP_MD_CTX_free(context);
-        EVP_PKEY_free(key);
+            key != nullptr &&
+            EVP_DigestSignInit(context.get(), nullptr, EVP_sha1(), nullptr, key.get()) == 1 &&
+            EVP_DigestSign(context.get(), signature.data(), &length, Bytes(document),
+                           document.size()) == 1;
         if (!signed_ok) {
             state.SkipWithError("OpenSSL could not sign");
             break;
@@ -85,3 +87,4 @@ void BM_OpenSslFloor(benchmark::State& state) {
 BENCHMARK(BM_OpenSslFloor);
 
 }  // namespace
+}  // namespace cfdi33::bench
