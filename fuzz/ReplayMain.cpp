@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
         const std::vector<char> bytes{std::istreambuf_iterator<char>(file),
                                       std::istreambuf_iterator<char>()};
         // libFuzzer never passes a null pointer, not even for an empty input.
-        static const uint8_t kEmpty = 0;
+        static constexpr uint8_t kEmpty = 0;
         const auto* data = bytes.empty() ? &kEmpty : reinterpret_cast<const uint8_t*>(bytes.data());
         LLVMFuzzerTestOneInput(data, bytes.size());
         std::cout << argv[i] << ": " << bytes.size() << " bytes, no fault\n";

@@ -10,7 +10,7 @@
 namespace cfdi33::testing {
 namespace {
 
-const char* kUnsealed = "cfdi40-sealed-unstamped-EKU9003173C9";
+constexpr const char* kUnsealed = "cfdi40-sealed-unstamped-EKU9003173C9";
 
 TEST(SealDocument, ResealingTheSampleGivesTheVerySameSealAndChangesNoOtherByte) {
     const std::string original = Sample(kUnsealed);

@@ -9,7 +9,7 @@
 
 namespace cfdi33::testing {
 
-inline const char* kEkuCsd = "csd/EKU9003173C9_30001000000500003416";
+inline constexpr const char* kEkuCsd = "csd/EKU9003173C9_30001000000500003416";
 
 inline std::string Password() {
     std::string password = ReadFile(FixturePath("csd/password.txt"));

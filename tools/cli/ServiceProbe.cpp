@@ -1,5 +1,7 @@
 #include "ServiceProbe.h"
 
+#include "handles/UniqueHandle.h"
+
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
@@ -8,7 +10,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <memory>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -34,15 +35,9 @@ private:
     int fd_;
 };
 
-struct AddrinfoFree {
-    void operator()(addrinfo* p) const { freeaddrinfo(p); }
-};
-struct SslCtxFree {
-    void operator()(SSL_CTX* p) const { SSL_CTX_free(p); }
-};
-struct SslFree {
-    void operator()(SSL* p) const { SSL_free(p); }
-};
+using AddrinfoPtr = cfdi33::handles::UniqueHandle<addrinfo, freeaddrinfo>;
+using SslCtxPtr = cfdi33::handles::UniqueHandle<SSL_CTX, SSL_CTX_free>;
+using SslPtr = cfdi33::handles::UniqueHandle<SSL, SSL_free>;
 
 // A connected blocking socket with send and receive time-outs, or -1 and the
 // reason.
@@ -55,7 +50,7 @@ int Connect(const ServiceAddress& address, std::string& reason) {
         reason = "cannot resolve " + address.host + ": " + gai_strerror(error);
         return -1;
     }
-    const std::unique_ptr<addrinfo, AddrinfoFree> list(found);
+    const AddrinfoPtr list(found);
     reason = "no address";
     for (const addrinfo* a = found; a != nullptr; a = a->ai_next) {
         const int fd = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
@@ -109,12 +104,12 @@ std::string VerifyFailure(long result, const std::string& host) {
 }
 
 std::optional<std::string> Handshake(int fd, const std::string& host) {
-    const std::unique_ptr<SSL_CTX, SslCtxFree> context(SSL_CTX_new(TLS_client_method()));
+    const SslCtxPtr context(SSL_CTX_new(TLS_client_method()));
     if (!context || SSL_CTX_set_default_verify_paths(context.get()) != 1) {
         return std::string("TLS cannot be set up");
     }
     SSL_CTX_set_verify(context.get(), SSL_VERIFY_PEER, nullptr);
-    const std::unique_ptr<SSL, SslFree> ssl(SSL_new(context.get()));
+    const SslPtr ssl(SSL_new(context.get()));
     if (!ssl) return std::string("TLS cannot be set up");
     X509_VERIFY_PARAM* parameters = SSL_get0_param(ssl.get());
     if (IsIpLiteral(host)) {
