@@ -6,6 +6,26 @@
 
 namespace CFDI33::Internal {
 
+#ifdef _WIN32
+
+utility::string_t AnsiToWide(const HostEncoding& encoding, const char* text) {
+    return Platform::HostToWide(encoding, text);
+}
+
+std::string WideToAnsi(const HostEncoding& encoding, const utility::char_t* text) {
+    return Platform::WideToHost(encoding, text);
+}
+
+std::string WideToAnsi(const HostEncoding& encoding, const utility::string_t& text) {
+    return Platform::WideToHost(encoding, text.c_str());
+}
+
+std::string WideToUtf8(const utility::string_t& text) {
+    return Platform::WideToUtf8(text.data(), text.size());
+}
+
+#else
+
 utility::string_t AnsiToWide(const HostEncoding& encoding, const char* text) {
     return Platform::HostToUtf8(encoding, text);
 }
@@ -16,6 +36,14 @@ std::string WideToAnsi(const HostEncoding& encoding, const utility::char_t* text
 
 std::string WideToAnsi(const HostEncoding& encoding, const utility::string_t& text) {
     return Platform::Utf8ToHost(encoding, text.c_str());
+}
+
+std::string WideToUtf8(const utility::string_t& text) { return text; }
+
+#endif
+
+std::string Utf8ToAnsi(const HostEncoding& encoding, const char* text) {
+    return Platform::Utf8ToHost(encoding, text);
 }
 
 web::json::value AnsiToJsonString(const HostEncoding& encoding, const std::string& text) {
@@ -31,7 +59,11 @@ web::json::value Utf8ToJsonString(const std::string& text) {
         throw rest_service_exception("Fail converting UTF8 string to unicode string",
                                      UTF8_CONVERSION_ERROR);
     }
+#ifdef _WIN32
+    return web::json::value::string(Platform::Utf8ToWide(text.data(), text.size()));
+#else
     return web::json::value::string(text);
+#endif
 }
 
 }  // namespace CFDI33::Internal
