@@ -1,5 +1,19 @@
 #include "Xmlsec1Verifier.h"
 
+#ifdef _WIN32
+
+#include <stdexcept>
+
+namespace cancellation_tests {
+
+bool Xmlsec1Verifies(const std::string&, const std::string&) {
+    throw std::logic_error("xmlsec1 cannot be run from a Windows test");
+}
+
+}  // namespace cancellation_tests
+
+#else
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -61,3 +75,5 @@ bool Xmlsec1Verifies(const std::string& signed_xml, const std::string& certifica
 }
 
 }  // namespace cancellation_tests
+
+#endif

@@ -16,6 +16,8 @@ using namespace cfdi33::testing;
 // Host threads with different locales call at once: each gets its own text in
 // its own encoding, read on worker threads.
 TEST(StampConcurrencyTest, CallsFromThreadsWithDifferentLocalesAreIndependent) {
+    if (!kUtf8ThreadLocales)
+        GTEST_SKIP() << "no Windows thread locale has UTF-8 as its ANSI code page";
     LoopbackServer server;
     server.SetDefault(JsonReply(
         R"({"ResultType":"FAIL","ErrorMessages":[{"Code":"1","Message":"Ca\u00f1on","Detail":null}]})"));

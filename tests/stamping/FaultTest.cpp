@@ -4,6 +4,7 @@
 #include "StampServiceCall.h"
 
 #include "StatusMatchers.h"
+#include "WineDetection.h"
 
 #include <dirent.h>
 
@@ -113,6 +114,7 @@ TEST(StampFaultTest, FaultsLeaveNoThreadOrConnectionBehind) {
 // The HTTP library's 30-second time-out ends a call to a server that never
 // answers; one attempt, so this takes about 30 s.
 TEST(StampFaultSlowTest, ServerThatNeverAnswersTimesOut) {
+    if (RunningUnderWine()) GTEST_SKIP() << "wine's WinHTTP never times out a silent server";
     LoopbackServer server;
     server.SetDefault(Act(ScriptedReply::Action::NeverAnswer));
     CFDI33::StampingRequestResult result = UntouchedResult();
