@@ -9,6 +9,8 @@
 #include "StatusMatchers.h"
 #include "ThreadLocale.h"
 
+#include <thread>
+
 namespace {
 
 using CFDI33::Internal::AnsiToJsonString;
@@ -47,6 +49,20 @@ TEST(HostEncodingTest, FollowsTheCallingThreadsLocale) {
         EXPECT_TRUE(HostEncoding::OfCallingThread().IsUtf8());
     }
 }
+
+#ifdef _WIN32
+// The caller's code page is fixed as a number when the call starts; a worker
+// thread, whose thread locale is its own, converts with that number too.
+TEST(HostEncodingTest, KeepsTheCallersCodePageOnOtherThreads) {
+    ScopedThreadLocale cyrillic("ru_RU.CP1251");
+    const HostEncoding encoding = HostEncoding::OfCallingThread();
+    EXPECT_EQ(encoding.CodePage(), 1251u);
+    EXPECT_EQ(to_utf8string(CFDI33::Internal::AnsiToWide(encoding, "\xC4")), "\xD0\x94");
+    std::string converted;
+    std::thread([&] { converted = WideToAnsi(encoding, L"\u0414"); }).join();
+    EXPECT_EQ(converted, "\xC4");
+}
+#endif
 
 TEST(HostEncodingTest, Latin1HostTextRoundTripsThroughUtf8) {
     const std::string host =

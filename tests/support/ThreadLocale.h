@@ -21,7 +21,8 @@ inline constexpr bool kUtf8ThreadLocales = true;
 // "es_MX.ISO-8859-1", for the lifetime of the object; throws
 // std::runtime_error when the locale is not installed. On Windows the thread
 // locale of that language and country is chosen, whose ANSI code page
-// (1252 for es_MX) extends ISO-8859-1; a UTF-8 name is refused.
+// (1252 for es_MX) extends ISO-8859-1, or whose code page is the "CPnnnn"
+// codeset (ru_RU.CP1251); a UTF-8 name is refused.
 class ScopedThreadLocale {
 public:
     explicit ScopedThreadLocale(const char* name);
