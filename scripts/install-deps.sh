@@ -22,7 +22,7 @@ PACKAGES="
 # its tests; dpkg-dev unpacks the source packages of the Windows libraries.
 WINDOWS_PACKAGES="
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
-  wine wine64 dpkg-dev patch perl
+  wine wine64 dpkg-dev patch perl file
 "
 if [ "${1:-}" = "windows" ]; then PACKAGES="$WINDOWS_PACKAGES"; fi
 

@@ -13,10 +13,12 @@ WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
 mkdir -p "$WINEPREFIX"
 
+# A persistent server, then the prefix's setup and background services
+# started under it, away from CTest: a service started by the first test
+# program would hold that program's output pipe open and CTest would wait for
+# it. "wineserver -p" fails only when a server already serves this prefix.
 # Only the server of this prefix is stopped.
 trap 'wineserver -k 2>/dev/null || true' EXIT INT TERM
-# A persistent server first (it fails only when one already serves the prefix),
-# then the prefix's first-start setup.
 wineserver -p 2>/dev/null || true
 wineboot -i >/dev/null 2>&1
 
