@@ -77,6 +77,10 @@ TEST(StampFaultTest, StormOfUnavailableRepliesThenSuccess) {
 }
 
 TEST(StampFaultTest, FaultsLeaveNoThreadOrConnectionBehind) {
+#ifdef _WIN32
+    GTEST_SKIP() << "counted through /proc, which under wine holds wine's own descriptors "
+                    "rather than the program's handles";
+#endif
     LoopbackServer server;
     const auto run_faulty_calls = [&](int rounds) {
         for (int i = 0; i < rounds; ++i) {
