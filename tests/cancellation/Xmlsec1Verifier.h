@@ -9,19 +9,16 @@ namespace cancellation_tests {
 
 bool Xmlsec1Verifies(const std::string& signed_xml, const std::string& certificate_der_path);
 
+// Whether Xmlsec1Verifies can run here. xmlsec1 is a program of the build
+// machine: a Windows test reaches it only under wine.
+bool Xmlsec1Runs();
+
 }  // namespace cancellation_tests
 
-// xmlsec1 is a Linux program: under wine it starts but its exit status does not
-// come back. The Windows build checks its signatures on Linux instead
-// (windows.signature_verifies_on_linux).
-#ifdef _WIN32
-#define SKIP_UNLESS_XMLSEC1_RUNS()                                                \
-    GTEST_SKIP() << "xmlsec1 does not run under Windows; the Windows signatures " \
-                    "are verified on Linux by windows.signature_verifies_on_linux"
-#else
-#define SKIP_UNLESS_XMLSEC1_RUNS() static_cast<void>(0)
-#endif
-
-namespace cancellation_tests {}  // namespace cancellation_tests
+#define SKIP_UNLESS_XMLSEC1_RUNS()                                                      \
+    if (cancellation_tests::Xmlsec1Runs()) {                                            \
+    } else                                                                              \
+        GTEST_SKIP() << "xmlsec1 is out of reach; signatures of the Windows build are " \
+                        "verified on the build machine by windows.signature_verifies_on_linux"
 
 #endif
