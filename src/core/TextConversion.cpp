@@ -8,6 +8,30 @@
 
 namespace CFDI33::Internal {
 
+#ifdef _WIN32
+
+utility::string_t AnsiToWide(const HostEncoding& encoding, const char* text) {
+    return Platform::HostToWide(encoding, text);
+}
+
+std::string WideToAnsi(const HostEncoding& encoding, const utility::char_t* text) {
+    return Platform::WideToHost(encoding, text);
+}
+
+std::string WideToAnsi(const HostEncoding& encoding, const utility::string_t& text) {
+    return Platform::WideToHost(encoding, text.c_str());
+}
+
+std::string WideToUtf8(const utility::string_t& text) {
+    return Platform::WideToUtf8(text.data(), text.size());
+}
+
+utility::string_t Utf8ToWide(const std::string& text) {
+    return Platform::Utf8ToWide(text.data(), text.size());
+}
+
+#else
+
 utility::string_t AnsiToWide(const HostEncoding& encoding, const char* text) {
     return Platform::HostToUtf8(encoding, text);
 }
@@ -20,12 +44,14 @@ std::string WideToAnsi(const HostEncoding& encoding, const utility::string_t& te
     return Platform::Utf8ToHost(encoding, text.c_str());
 }
 
-std::string WideToUtf8(const utility::string_t& text) {
-    return utility::conversions::to_utf8string(text);
-}
+std::string WideToUtf8(const utility::string_t& text) { return text; }
 
-utility::string_t Utf8ToWide(const std::string& text) {
-    return utility::conversions::to_string_t(text);
+utility::string_t Utf8ToWide(const std::string& text) { return text; }
+
+#endif
+
+std::string Utf8ToAnsi(const HostEncoding& encoding, const char* text) {
+    return Platform::Utf8ToHost(encoding, text);
 }
 
 web::json::value AnsiToJsonString(const HostEncoding& encoding, const std::string& text) {
@@ -42,7 +68,11 @@ web::json::value Utf8ToJsonString(const std::string& text) {
         throw rest_service_exception("Fail converting UTF8 string to unicode string",
                                      UTF8_CONVERSION_ERROR);
     }
+#ifdef _WIN32
+    return web::json::value::string(Platform::Utf8ToWide(text.data(), text.size()));
+#else
     return web::json::value::string(text);
+#endif
 }
 
 }  // namespace CFDI33::Internal
