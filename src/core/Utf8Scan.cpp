@@ -2,8 +2,9 @@
 
 #include "platform/HostEncoding.h"
 
-#include <cstdint>
-#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace CFDI33::Internal {
 
@@ -11,12 +12,15 @@ namespace {
 
 bool IsAscii(char c) { return (static_cast<unsigned char>(c) & 0x80U) == 0; }
 
+// Sixteen bytes at a time where the processor allows: their high bits at once.
 const char* SkipAscii(const char* from, const char* end) {
-    for (; end - from >= 8; from += 8) {
-        uint64_t word = 0;
-        std::memcpy(&word, from, sizeof word);
-        if ((word & 0x8080808080808080U) != 0) break;
+#if defined(__SSE2__)
+    for (; end - from >= 16; from += 16) {
+        const int high_bits =
+            _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
+        if (high_bits != 0) return from + __builtin_ctz(static_cast<unsigned>(high_bits));
     }
+#endif
     while (from != end && IsAscii(*from)) ++from;
     return from;
 }

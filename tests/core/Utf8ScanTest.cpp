@@ -32,8 +32,8 @@ const std::vector<std::string> kSequences = {
 std::vector<std::string> Texts() {
     std::vector<std::string> texts;
     for (const std::string& sequence : kSequences) {
-        for (std::size_t before = 0; before <= 9; ++before) {
-            for (const std::size_t after : {0, 1, 7, 8, 9, 17}) {
+        for (std::size_t before = 0; before <= 17; ++before) {
+            for (const std::size_t after : {0, 1, 7, 8, 9, 15, 16, 17, 33}) {
                 texts.push_back(std::string(before, 'a') + sequence + std::string(after, 'z'));
             }
         }
