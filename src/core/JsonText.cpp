@@ -60,7 +60,9 @@ void AppendEscape(Text& out, Char c) {
 }
 
 void AppendEscaped(Text& out, const Text& text) {
-    out.reserve(out.size() + text.size());
+    // Room for the escapes too: a document's quotes are a few percent of it,
+    // and growing past the reserve would copy the whole text once more.
+    out.reserve(out.size() + text.size() + text.size() / 8);
     const Char* from = text.data();
     const Char* const end = from + text.size();
     for (;;) {
