@@ -4,8 +4,11 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 WERROR ?= OFF
 CMAKE_FLAGS ?=
+WINDOWS_BUILD_DIR ?= build-windows
+# The suites that run under wine; the tools and their tests are Linux programs.
+WINDOWS_TEST_AREAS ?= support;core;stamping;resources;cancellation
 
-.PHONY: all deps configure build test demo package bench fuzz clean
+.PHONY: all deps configure build test test-windows demo package bench fuzz clean
 
 all: build
 
@@ -20,6 +23,18 @@ build: configure
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# Cross-builds for 64-bit Windows with mingw-w64 and runs the suites under wine.
+# The dependency prefix is cached (CFDI33_MINGW_DEPS_DIR, default
+# build-mingw/deps) and rebuilt only when its recipe changes.
+test-windows:
+	./scripts/install-deps.sh windows
+	prefix=$$(./scripts/build-mingw-deps.sh | tail -n 1) && \
+	cmake -S . -B $(WINDOWS_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	  -DCFDI33_MINGW_PREFIX="$$prefix" -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCFDI33_WERROR=$(WERROR) \
+	  -DCFDI33_BUILD_TOOLS=OFF "-DCFDI33_TEST_AREAS=$(WINDOWS_TEST_AREAS)" $(CMAKE_FLAGS)
+	cmake --build $(WINDOWS_BUILD_DIR) -j $(JOBS)
+	./scripts/test-windows.sh $(WINDOWS_BUILD_DIR) -j $(JOBS)
 
 demo: build
 	./scripts/demo.sh $(BUILD_DIR)

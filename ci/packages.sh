@@ -9,7 +9,8 @@ PACKAGES="cfdi33-tools libcfdi33-dev libcfdi33-1"
 if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 
-make package BUILD_DIR="$BUILD" JOBS="$JOBS"
+# The same configuration as ci/build-and-test.sh, so its build is reused.
+make package BUILD_DIR="$BUILD" JOBS="$JOBS" WERROR=ON
 
 WORK=$(mktemp -d)
 SANDBOX_PID=""

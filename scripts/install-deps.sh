@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs every Debian package the build, the tests, the tools and the
-# benchmarks use, and generates the locales the tests switch to.
+# benchmarks use, and generates the locales the tests switch to. With the
+# argument "windows", installs the cross-build and wine packages instead.
 set -eu
 
 if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi
@@ -18,6 +19,14 @@ PACKAGES="
   locales openssl tzdata strace
 "
 
+# "windows": the mingw-w64 cross compilers and wine for the Windows build and
+# its tests; dpkg-dev unpacks the source packages of the Windows libraries.
+WINDOWS_PACKAGES="
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
+  wine wine64 dpkg-dev patch perl file
+"
+if [ "${1:-}" = "windows" ]; then PACKAGES="$WINDOWS_PACKAGES"; fi
+
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
@@ -28,6 +37,8 @@ if [ -n "$missing" ]; then
   # shellcheck disable=SC2086
   $SUDO apt-get install -y -q --no-install-recommends $missing
 fi
+
+[ "${1:-}" = "windows" ] && exit 0
 
 # The conversion tests run host threads under a Latin-1 locale and a UTF-8 one.
 have_locale() { locale -a 2>/dev/null | tr 'A-Z' 'a-z' | sed 's/-//g' | grep -qx "$1"; }

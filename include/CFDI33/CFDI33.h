@@ -16,8 +16,10 @@
 #include <string>
 #include <vector>
 
-#if defined(_WIN32)
+#if defined(_WIN32) && defined(CFDI33_BUILDING_LIBRARY)
 #define CFDI33_API __declspec(dllexport)
+#elif defined(_WIN32)
+#define CFDI33_API __declspec(dllimport)
 #else
 #define CFDI33_API __attribute__((visibility("default")))
 #endif

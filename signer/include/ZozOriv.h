@@ -14,7 +14,13 @@
 
 #include <cstdint>
 
+#if defined(_WIN32) && defined(ZOZORIV_BUILDING_LIBRARY)
+#define ZOZORIV_API __declspec(dllexport)
+#elif defined(_WIN32)
+#define ZOZORIV_API __declspec(dllimport)
+#else
 #define ZOZORIV_API __attribute__((visibility("default")))
+#endif
 
 extern "C" ZOZORIV_API int32_t ZozOrivature(const char* document,
                                             const unsigned char* signer_data_1,

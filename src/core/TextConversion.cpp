@@ -1,31 +1,75 @@
 #include "core/TextConversion.h"
 
 #include "core/RestServiceException.h"
+#include "core/Utf8Scan.h"
 
 #include <CFDI33/CFDI33.h>
 
 #include <cpprest/asyncrt_utils.h>
 
+#include <cstring>
+
 namespace CFDI33::Internal {
 
+#ifdef _WIN32
+
 utility::string_t AnsiToWide(const HostEncoding& encoding, const char* text) {
+    return Platform::HostToWide(encoding, text);
+}
+
+std::string WideToAnsi(const HostEncoding& encoding, const utility::char_t* text) {
+    return Platform::WideToHost(encoding, text);
+}
+
+std::string WideToAnsi(const HostEncoding& encoding, const utility::string_t& text) {
+    return Platform::WideToHost(encoding, text.c_str());
+}
+
+std::string WideToUtf8(const utility::string_t& text) {
+    return Platform::WideToUtf8(text.data(), text.size());
+}
+
+utility::string_t Utf8ToWide(const std::string& text) {
+    return Platform::Utf8ToWide(text.data(), text.size());
+}
+
+#else
+
+namespace {
+
+// Between UTF-8 host text and UTF-8 the conversions only replace ill-formed
+// sequences, so well-formed text, nearly all text, is taken as it is without
+// the conversions' character-by-character copy.
+bool NeedsNoConversion(const HostEncoding& encoding, const char* text, std::size_t size) {
+    return encoding.IsUtf8() && IsWellFormedUtf8(text, size);
+}
+
+}  // namespace
+
+utility::string_t AnsiToWide(const HostEncoding& encoding, const char* text) {
+    const std::size_t size = std::strlen(text);
+    if (NeedsNoConversion(encoding, text, size)) return utility::string_t(text, size);
     return Platform::HostToUtf8(encoding, text);
 }
 
 std::string WideToAnsi(const HostEncoding& encoding, const utility::char_t* text) {
+    const std::size_t size = std::strlen(text);
+    if (NeedsNoConversion(encoding, text, size)) return std::string(text, size);
     return Platform::Utf8ToHost(encoding, text);
 }
 
 std::string WideToAnsi(const HostEncoding& encoding, const utility::string_t& text) {
-    return Platform::Utf8ToHost(encoding, text.c_str());
+    return WideToAnsi(encoding, text.c_str());
 }
 
-std::string WideToUtf8(const utility::string_t& text) {
-    return utility::conversions::to_utf8string(text);
-}
+std::string WideToUtf8(const utility::string_t& text) { return text; }
 
-utility::string_t Utf8ToWide(const std::string& text) {
-    return utility::conversions::to_string_t(text);
+utility::string_t Utf8ToWide(const std::string& text) { return text; }
+
+#endif
+
+std::string Utf8ToAnsi(const HostEncoding& encoding, const char* text) {
+    return Platform::Utf8ToHost(encoding, text);
 }
 
 web::json::value AnsiToJsonString(const HostEncoding& encoding, const std::string& text) {
@@ -38,11 +82,15 @@ web::json::value WideToJsonString(const utility::char_t* text) {
 }
 
 web::json::value Utf8ToJsonString(const std::string& text) {
-    if (text.empty() || !Platform::IsValidUtf8(text.data(), text.size())) {
+    if (text.empty() || !IsWellFormedUtf8(text.data(), text.size())) {
         throw rest_service_exception("Fail converting UTF8 string to unicode string",
                                      UTF8_CONVERSION_ERROR);
     }
+#ifdef _WIN32
+    return web::json::value::string(Platform::Utf8ToWide(text.data(), text.size()));
+#else
     return web::json::value::string(text);
+#endif
 }
 
 }  // namespace CFDI33::Internal

@@ -1,6 +1,7 @@
 // Conversions between host text, UTF-8 documents and the JSON library's
-// strings. On this platform the JSON library's string type holds UTF-8, so
-// "wide" text is UTF-8 and the conversions change only the host encoding.
+// strings. On Windows the JSON library's string type is UTF-16; elsewhere it
+// holds UTF-8, so "wide" text is UTF-8 and the conversions change only the
+// host encoding. Only this seam knows which string type it is.
 #ifndef CFDI33_CORE_TEXTCONVERSION_H
 #define CFDI33_CORE_TEXTCONVERSION_H
 
@@ -22,9 +23,13 @@ utility::string_t AnsiToWide(const HostEncoding& encoding, const char* text);
 std::string WideToAnsi(const HostEncoding& encoding, const utility::char_t* text);
 std::string WideToAnsi(const HostEncoding& encoding, const utility::string_t& text);
 
-// The JSON library's strings to and from the UTF-8 that goes over the wire.
+// The JSON library's strings to and from the UTF-8 that goes over the wire
+// (a JSON string keeps its full length: the XML reader's input).
 std::string WideToUtf8(const utility::string_t& text);
 utility::string_t Utf8ToWide(const std::string& text);
+
+// UTF-8 text up to its first NUL (the XML reader's strings) as host text.
+std::string Utf8ToAnsi(const HostEncoding& encoding, const char* text);
 
 // Host text, up to the first NUL of its characters, as a JSON string.
 web::json::value AnsiToJsonString(const HostEncoding& encoding, const std::string& text);

@@ -67,7 +67,7 @@ void ReadFiscalStamp(const std::string& text, FiscalStamp& stamp,
     pugi::xml_document document;
     const pugi::xml_node element = FindTopLevelElement(text, document, kFiscalStamp);
     const auto attribute = [&](const char* name) {
-        return Internal::WideToAnsi(encoding, element.attribute(name).value());
+        return Internal::Utf8ToAnsi(encoding, element.attribute(name).value());
     };
     stamp.UUID = attribute("UUID");
     stamp.NoCertificadoSAT = attribute("NoCertificadoSAT");

@@ -87,13 +87,13 @@ void ReadFirstResponse(const web::json::value& reply, StampingRequestResult& res
     // The kind is written only once its document has been read.
     for (const auto& [name, kind] : kStamps) {
         if (first.type != name) continue;
-        ReadFiscalStamp(first.value, result.Stamp, encoding);
+        ReadFiscalStamp(Internal::WideToUtf8(first.value), result.Stamp, encoding);
         result.ResponseKind = kind;
         return;
     }
     for (const auto& [name, kind, check] : kDocuments) {
         if (first.type != name) continue;
-        check(first.value);
+        check(Internal::WideToUtf8(first.value));
         result.ResponseKind = kind;
         return;
     }

@@ -207,6 +207,7 @@ TEST_P(DocumentText, IsTheTemplateFilledAndSigned) {
         c.folio_sustitucion, c.accept, c.rfc_pac);
     ASSERT_EQ(result.Status, CFDI33::SIGN_OK) << result.Message;
     EXPECT_EQ(WithoutSignature(result.SignedXml), c.expected);
+    SKIP_UNLESS_XMLSEC1_RUNS();
     EXPECT_TRUE(Xmlsec1Verifies(result.SignedXml, csd.CertificatePath)) << result.SignedXml;
 }
 
@@ -240,6 +241,7 @@ TEST(SignFileInjection, TabsAndLineBreaksReadBackUnchanged) {
     const SignedDocument doc(result.SignedXml);
     EXPECT_EQ(doc.Value("/c:Cancelacion/c:Folios/c:Folio/@Motivo"), "0\t2");
     EXPECT_EQ(doc.Value("/c:Cancelacion/c:Folios/c:Folio/@UUID"), "a\tb\r\nc");
+    SKIP_UNLESS_XMLSEC1_RUNS();
     EXPECT_TRUE(Xmlsec1Verifies(result.SignedXml, csd.CertificatePath));
 }
 
@@ -275,10 +277,13 @@ TEST_P(NullText, GivesItsStatus) {
         c.null_folio ? nullptr : "", true, c.null_rfc_pac ? nullptr : "SPR190613I52");
     EXPECT_EQ(result.Status, c.expected_status) << result.Message;
     EXPECT_EQ(result.Message, c.expected_message);
-    if (c.expected_status == CFDI33::SIGN_OK)
+    if (c.expected_status == CFDI33::SIGN_OK) {
+        SKIP_UNLESS_XMLSEC1_RUNS();
+        SKIP_UNLESS_XMLSEC1_RUNS();
         EXPECT_TRUE(Xmlsec1Verifies(result.SignedXml, csd.CertificatePath));
-    else
+    } else {
         EXPECT_TRUE(result.SignedXml.empty());
+    }
 }
 
 constexpr DocumentType kCancel = CFDI33::CFDI_3_3_CANCELACION;
@@ -315,6 +320,7 @@ TEST(SignFileNullText, UuidsMayBeNullWhenCountIsZero) {
         static_cast<uint32_t>(csd.Key.size()), csd.Password.c_str(), nullptr, 0, "EKU9003173C9",
         "2024-03-15T10:20:30", kCancel, nullptr, nullptr, false, nullptr);
     ASSERT_EQ(result.Status, CFDI33::SIGN_OK) << result.Message;
+    SKIP_UNLESS_XMLSEC1_RUNS();
     EXPECT_TRUE(Xmlsec1Verifies(result.SignedXml, csd.CertificatePath));
 }
 

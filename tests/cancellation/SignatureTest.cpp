@@ -81,6 +81,7 @@ TEST_P(SignatureForm, IsTheEnvelopedSignatureTheAuthorityExpects) {
     const ZOZOrived result = SignCancellation(csd, c.rfc, "01", kUuid2);
     ASSERT_EQ(result.Status, CFDI33::SIGN_OK) << result.Message;
     EXPECT_TRUE(result.Message.empty());
+    SKIP_UNLESS_XMLSEC1_RUNS();
     EXPECT_TRUE(Xmlsec1Verifies(result.SignedXml, csd.CertificatePath)) << result.SignedXml;
     EXPECT_EQ(result.SignedXml.find_first_of("\r\n\t"), std::string::npos);
     EXPECT_EQ(result.SignedXml.find("> <"), std::string::npos);
@@ -146,6 +147,7 @@ TEST(SignatureTampering, OneChangedCharacterFailsVerification) {
     const Csd csd = LoadCsd(kEku2023);
     const ZOZOrived result = SignCancellation(csd, "EKU9003173C9", "02", "");
     ASSERT_EQ(result.Status, CFDI33::SIGN_OK) << result.Message;
+    SKIP_UNLESS_XMLSEC1_RUNS();
     ASSERT_TRUE(Xmlsec1Verifies(result.SignedXml, csd.CertificatePath));
 
     const auto tamper = [&](const std::string& from, const std::string& to) {
@@ -166,6 +168,7 @@ TEST(SignatureTampering, AnotherCertificateDoesNotVerify) {
     const Csd signer = LoadCsd(kEku2023);
     const ZOZOrived result = SignCancellation(signer, "EKU9003173C9", "02", "");
     ASSERT_EQ(result.Status, CFDI33::SIGN_OK) << result.Message;
+    SKIP_UNLESS_XMLSEC1_RUNS();
     EXPECT_FALSE(Xmlsec1Verifies(result.SignedXml, LoadCsd(kEku2019).CertificatePath));
 }
 
@@ -197,10 +200,11 @@ TEST(SignFileThreads, ConcurrentCallsEachSignTheirDocument) {
     for (ZOZOrived& result : results)
         threads.emplace_back([&] { result = SignCancellation(csd, "EKU9003173C9", "02", ""); });
     for (std::thread& thread : threads) thread.join();
-    for (const ZOZOrived& result : results) {
+    for (const ZOZOrived& result : results)
         ASSERT_EQ(result.Status, CFDI33::SIGN_OK) << result.Message;
+    SKIP_UNLESS_XMLSEC1_RUNS();
+    for (const ZOZOrived& result : results)
         EXPECT_TRUE(Xmlsec1Verifies(result.SignedXml, csd.CertificatePath));
-    }
 }
 
 }  // namespace

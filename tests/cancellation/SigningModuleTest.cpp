@@ -57,6 +57,7 @@ TEST_P(CredentialFormat, SignsAVerifiableDocument) {
     ASSERT_EQ(result.Status, CFDI33::SIGN_OK) << result.Message;
     EXPECT_TRUE(result.Message.empty());
     EXPECT_EQ(WithoutSignature(result.SignedXml), kDocument);
+    SKIP_UNLESS_XMLSEC1_RUNS();
     EXPECT_TRUE(Xmlsec1Verifies(result.SignedXml, csd.CertificatePath));
 }
 
@@ -247,6 +248,7 @@ TEST(ZozOrivatureRecord, SuccessClearsAnEarlierMessage) {
     ZOZOrived result{CFDI33::SIGN_KEY_MISMATCH, "", "an earlier failure"};
     ASSERT_EQ(Sign(in, result), CFDI33::SIGN_OK);
     EXPECT_TRUE(result.Message.empty());
+    SKIP_UNLESS_XMLSEC1_RUNS();
     EXPECT_TRUE(Xmlsec1Verifies(result.SignedXml, LoadCsd(kEku2019).CertificatePath));
 }
 

@@ -1,5 +1,72 @@
 #include "Xmlsec1Verifier.h"
 
+#ifdef _WIN32
+
+#include "WineDetection.h"
+
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+#include <thread>
+
+namespace cancellation_tests {
+
+bool Xmlsec1Runs() { return cfdi33::testing::RunningUnderWine() && *XMLSEC1_EXECUTABLE != '\0'; }
+
+// Under wine a Windows program can start the build machine's programs, and a
+// path that starts with a slash names the same file on both sides; the exit
+// status does not come back, so the shell writes it into a file.
+bool Xmlsec1Verifies(const std::string& signed_xml, const std::string& certificate_der_path) {
+    if (!Xmlsec1Runs()) throw std::logic_error("xmlsec1 cannot be run from this Windows test");
+    std::random_device entropy;
+    const std::string stem = std::string(CFDI33_TEST_WORK_DIR) + "/xmlsec1-" +
+                             std::to_string(entropy()) + std::to_string(entropy());
+    const std::string document = stem + ".xml";
+    const std::string status = stem + ".status";
+    {
+        std::ofstream file(document, std::ios::binary);
+        file << signed_xml;
+        if (!file) throw std::runtime_error("cannot write " + document);
+    }
+    std::string command = std::string("/bin/sh -c \"'") + XMLSEC1_EXECUTABLE +
+                          "' --verify --pubkey-cert-der '" + certificate_der_path +
+                          "' --enabled-key-data key-name '" + document +
+                          "' >/dev/null 2>&1; echo $? > '" + status + ".part' && mv '" + status +
+                          ".part' '" + status + "'\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+        std::remove(document.c_str());
+        throw std::runtime_error("cannot start xmlsec1");
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::ifstream result(status);
+        int code = -1;
+        if (result >> code) {
+            result.close();
+            std::remove(status.c_str());
+            std::remove(document.c_str());
+            return code == 0;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::remove(document.c_str());
+    throw std::runtime_error("xmlsec1 gave no status");
+}
+
+}  // namespace cancellation_tests
+
+#else
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -38,6 +105,8 @@ private:
 
 }  // namespace
 
+bool Xmlsec1Runs() { return true; }
+
 bool Xmlsec1Verifies(const std::string& signed_xml, const std::string& certificate_der_path) {
     const TemporaryFile file(signed_xml);
     std::vector<std::string> arguments{
@@ -61,3 +130,5 @@ bool Xmlsec1Verifies(const std::string& signed_xml, const std::string& certifica
 }
 
 }  // namespace cancellation_tests
+
+#endif

@@ -9,6 +9,16 @@ namespace cancellation_tests {
 
 bool Xmlsec1Verifies(const std::string& signed_xml, const std::string& certificate_der_path);
 
+// Whether Xmlsec1Verifies can run here. xmlsec1 is a program of the build
+// machine: a Windows test reaches it only under wine.
+bool Xmlsec1Runs();
+
 }  // namespace cancellation_tests
+
+#define SKIP_UNLESS_XMLSEC1_RUNS()                                                      \
+    if (cancellation_tests::Xmlsec1Runs()) {                                            \
+    } else                                                                              \
+        GTEST_SKIP() << "xmlsec1 is out of reach; signatures of the Windows build are " \
+                        "verified on the build machine by windows.signature_verifies_on_linux"
 
 #endif

@@ -44,7 +44,8 @@ protected:
         ++build_calls;
         if (reject_with) throw *reject_with;
         web::json::value body = web::json::value::object();
-        body[U("Token")] = web::json::value::string(static_cast<const char*>(request));
+        body[U("Token")] = web::json::value::string(
+            utility::conversions::to_string_t(static_cast<const char*>(request)));
         return body;
     }
 

@@ -49,4 +49,21 @@ TEST(JsonTextTest, IsTheLibrarysOwnSerialization) {
     for (const value& v : values) EXPECT_EQ(JsonText(v), v.serialize());
 }
 
+// Long strings are scanned in blocks of bytes: each character that needs
+// escaping, and bytes either side of the limits, are tried at every place
+// of strings of every length up to a few blocks.
+TEST(JsonTextTest, EscapesAtEveryPlaceOfAWord) {
+    for (const char special : {'"', '\\', '\n', '\x01', '\x1F', ' ', '\x7F', '\x80', '\xFF'}) {
+        for (std::size_t length = 1; length <= 40; ++length) {
+            for (std::size_t at = 0; at < length; ++at) {
+                std::string text(length, 'a');
+                text[at] = special;
+                if (at + 1 < length) text[at + 1] = '!';  // 0x21, next to the limit
+                const value v = value::string(text);
+                EXPECT_EQ(JsonText(v), v.serialize()) << "length " << length << " at " << at;
+            }
+        }
+    }
+}
+
 }  // namespace

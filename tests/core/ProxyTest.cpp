@@ -53,7 +53,7 @@ protected:
 };
 
 TEST_F(ProxyTest, PortIsAppendedToTheProxyHost) {
-    context_.ProxyHost = "127.0.0.1";
+    context_.ProxyHost = RecordingProxy::Host();
     context_.ProxyPort = proxy_.Port();
     ASSERT_THAT(Call(), IsOk());
     ASSERT_EQ(proxy_.RequestCount(), 1u);
@@ -64,7 +64,8 @@ TEST_F(ProxyTest, PortIsAppendedToTheProxyHost) {
 
 TEST_F(ProxyTest, ProxyHostMayCarryItsOwnPort) {
     for (const int32_t port : {0, -1}) {
-        context_.ProxyHost = "127.0.0.1:" + std::to_string(proxy_.Port());
+        context_.ProxyHost =
+            std::string(RecordingProxy::Host()) + ":" + std::to_string(proxy_.Port());
         context_.ProxyPort = port;
         EXPECT_THAT(Call(), IsOk());
     }
@@ -72,12 +73,16 @@ TEST_F(ProxyTest, ProxyHostMayCarryItsOwnPort) {
 }
 
 TEST_F(ProxyTest, CredentialsGoToTheProxy) {
-    context_.ProxyHost = "http://127.0.0.1";
+    context_.ProxyHost = std::string("http://") + RecordingProxy::Host();
     context_.ProxyPort = proxy_.Port();
     context_.ProxyUser = "usuario";
     context_.ProxyPassword = "secreto";
     ASSERT_THAT(Call(), IsOk());
     ASSERT_EQ(proxy_.RequestCount(), 1u);
+#ifdef _WIN32
+    GTEST_SKIP() << "WinHTTP sends proxy credentials only in answer to a 407 challenge, "
+                    "which the recording proxy does not make";
+#endif
     // base64("usuario:secreto")
     EXPECT_EQ(proxy_.Requests()[0].Header("proxy-authorization"), "Basic dXN1YXJpbzpzZWNyZXRv");
 }

@@ -10,6 +10,7 @@
 #include "ThreadLocale.h"
 
 #include <ostream>
+#include <thread>
 
 namespace {
 
@@ -20,23 +21,49 @@ using CFDI33::Internal::Utf8ToJsonString;
 using CFDI33::Internal::WideToAnsi;
 using CFDI33::Platform::HostEncoding;
 using cfdi33::testing::ScopedThreadLocale;
+using utility::conversions::to_string_t;
+using utility::conversions::to_utf8string;
+
+#ifdef _WIN32
+constexpr const char* kLatin1ThreadCodeset = "CP1252";
+#else
+constexpr const char* kLatin1ThreadCodeset = "ISO-8859-1";
+#endif
 
 const HostEncoding kLatin1 = HostEncoding::Named("ISO-8859-1");
 const HostEncoding kUtf8 = HostEncoding::Named("UTF-8");
 
 TEST(HostEncodingTest, FollowsTheCallingThreadsLocale) {
+#ifndef _WIN32
     EXPECT_TRUE(HostEncoding::OfCallingThread().IsUtf8()) << "the C locale counts as UTF-8";
+#endif
     {
         ScopedThreadLocale latin1("es_MX.ISO-8859-1");
         const HostEncoding encoding = HostEncoding::OfCallingThread();
         EXPECT_FALSE(encoding.IsUtf8());
-        EXPECT_EQ(encoding.Codeset(), "ISO-8859-1");
+        EXPECT_EQ(encoding.Codeset(), kLatin1ThreadCodeset);
     }
+    if (!cfdi33::testing::kUtf8ThreadLocales)
+        GTEST_SKIP() << "no Windows thread locale has UTF-8 as its ANSI code page";
     {
         ScopedThreadLocale utf8("es_MX.UTF-8");
         EXPECT_TRUE(HostEncoding::OfCallingThread().IsUtf8());
     }
 }
+
+#ifdef _WIN32
+// The caller's code page is fixed as a number when the call starts; a worker
+// thread, whose thread locale is its own, converts with that number too.
+TEST(HostEncodingTest, KeepsTheCallersCodePageOnOtherThreads) {
+    ScopedThreadLocale cyrillic("ru_RU.CP1251");
+    const HostEncoding encoding = HostEncoding::OfCallingThread();
+    EXPECT_EQ(encoding.CodePage(), 1251u);
+    EXPECT_EQ(to_utf8string(CFDI33::Internal::AnsiToWide(encoding, "\xC4")), "\xD0\x94");
+    std::string converted;
+    std::thread([&] { converted = WideToAnsi(encoding, L"\u0414"); }).join();
+    EXPECT_EQ(converted, "\xC4");
+}
+#endif
 
 TEST(HostEncodingTest, Latin1HostTextRoundTripsThroughUtf8) {
     const std::string host =
@@ -46,7 +73,7 @@ TEST(HostEncodingTest, Latin1HostTextRoundTripsThroughUtf8) {
     EXPECT_EQ(wire,
               "Compa\xC3\xB1\xC3\xAD"
               "a");
-    EXPECT_EQ(WideToAnsi(kLatin1, wire), host);
+    EXPECT_EQ(WideToAnsi(kLatin1, to_string_t(wire)), host);
 }
 
 struct WireToHostCase {
@@ -61,7 +88,7 @@ void PrintTo(const WireToHostCase& c, std::ostream* out) { *out << c.scenario; }
 class WireToHostTest : public ::testing::TestWithParam<WireToHostCase> {};
 
 TEST_P(WireToHostTest, ReplacesWhatTheHostCannotHold) {
-    EXPECT_EQ(WideToAnsi(GetParam().encoding, GetParam().wire), GetParam().host);
+    EXPECT_EQ(WideToAnsi(GetParam().encoding, to_string_t(GetParam().wire)), GetParam().host);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -84,6 +111,12 @@ TEST(HostEncodingTest, InvalidHostBytesBecomeReplacementCharacters) {
                                            "b"),
               "a\xEF\xBF\xBD"
               "b");
+    EXPECT_TRUE(HostEncoding::Named("utf8").IsUtf8());
+#ifdef _WIN32
+    // The system's table of the code page decides: 0x81 of cp1252 is U+0081.
+    EXPECT_EQ(CFDI33::Platform::HostToUtf8(HostEncoding::Named("CP1252"), "\x81"), "\xC2\x81");
+    GTEST_SKIP() << "the JSON library's UTF-16 strings cannot hold ill-formed UTF-8";
+#else
     EXPECT_EQ(CFDI33::Platform::HostToUtf8(HostEncoding::Named("CP1252"), "\x81"), "\xEF\xBF\xBD");
     // Five- and six-byte forms and code points above U+10FFFF are not UTF-8.
     const std::string replacement = "\xEF\xBF\xBD";
@@ -91,13 +124,13 @@ TEST(HostEncodingTest, InvalidHostBytesBecomeReplacementCharacters) {
     EXPECT_EQ(CFDI33::Platform::HostToUtf8(kUtf8, "\xF4\x90\x80\x80!"), replacement + "!");
     EXPECT_EQ(WideToAnsi(kLatin1, std::string("\xF8\x88\x80\x80\x80")), "?");
     EXPECT_EQ(WideToAnsi(kUtf8, std::string("\xF8\x88\x80\x80\x80")), "?");
-    EXPECT_TRUE(HostEncoding::Named("utf8").IsUtf8());
+#endif
 }
 
 TEST(Utf8ToJsonStringTest, KeepsTheWholeStoredText) {
-    EXPECT_EQ(Utf8ToJsonString("a").as_string(), "a");
+    EXPECT_EQ(to_utf8string(Utf8ToJsonString("a").as_string()), "a");
     EXPECT_EQ(Utf8ToJsonString(std::string("a\0b", 3)).as_string().size(), 3u);
-    EXPECT_EQ(Utf8ToJsonString("<a>\xC3\xB1</a>").as_string(), "<a>\xC3\xB1</a>");
+    EXPECT_EQ(to_utf8string(Utf8ToJsonString("<a>\xC3\xB1</a>").as_string()), "<a>\xC3\xB1</a>");
 }
 
 TEST(Utf8ToJsonStringTest, RejectsEmptyAndMalformedText) {
@@ -115,14 +148,14 @@ TEST(Utf8ToJsonStringTest, RejectsEmptyAndMalformedText) {
 }
 
 TEST(AnsiToJsonStringTest, StopsAtTheFirstNul) {
-    EXPECT_EQ(AnsiToJsonString(kUtf8, std::string("ab\0c", 4)).as_string(), "ab");
+    EXPECT_EQ(to_utf8string(AnsiToJsonString(kUtf8, std::string("ab\0c", 4)).as_string()), "ab");
 }
 
 TEST(KeyValueItemTest, AppendsKeyThenValueInOrder) {
     std::vector<web::json::value> items;
     AppendKeyValueItem(items, U("Producto"), "", kUtf8);
     AppendKeyValueItem(items, U("RFC"), "\xD1", kLatin1);
-    EXPECT_EQ(web::json::value::array(items).serialize(),
+    EXPECT_EQ(to_utf8string(web::json::value::array(items).serialize()),
               R"([{"Key":"Producto","Value":""},{"Key":"RFC","Value":"Ñ"}])");
 }
 

@@ -34,7 +34,7 @@ CFDI33::StatusCodeInfo CallOverTls(const LoopbackServer& server) {
     context.ServiceUrl = server.BaseUrl();
     EmptyBodyService service;
     int result = 0;
-    return service.Execute(context, "/api/Stamping", nullptr, &result);
+    return service.Execute(context, U("/api/Stamping"), nullptr, &result);
 }
 
 // Each test runs in a process of its own, so the trust setting stays local.
@@ -43,12 +43,17 @@ TEST(TlsTest, UntrustedCertificateIsRefused) {
     ScriptedReply ok;
     ok.body = "{}";
     server.SetDefault(ok);
+#ifndef _WIN32
     ::unsetenv("SSL_CERT_FILE");
+#endif
     EXPECT_THAT(CallOverTls(server), StatusIs(CFDI33::TRANSIENT_HTTP_ERROR, Not(IsEmpty())));
     EXPECT_EQ(server.RequestCount(), 0u) << "nothing is sent before the server is trusted";
 }
 
 TEST(TlsTest, CertificateTrustedThroughSslCertFileIsAccepted) {
+#ifdef _WIN32
+    GTEST_SKIP() << "trust on Windows is the system certificate store, not SSL_CERT_FILE";
+#else
     LoopbackServer server(LoopbackServer::Options{true, {}});
     ScriptedReply ok;
     ok.body = "{}";
@@ -57,6 +62,7 @@ TEST(TlsTest, CertificateTrustedThroughSslCertFileIsAccepted) {
     EXPECT_THAT(CallOverTls(server), IsOk());
     ASSERT_EQ(server.RequestCount(), 1u);
     EXPECT_EQ(server.Requests()[0].target, "/api/Stamping");
+#endif
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "LoopbackServer.h"
 #include "StatusMatchers.h"
+#include "ThreadLocale.h"
 
 namespace {
 
@@ -47,6 +48,29 @@ TEST(EntryPointTest, StampAndCancelPostTheSameBodyToTheirPaths) {
     EXPECT_EQ(cancelled.ResponseKind, CFDI33::ACUSE_CANCELACION);
     ASSERT_EQ(cancelled.ResponseList.size(), 1u);
     EXPECT_EQ(cancelled.ResponseList[0].ResponseValue, "<Acuse/>");
+}
+
+// A host thread in es_MX: its token goes out as UTF-8, the service's text
+// comes back in the thread's encoding (code page 1252 on Windows).
+TEST(EntryPointTest, HostTextTravelsInTheThreadsEncoding) {
+    LoopbackServer server;
+    ScriptedReply fail;
+    fail.body = R"({"ResultType":"FAIL","ErrorMessages":[{"Code":"1","Message":"Se\u00f1al",)"
+                R"("Detail":null}]})";
+    server.SetDefault(fail);
+    cfdi33::testing::ScopedThreadLocale latin1("es_MX.ISO-8859-1");
+    CFDI33::APIContext context{};
+    context.ServiceUrl = server.BaseUrl();
+    CFDI33::StampingRequest request = Request();
+    request.Token = "Peque\xF1o";
+    CFDI33::StampingRequestResult result;
+    ASSERT_THAT(CFDI33::StampingManager::StampCFDI(context, request, &result), StatusIs(0, ""));
+    ASSERT_EQ(server.RequestCount(), 1u);
+    EXPECT_THAT(server.Requests()[0].body, ::testing::HasSubstr("\"Peque\xC3\xB1o\""));
+    ASSERT_EQ(result.ErrorMessages.size(), 1u);
+    EXPECT_EQ(result.ErrorMessages[0].Message,
+              "Se\xF1"
+              "al");
 }
 
 TEST(EntryPointTest, NullResultPointerSendsNothing) {

@@ -4,6 +4,7 @@
 #include "StampServiceCall.h"
 
 #include "StatusMatchers.h"
+#include "WineDetection.h"
 
 #include <dirent.h>
 
@@ -76,6 +77,10 @@ TEST(StampFaultTest, StormOfUnavailableRepliesThenSuccess) {
 }
 
 TEST(StampFaultTest, FaultsLeaveNoThreadOrConnectionBehind) {
+#ifdef _WIN32
+    GTEST_SKIP() << "counted through /proc, which under wine holds wine's own descriptors "
+                    "rather than the program's handles";
+#endif
     LoopbackServer server;
     const auto run_faulty_calls = [&](int rounds) {
         for (int i = 0; i < rounds; ++i) {
@@ -113,6 +118,7 @@ TEST(StampFaultTest, FaultsLeaveNoThreadOrConnectionBehind) {
 // The HTTP library's 30-second time-out ends a call to a server that never
 // answers; one attempt, so this takes about 30 s.
 TEST(StampFaultSlowTest, ServerThatNeverAnswersTimesOut) {
+    if (RunningUnderWine()) GTEST_SKIP() << "wine's WinHTTP never times out a silent server";
     LoopbackServer server;
     server.SetDefault(Act(ScriptedReply::Action::NeverAnswer));
     CFDI33::StampingRequestResult result = UntouchedResult();

@@ -9,6 +9,7 @@
 #include "StatusMatchers.h"
 
 #include <ostream>
+#include <regex>
 
 namespace {
 
@@ -17,6 +18,11 @@ using CFDI33::Platform::HostEncoding;
 using ::testing::StartsWith;
 
 const HostEncoding kUtf8 = HostEncoding::Named("UTF-8");
+
+// GoogleTest's regular expressions on Windows know no bracket expressions.
+MATCHER_P(MatchesStdRegex, pattern, "matches " + std::string(pattern)) {
+    return std::regex_match(arg, std::regex(pattern));
+}
 
 CFDI33::StatusCodeInfo ReadStamp(const std::string& document, CFDI33::FiscalStamp& stamp) {
     try {
@@ -31,13 +37,14 @@ TEST(FiscalStampTest, RealStampFillsEveryMemberThroughTheService) {
     const std::string document = ReadFile(FixturePath("cfdi/tfd11-standalone.xml"));
     web::json::value element = web::json::value::object();
     element[U("ResponseType")] = web::json::value::string(U("TFD_1_1"));
-    element[U("ResponseValue")] = web::json::value::string(document);
+    element[U("ResponseValue")] =
+        web::json::value::string(utility::conversions::to_string_t(document));
     web::json::value reply = web::json::value::object();
     reply[U("ResultType")] = web::json::value::string(U("SUCCESS"));
     reply[U("ResponseList")] = web::json::value::array({element});
 
     LoopbackServer server;
-    server.Enqueue(JsonReply(reply.serialize()));
+    server.Enqueue(JsonReply(utility::conversions::to_utf8string(reply.serialize())));
     CFDI33::StampingRequestResult result;
     ASSERT_THAT(CallStampService(server, ValidStampingRequest(), result), IsOk());
 
@@ -98,9 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
         UnreadableStampCase{"NestedInAWholeInvoice",
                             ReadFile(FixturePath("cfdi/cfdi40-stamped-EKU9003173C9.xml")),
                             kNotFound},
-        UnreadableStampCase{
-            "NotXml", "abc",
-            ::testing::MatchesRegex("Fail parsing TFD XML document - Error: [1-9][0-9]*")},
+        UnreadableStampCase{"NotXml", "abc",
+                            MatchesStdRegex("Fail parsing TFD XML document - Error: [1-9][0-9]*")},
         UnreadableStampCase{"Empty", "", "Fail parsing TFD XML document - Error: 16"}),
     [](const auto& test) { return std::string(test.param.scenario); });
 

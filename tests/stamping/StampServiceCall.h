@@ -33,7 +33,7 @@ inline CFDI33::StatusCodeInfo CallStampService(const LoopbackServer& server,
     CFDI33::Impl::StampService service(attempts, 0);
     CFDI33::APIContext context;
     context.ServiceUrl = server.BaseUrl();
-    return service.Execute(context, path, &request, &result);
+    return service.Execute(context, utility::conversions::to_string_t(path), &request, &result);
 }
 
 }  // namespace cfdi33::testing

@@ -11,12 +11,10 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/http.hpp>
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -41,18 +39,24 @@ ScriptedReply InitialDefault() {
     return reply;
 }
 
+// A fresh file in the temporary folder; a random name keeps parallel tests apart.
 std::string WriteTempFile(const std::string& content) {
-    std::string path =
-        (std::filesystem::temp_directory_path() / "cfdi33-loopback-XXXXXX.pem").string();
-    int fd = mkstemps(path.data(), 4);
-    if (fd < 0) throw std::runtime_error("cannot create a temporary certificate file");
-    bool ok = write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
-    close(fd);
-    if (!ok) {
-        std::remove(path.c_str());
-        throw std::runtime_error("cannot write the temporary certificate file");
+    std::random_device entropy;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const std::filesystem::path path =
+            std::filesystem::temp_directory_path() /
+            ("cfdi33-loopback-" + std::to_string(entropy()) + std::to_string(entropy()) + ".pem");
+        if (std::filesystem::exists(path)) continue;
+        std::ofstream file(path, std::ios::binary);
+        file.write(content.data(), static_cast<std::streamsize>(content.size()));
+        file.close();
+        if (!file) {
+            std::filesystem::remove(path);
+            throw std::runtime_error("cannot write the temporary certificate file");
+        }
+        return path.string();
     }
-    return path;
+    throw std::runtime_error("cannot create a temporary certificate file");
 }
 
 // Deterministic junk that no HTTP client can take for a status line.

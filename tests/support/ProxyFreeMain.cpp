@@ -9,7 +9,11 @@
 int main(int argc, char** argv) {
     for (const char* name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy",
                              "ALL_PROXY", "no_proxy", "NO_PROXY"}) {
+#ifdef _WIN32
+        ::_putenv_s(name, "");  // an empty value removes the variable
+#else
         ::unsetenv(name);
+#endif
     }
     ::testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();

@@ -173,7 +173,7 @@ struct RecordingProxy::Impl {
 };
 
 RecordingProxy::Impl::Impl() {
-    port = ListenOnLoopback(acceptor);
+    port = ListenOnLoopback(acceptor, RecordingProxy::Host());
     Accept();
     thread = std::thread([this] { io.run(); });
 }
@@ -194,6 +194,14 @@ void RecordingProxy::Impl::Accept() {
 RecordingProxy::RecordingProxy() : impl_(std::make_unique<Impl>()) {}
 
 RecordingProxy::~RecordingProxy() = default;
+
+const char* RecordingProxy::Host() {
+#ifdef _WIN32
+    return "127.0.0.2";
+#else
+    return "127.0.0.1";
+#endif
+}
 
 uint16_t RecordingProxy::Port() const { return impl_->port; }
 

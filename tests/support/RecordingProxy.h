@@ -11,7 +11,7 @@
 
 namespace cfdi33::testing {
 
-// Forward HTTP proxy on 127.0.0.1 that records absolute-form requests
+// Forward HTTP proxy on Host() that records absolute-form requests
 // ("POST http://127.0.0.1:PORT/path HTTP/1.1", headers incl. proxy-authorization as
 // received), forwards them to a loopback origin and relays the reply. Any other origin,
 // or an origin that fails, gets a 502.
@@ -22,6 +22,9 @@ public:
     RecordingProxy(const RecordingProxy&) = delete;
     RecordingProxy& operator=(const RecordingProxy&) = delete;
 
+    // 127.0.0.1; on Windows 127.0.0.2, because wine's WinHTTP writes a wrong
+    // request line to a proxy on the server's own address.
+    static const char* Host();
     uint16_t Port() const;
     std::vector<RecordedRequest> Requests() const;
     size_t RequestCount() const;

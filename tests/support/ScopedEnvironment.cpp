@@ -6,19 +6,39 @@
 
 namespace cfdi33::testing {
 
+namespace {
+
+bool SetVariable(const std::string& name, const std::string& value) {
+#ifdef _WIN32
+    return ::_putenv_s(name.c_str(), value.c_str()) == 0;
+#else
+    return ::setenv(name.c_str(), value.c_str(), 1) == 0;
+#endif
+}
+
+void UnsetVariable(const std::string& name) {
+#ifdef _WIN32
+    ::_putenv_s(name.c_str(), "");
+#else
+    ::unsetenv(name.c_str());
+#endif
+}
+
+}  // namespace
+
 ScopedEnvironment::ScopedEnvironment(std::string name, const std::string& value)
     : name_(std::move(name)) {
     if (const char* previous = ::getenv(name_.c_str())) previous_ = previous;
-    if (::setenv(name_.c_str(), value.c_str(), 1) != 0) {
+    if (!SetVariable(name_, value)) {
         throw std::runtime_error("cannot set " + name_);
     }
 }
 
 ScopedEnvironment::~ScopedEnvironment() {
     if (previous_) {
-        ::setenv(name_.c_str(), previous_->c_str(), 1);
+        SetVariable(name_, *previous_);
     } else {
-        ::unsetenv(name_.c_str());
+        UnsetVariable(name_);
     }
 }
 
