@@ -42,7 +42,7 @@ const Char* NextToEscape(const Char* from, const Char* end) {
 // The library's escapes: the five named control characters and \u00XX for
 // the others; everything else as it is.
 void AppendEscape(Text& out, Char c) {
-    static const Char kHex[] = U("0123456789ABCDEF");
+    static constexpr Char kHex[] = U("0123456789ABCDEF");
     out += U('\\');
     switch (c) {
         case U('"'): out += U('"'); break;
