@@ -1,5 +1,7 @@
 #include "core/JsonText.h"
 
+#include <type_traits>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -12,7 +14,11 @@ using Char = utility::char_t;
 using Text = utility::string_t;
 
 // What the library escapes: quote, backslash and the control characters.
-constexpr bool NeedsEscape(Char c) { return (c >= 0 && c < 0x20) || c == U('"') || c == U('\\'); }
+// Compared as a code unit, so bytes of multi-byte characters never count and
+// wide characters (unsigned on Windows) need no sign test.
+constexpr bool NeedsEscape(Char c) {
+    return static_cast<std::make_unsigned_t<Char>>(c) < 0x20 || c == U('"') || c == U('\\');
+}
 
 // The first character from `from` on that needs escaping, or `end`. Narrow
 // text is scanned sixteen bytes at a time where the processor allows: a
