@@ -107,7 +107,7 @@ TEST_F(ProxyTest, UserNameWithAColonIsRefused) {
 
 TEST_F(ProxyTest, ExplicitProxyServesHostsThatNoProxyNames) {
     const ScopedEnvironment no_proxy("no_proxy", "127.0.0.1");
-    context_.ProxyHost = "127.0.0.1";
+    context_.ProxyHost = RecordingProxy::Host();
     context_.ProxyPort = proxy_.Port();
     ASSERT_THAT(Call(), StatusIs(0, ""));
     EXPECT_EQ(proxy_.RequestCount(), 1u);
