@@ -1,6 +1,6 @@
 // The certificate values that the signature's KeyInfo carries.
-#ifndef ZOZORIV_CERTIFICATE_FIELDS_H
-#define ZOZORIV_CERTIFICATE_FIELDS_H
+#ifndef ZOZORIV_CERTIFICATEFIELDS_H
+#define ZOZORIV_CERTIFICATEFIELDS_H
 
 #include <openssl/x509.h>
 

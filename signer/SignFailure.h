@@ -1,7 +1,7 @@
 // The one error the signing module raises internally; the entry point turns it
 // into the host's result record.
-#ifndef ZOZORIV_SIGN_FAILURE_H
-#define ZOZORIV_SIGN_FAILURE_H
+#ifndef ZOZORIV_SIGNFAILURE_H
+#define ZOZORIV_SIGNFAILURE_H
 
 #include <CFDI33/CFDI33.h>
 

@@ -1,6 +1,6 @@
 // The signer's certificate and private key, read from the host's blocks.
-#ifndef ZOZORIV_SIGNER_CREDENTIALS_H
-#define ZOZORIV_SIGNER_CREDENTIALS_H
+#ifndef ZOZORIV_SIGNERCREDENTIALS_H
+#define ZOZORIV_SIGNERCREDENTIALS_H
 
 #include "handles/OpenSslHandles.h"
 

@@ -1,6 +1,6 @@
 // libxml2 takes its texts as xmlChar, an unsigned char holding UTF-8.
-#ifndef ZOZORIV_XML_CHARS_H
-#define ZOZORIV_XML_CHARS_H
+#ifndef ZOZORIV_XMLCHARS_H
+#define ZOZORIV_XMLCHARS_H
 
 #include <libxml/xmlstring.h>
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace cancellation_tests {
+namespace cfdi33::testing {
 namespace {
 
 using CFDI33::CFDCancel33Utility;
@@ -337,4 +337,4 @@ TEST(SignFileNullText, NullPasswordIsReportedByTheSigningModule) {
 }
 
 }  // namespace
-}  // namespace cancellation_tests
+}  // namespace cfdi33::testing

@@ -11,7 +11,7 @@
 #include <memory>
 #include <stdexcept>
 
-namespace cancellation_tests {
+namespace cfdi33::testing {
 namespace {
 
 using Bio = cfdi33::handles::BioPtr;
@@ -117,4 +117,4 @@ KeyPair EcSelfSignedPair() {
     return pair;
 }
 
-}  // namespace cancellation_tests
+}  // namespace cfdi33::testing

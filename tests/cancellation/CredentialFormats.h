@@ -1,13 +1,13 @@
 // The fixture CSDs rewritten in the other formats the signing module accepts,
 // produced with OpenSSL from the tax authority's DER files.
-#ifndef CFDI33_TESTS_CANCELLATION_CREDENTIAL_FORMATS_H
-#define CFDI33_TESTS_CANCELLATION_CREDENTIAL_FORMATS_H
+#ifndef CFDI33_TESTS_CANCELLATION_CREDENTIALFORMATS_H
+#define CFDI33_TESTS_CANCELLATION_CREDENTIALFORMATS_H
 
 #include "CsdFixture.h"
 
 #include <string>
 
-namespace cancellation_tests {
+namespace cfdi33::testing {
 
 std::string PemCertificate(const Csd& csd);
 std::string PemEncryptedKey(const Csd& csd, const std::string& new_password);
@@ -22,6 +22,6 @@ struct KeyPair {
 };
 KeyPair EcSelfSignedPair();
 
-}  // namespace cancellation_tests
+}  // namespace cfdi33::testing
 
 #endif

@@ -1,6 +1,6 @@
 #include "CsdFixture.h"
 
-namespace cancellation_tests {
+namespace cfdi33::testing {
 
 const unsigned char* Bytes(const std::string& data) {
     return reinterpret_cast<const unsigned char*>(data.data());
@@ -18,4 +18,4 @@ Csd LoadCsd(const std::string& stem) {
     return csd;
 }
 
-}  // namespace cancellation_tests
+}  // namespace cfdi33::testing

@@ -1,15 +1,12 @@
 // The tax authority's public test CSDs in the fixtures folder.
-#ifndef CFDI33_TESTS_CANCELLATION_CSD_FIXTURE_H
-#define CFDI33_TESTS_CANCELLATION_CSD_FIXTURE_H
+#ifndef CFDI33_TESTS_CANCELLATION_CSDFIXTURE_H
+#define CFDI33_TESTS_CANCELLATION_CSDFIXTURE_H
 
 #include "Fixtures.h"
 
 #include <string>
 
-namespace cancellation_tests {
-
-using cfdi33::testing::FixturePath;
-using cfdi33::testing::ReadFile;
+namespace cfdi33::testing {
 
 struct Csd {
     std::string CertificatePath;
@@ -31,6 +28,6 @@ inline const char* const kCindemex = "LAN7008173R5_20001000000300022815";
 
 const unsigned char* Bytes(const std::string& data);
 
-}  // namespace cancellation_tests
+}  // namespace cfdi33::testing
 
 #endif

@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-namespace cancellation_tests {
+namespace cfdi33::testing {
 namespace {
 
 using CFDI33::CFDCancel33Utility;
@@ -208,4 +208,4 @@ TEST(SignFileThreads, ConcurrentCallsEachSignTheirDocument) {
 }
 
 }  // namespace
-}  // namespace cancellation_tests
+}  // namespace cfdi33::testing

@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-namespace cancellation_tests {
+namespace cfdi33::testing {
 namespace {
 
 const xmlChar* X(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
@@ -102,4 +102,4 @@ bool ValidatesAgainstCancellationSchema(const std::string& xml, std::string* err
     return valid;
 }
 
-}  // namespace cancellation_tests
+}  // namespace cfdi33::testing

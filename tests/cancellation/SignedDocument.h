@@ -1,13 +1,13 @@
 // A produced document read back with libxml2, independently of the module.
-#ifndef CFDI33_TESTS_CANCELLATION_SIGNED_DOCUMENT_H
-#define CFDI33_TESTS_CANCELLATION_SIGNED_DOCUMENT_H
+#ifndef CFDI33_TESTS_CANCELLATION_SIGNEDDOCUMENT_H
+#define CFDI33_TESTS_CANCELLATION_SIGNEDDOCUMENT_H
 
 #include "handles/LibXmlHandles.h"
 
 #include <string>
 #include <vector>
 
-namespace cancellation_tests {
+namespace cfdi33::testing {
 
 inline const char* const kCancellationNs = "http://cancelacfd.sat.gob.mx";
 inline const char* const kDsigNs = "http://www.w3.org/2000/09/xmldsig#";
@@ -35,6 +35,6 @@ std::string WithoutSignature(const std::string& xml);
 // the documents' namespace, qualified, and takes the Signature unchecked.
 bool ValidatesAgainstCancellationSchema(const std::string& xml, std::string* errors);
 
-}  // namespace cancellation_tests
+}  // namespace cfdi33::testing
 
 #endif

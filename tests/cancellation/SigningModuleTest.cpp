@@ -13,7 +13,7 @@
 #include <ostream>
 #include <string>
 
-namespace cancellation_tests {
+namespace cfdi33::testing {
 namespace {
 
 using CFDI33::ZOZOrived;
@@ -253,4 +253,4 @@ TEST(ZozOrivatureRecord, SuccessClearsAnEarlierMessage) {
 }
 
 }  // namespace
-}  // namespace cancellation_tests
+}  // namespace cfdi33::testing

@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <thread>
 
-namespace cancellation_tests {
+namespace cfdi33::testing {
 
 bool Xmlsec1Runs() { return cfdi33::testing::RunningUnderWine() && *XMLSEC1_EXECUTABLE != '\0'; }
 
@@ -63,7 +63,7 @@ bool Xmlsec1Verifies(const std::string& signed_xml, const std::string& certifica
     throw std::runtime_error("xmlsec1 gave no status");
 }
 
-}  // namespace cancellation_tests
+}  // namespace cfdi33::testing
 
 #else
 
@@ -78,7 +78,7 @@ bool Xmlsec1Verifies(const std::string& signed_xml, const std::string& certifica
 
 extern char** environ;
 
-namespace cancellation_tests {
+namespace cfdi33::testing {
 namespace {
 
 class TemporaryFile {
@@ -129,6 +129,6 @@ bool Xmlsec1Verifies(const std::string& signed_xml, const std::string& certifica
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-}  // namespace cancellation_tests
+}  // namespace cfdi33::testing
 
 #endif

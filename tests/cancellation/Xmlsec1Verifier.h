@@ -1,11 +1,11 @@
 // Verification by the independent xmlsec1 command, with the key taken only
 // from the given certificate (the document's KeyInfo is not trusted).
-#ifndef CFDI33_TESTS_CANCELLATION_XMLSEC1_VERIFIER_H
-#define CFDI33_TESTS_CANCELLATION_XMLSEC1_VERIFIER_H
+#ifndef CFDI33_TESTS_CANCELLATION_XMLSEC1VERIFIER_H
+#define CFDI33_TESTS_CANCELLATION_XMLSEC1VERIFIER_H
 
 #include <string>
 
-namespace cancellation_tests {
+namespace cfdi33::testing {
 
 bool Xmlsec1Verifies(const std::string& signed_xml, const std::string& certificate_der_path);
 
@@ -13,10 +13,10 @@ bool Xmlsec1Verifies(const std::string& signed_xml, const std::string& certifica
 // machine: a Windows test reaches it only under wine.
 bool Xmlsec1Runs();
 
-}  // namespace cancellation_tests
+}  // namespace cfdi33::testing
 
 #define SKIP_UNLESS_XMLSEC1_RUNS()                                                      \
-    if (cancellation_tests::Xmlsec1Runs()) {                                            \
+    if (cfdi33::testing::Xmlsec1Runs()) {                                               \
     } else                                                                              \
         GTEST_SKIP() << "xmlsec1 is out of reach; signatures of the Windows build are " \
                         "verified on the build machine by windows.signature_verifies_on_linux"

@@ -1,5 +1,5 @@
-#ifndef CFDI33_TESTS_SUPPORT_ASYNC_READ_REQUEST_H
-#define CFDI33_TESTS_SUPPORT_ASYNC_READ_REQUEST_H
+#ifndef CFDI33_TESTS_SUPPORT_ASYNCREADREQUEST_H
+#define CFDI33_TESTS_SUPPORT_ASYNCREADREQUEST_H
 
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/write.hpp>
@@ -54,4 +54,4 @@ void AsyncReadRequest(Stream& stream, boost::beast::flat_buffer& buffer, Request
 
 }  // namespace cfdi33::testing
 
-#endif  // CFDI33_TESTS_SUPPORT_ASYNC_READ_REQUEST_H
+#endif  // CFDI33_TESTS_SUPPORT_ASYNCREADREQUEST_H

@@ -1,7 +1,7 @@
 // Opens an acceptor on a loopback address (127.0.0.1 unless told otherwise)
 // with a port the OS chooses, for the test servers of this folder.
-#ifndef CFDI33_TESTS_SUPPORT_LOOPBACK_ACCEPTOR_H
-#define CFDI33_TESTS_SUPPORT_LOOPBACK_ACCEPTOR_H
+#ifndef CFDI33_TESTS_SUPPORT_LOOPBACKACCEPTOR_H
+#define CFDI33_TESTS_SUPPORT_LOOPBACKACCEPTOR_H
 
 #include <boost/asio/ip/address_v4.hpp>
 #include <boost/asio/ip/tcp.hpp>

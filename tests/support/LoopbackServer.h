@@ -1,5 +1,5 @@
-#ifndef CFDI33_TESTS_SUPPORT_LOOPBACK_SERVER_H
-#define CFDI33_TESTS_SUPPORT_LOOPBACK_SERVER_H
+#ifndef CFDI33_TESTS_SUPPORT_LOOPBACKSERVER_H
+#define CFDI33_TESTS_SUPPORT_LOOPBACKSERVER_H
 
 #include "RecordedRequest.h"
 #include "SelfSignedCertificate.h"
@@ -69,4 +69,4 @@ private:
 
 }  // namespace cfdi33::testing
 
-#endif  // CFDI33_TESTS_SUPPORT_LOOPBACK_SERVER_H
+#endif  // CFDI33_TESTS_SUPPORT_LOOPBACKSERVER_H

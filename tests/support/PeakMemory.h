@@ -1,5 +1,5 @@
-#ifndef CFDI33_TESTS_SUPPORT_PEAK_MEMORY_H
-#define CFDI33_TESTS_SUPPORT_PEAK_MEMORY_H
+#ifndef CFDI33_TESTS_SUPPORT_PEAKMEMORY_H
+#define CFDI33_TESTS_SUPPORT_PEAKMEMORY_H
 
 namespace cfdi33::testing {
 
@@ -9,4 +9,4 @@ double PeakResidentMiB();
 
 }  // namespace cfdi33::testing
 
-#endif  // CFDI33_TESTS_SUPPORT_PEAK_MEMORY_H
+#endif  // CFDI33_TESTS_SUPPORT_PEAKMEMORY_H

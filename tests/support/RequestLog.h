@@ -1,5 +1,5 @@
-#ifndef CFDI33_TESTS_SUPPORT_REQUEST_LOG_H
-#define CFDI33_TESTS_SUPPORT_REQUEST_LOG_H
+#ifndef CFDI33_TESTS_SUPPORT_REQUESTLOG_H
+#define CFDI33_TESTS_SUPPORT_REQUESTLOG_H
 
 #include "RecordedRequest.h"
 
@@ -33,4 +33,4 @@ private:
 
 }  // namespace cfdi33::testing
 
-#endif  // CFDI33_TESTS_SUPPORT_REQUEST_LOG_H
+#endif  // CFDI33_TESTS_SUPPORT_REQUESTLOG_H

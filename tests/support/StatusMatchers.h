@@ -1,5 +1,5 @@
-#ifndef CFDI33_TESTS_SUPPORT_STATUS_MATCHERS_H
-#define CFDI33_TESTS_SUPPORT_STATUS_MATCHERS_H
+#ifndef CFDI33_TESTS_SUPPORT_STATUSMATCHERS_H
+#define CFDI33_TESTS_SUPPORT_STATUSMATCHERS_H
 
 #include <CFDI33/CFDI33.h>
 #include <gmock/gmock.h>
@@ -31,4 +31,4 @@ const char* StatusCodeName(int32_t code);
 
 }  // namespace cfdi33::testing
 
-#endif  // CFDI33_TESTS_SUPPORT_STATUS_MATCHERS_H
+#endif  // CFDI33_TESTS_SUPPORT_STATUSMATCHERS_H

@@ -1,7 +1,7 @@
 // Whether the test runs under wine, whose Windows interfaces differ in a few
 // places a test must allow for.
-#ifndef CFDI33_TESTS_SUPPORT_WINE_DETECTION_H
-#define CFDI33_TESTS_SUPPORT_WINE_DETECTION_H
+#ifndef CFDI33_TESTS_SUPPORT_WINEDETECTION_H
+#define CFDI33_TESTS_SUPPORT_WINEDETECTION_H
 
 #ifdef _WIN32
 #include <windows.h>

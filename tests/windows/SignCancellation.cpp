@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s SIGNED_XML_PATH\n", argv[0]);
         return 2;
     }
-    using namespace cancellation_tests;
+    using namespace cfdi33::testing;
     const Csd csd = LoadCsd(kEku2023);
     const char* uuids[] = {"A1B2C3D4-0000-4000-8000-000000000001"};
     const CFDI33::ZOZOrived result = CFDI33::CFDCancel33Utility::sign_file(

@@ -1,5 +1,5 @@
-#ifndef CFDI33_TESTS_SUPPORT_TESTS_RAW_CONNECTION_H
-#define CFDI33_TESTS_SUPPORT_TESTS_RAW_CONNECTION_H
+#ifndef CFDI33_TESTS_SUPPORT_TESTS_RAWCONNECTION_H
+#define CFDI33_TESTS_SUPPORT_TESTS_RAWCONNECTION_H
 
 #include <cstdint>
 #include <string>
@@ -19,4 +19,4 @@ void SendAndHangUp(uint16_t port, const std::string& bytes);
 
 }  // namespace cfdi33::testing
 
-#endif  // CFDI33_TESTS_SUPPORT_TESTS_RAW_CONNECTION_H
+#endif  // CFDI33_TESTS_SUPPORT_TESTS_RAWCONNECTION_H
