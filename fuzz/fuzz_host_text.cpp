@@ -53,21 +53,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const utility::string_t wide = CFDI33::Internal::AnsiToWide(encoding, host.c_str());
         Check(CFDI33::Internal::WideToAnsi(encoding, wide) == back,
               "AnsiToWide and WideToAnsi disagree");
-        Check(CFDI33::Internal::AnsiToJsonString(encoding, host).as_string() == wide,
-              "AnsiToJsonString differs from AnsiToWide");
     }
 
     // The document to stamp goes whole or not at all.
     bool raised = false;
     try {
-        Check(CFDI33::Internal::Utf8ToJsonString(bytes).as_string() == bytes,
-              "the document was changed");
+        Check(CFDI33::Internal::Utf8DocumentToWide(bytes) == bytes, "the document was changed");
     } catch (const CFDI33::Internal::rest_service_exception& error) {
         Check(error.code == CFDI33::UTF8_CONVERSION_ERROR,
               "wrong code for a document that cannot go");
         raised = true;
     }
     Check(raised == (bytes.empty() || !IsValid(bytes)),
-          "Utf8ToJsonString accepted or refused wrongly");
+          "Utf8DocumentToWide accepted or refused wrongly");
     return 0;
 }

@@ -3,17 +3,16 @@
 #ifndef CFDI33_CORE_ADDITIONALINFORMATION_H
 #define CFDI33_CORE_ADDITIONALINFORMATION_H
 
+#include "core/JsonWriter.h"
 #include "platform/HostEncoding.h"
 
 #include <CFDI33/CFDI33.h>
 
-#include <cpprest/json.h>
-
 namespace CFDI33::Internal {
 
 // Always four items, in the order the service expects, empty texts included.
-web::json::value BuildAdditionalInformation(const RequestHead& head,
-                                            const Platform::HostEncoding& encoding);
+void WriteAdditionalInformation(JsonWriter& writer, const RequestHead& head,
+                                const Platform::HostEncoding& encoding);
 
 }  // namespace CFDI33::Internal
 

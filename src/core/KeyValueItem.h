@@ -3,16 +3,13 @@
 #ifndef CFDI33_CORE_KEYVALUEITEM_H
 #define CFDI33_CORE_KEYVALUEITEM_H
 
+#include "core/JsonWriter.h"
 #include "platform/HostEncoding.h"
-
-#include <cpprest/json.h>
-
-#include <vector>
 
 namespace CFDI33::Internal {
 
-void AppendKeyValueItem(std::vector<web::json::value>& items, const utility::char_t* name,
-                        const char* host_text, const Platform::HostEncoding& encoding);
+void WriteKeyValueItem(JsonWriter& writer, const utility::char_t* name, const char* host_text,
+                       const Platform::HostEncoding& encoding);
 
 }  // namespace CFDI33::Internal
 

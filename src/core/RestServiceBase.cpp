@@ -3,13 +3,15 @@
 #include "core/AddressSecrets.h"
 #include "core/ExchangeAddress.h"
 #include "core/HttpStatusPolicy.h"
-#include "core/JsonText.h"
+#include "core/PlainJsonReader.h"
 #include "core/RestServiceException.h"
 #include "core/TextConversion.h"
 #include "platform/Pause.h"
 #include "transport/HttpTransport.h"
 
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace CFDI33::Impl {
 
@@ -33,7 +35,9 @@ ExchangeReply ResponseToJson(const Transport::HttpReply& reply) {
     if (!IsReadableReply(reply.status, reply.content_type)) {
         return Internal::MakeLocalError({NOT_JSON_REPLY, ""});
     }
-    return Internal::MakeServiceReply(web::json::value::parse(Internal::Utf8ToWide(reply.body)));
+    const utility::string_t text = Internal::Utf8ToWide(reply.body);
+    std::optional<web::json::value> plain = Internal::ReadPlainJson(text);
+    return Internal::MakeServiceReply(plain ? std::move(*plain) : web::json::value::parse(text));
 }
 
 }  // namespace
@@ -66,7 +70,7 @@ StatusCodeInfo RestServiceBase::Exchange(const APIContext& context, const utilit
     StatusCodeInfo outcome{NOT_RUN, ""};
     try {
         Transport::HttpPost post = Internal::AddressPost(context, path, encoding);
-        post.body = Internal::WideToUtf8(Internal::JsonText(BuildRequestBody(request, encoding)));
+        post.body = Internal::WideToUtf8(BuildRequestBody(request, encoding));
         const Transport::HttpReply reply =
             Transport::MakeDefaultTransport()->Post(post, IsReadableReply);
         if (reply.failure) {

@@ -31,10 +31,10 @@ public:
     const uint32_t RetryDelayMs;
 
 protected:
-    // Composes the whole body; raises rest_service_exception when the request
-    // cannot be sent. Runs on the calling thread, once per attempt.
-    virtual web::json::value BuildRequestBody(const void* request,
-                                              const Platform::HostEncoding& encoding) = 0;
+    // Composes the whole body as JSON text; raises rest_service_exception when
+    // the request cannot be sent. Runs on the calling thread, once per attempt.
+    virtual utility::string_t BuildRequestBody(const void* request,
+                                               const Platform::HostEncoding& encoding) = 0;
 
     // Reads a reply into the result record (never null). Returning normally is
     // success; raises rest_service_exception or web::json::json_exception when

@@ -69,28 +69,19 @@ utility::string_t Utf8ToWide(const std::string& text) { return text; }
 #endif
 
 std::string Utf8ToAnsi(const HostEncoding& encoding, const char* text) {
+#ifdef _WIN32
     return Platform::Utf8ToHost(encoding, text);
+#else
+    return WideToAnsi(encoding, text);
+#endif
 }
 
-web::json::value AnsiToJsonString(const HostEncoding& encoding, const std::string& text) {
-    // Up to the first NUL, not the stored length: host text is a C string.
-    return web::json::value::string(AnsiToWide(encoding, text.c_str()));
-}
-
-web::json::value WideToJsonString(const utility::char_t* text) {
-    return web::json::value::string(utility::string_t(text));
-}
-
-web::json::value Utf8ToJsonString(const std::string& text) {
+utility::string_t Utf8DocumentToWide(const std::string& text) {
     if (text.empty() || !IsWellFormedUtf8(text.data(), text.size())) {
         throw rest_service_exception("Fail converting UTF8 string to unicode string",
                                      UTF8_CONVERSION_ERROR);
     }
-#ifdef _WIN32
-    return web::json::value::string(Platform::Utf8ToWide(text.data(), text.size()));
-#else
-    return web::json::value::string(text);
-#endif
+    return Utf8ToWide(text);
 }
 
 }  // namespace CFDI33::Internal

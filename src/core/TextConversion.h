@@ -8,7 +8,6 @@
 #include "platform/HostEncoding.h"
 
 #include <cpprest/details/basic_types.h>
-#include <cpprest/json.h>
 
 #include <string>
 
@@ -31,16 +30,10 @@ utility::string_t Utf8ToWide(const std::string& text);
 // UTF-8 text up to its first NUL (the XML reader's strings) as host text.
 std::string Utf8ToAnsi(const HostEncoding& encoding, const char* text);
 
-// Host text, up to the first NUL of its characters, as a JSON string.
-web::json::value AnsiToJsonString(const HostEncoding& encoding, const std::string& text);
-
-// Text already in the JSON library's string type, up to its first NUL.
-web::json::value WideToJsonString(const utility::char_t* text);
-
-// A UTF-8 document with its full stored length (embedded NULs included) as a
-// JSON string. Raises code 17 when the text is empty or not well-formed UTF-8:
-// the document is sent as it is or not at all.
-web::json::value Utf8ToJsonString(const std::string& text);
+// A UTF-8 document with its full stored length (embedded NULs included) in
+// the JSON library's string type. Raises code 17 when the text is empty or
+// not well-formed UTF-8: the document is sent as it is or not at all.
+utility::string_t Utf8DocumentToWide(const std::string& text);
 
 }  // namespace CFDI33::Internal
 

@@ -1,6 +1,7 @@
 #include "resources/AdditionalResourcesService.h"
 
 #include "core/AdditionalInformation.h"
+#include "core/JsonWriter.h"
 #include "core/ReplyEnvelope.h"
 #include "core/RestServiceException.h"
 #include "core/TextConversion.h"
@@ -21,18 +22,21 @@ AdditionalResourcesService::AdditionalResourcesService(int32_t max_attempts,
 
 namespace {
 
-web::json::value BuildQueryBody(const AdditionalResourcesRequest& request,
-                                const Platform::HostEncoding& encoding) {
+void WriteQueryBody(Internal::JsonWriter& writer, const AdditionalResourcesRequest& request,
+                    const Platform::HostEncoding& encoding) {
     switch (request.DataType) {
         case RFC:
-            return BuildRfcQueryBody(*static_cast<const std::vector<std::string>*>(request.Data),
-                                     encoding);
+            WriteRfcQueryBody(writer, *static_cast<const std::vector<std::string>*>(request.Data),
+                              encoding);
+            return;
         case EXCHANGE_RATE:
-            return BuildExchangeRateQueryBody(*static_cast<const ExchangeRateQuery*>(request.Data),
-                                              encoding);
+            WriteExchangeRateQueryBody(writer, *static_cast<const ExchangeRateQuery*>(request.Data),
+                                       encoding);
+            return;
         case DATE:
-            return BuildPostalCodeQueryBody(*static_cast<const PostalCodeQuery*>(request.Data),
-                                            encoding);
+            WritePostalCodeQueryBody(writer, *static_cast<const PostalCodeQuery*>(request.Data),
+                                     encoding);
+            return;
     }
     // Unreachable: the kind has been checked by its wire name.
     throw rest_service_exception("Invalid additional resources data type", INVALID_DATA_TYPE);
@@ -40,20 +44,34 @@ web::json::value BuildQueryBody(const AdditionalResourcesRequest& request,
 
 }  // namespace
 
-web::json::value AdditionalResourcesService::BuildRequestBody(
+utility::string_t AdditionalResourcesService::BuildRequestBody(
     const void* request_record, const Platform::HostEncoding& encoding) {
     const auto& request = *static_cast<const AdditionalResourcesRequest*>(request_record);
     if (request.Data == nullptr) {
         throw rest_service_exception("Invalid request body", INVALID_ARGUMENT);
     }
-    web::json::value body = web::json::value::object();
-    body[U("DataType")] = DataTypeName(request.DataType);
-    body[U("Token")] = Internal::AnsiToJsonString(encoding, request.Token);
+    // Checked in this order, whatever the order on the wire: a request with
+    // more than one fault is refused with the code of the first.
+    const utility::char_t* const data_type = DataTypeName(request.DataType);
+    const utility::string_t token = Internal::AnsiToWide(encoding, request.Token.c_str());
     // The head's Version belongs to stamping; this service names its own.
-    body[U("Version")] = Internal::AnsiToJsonString(encoding, request.ServiceVersion);
-    body[U("AdditionalInformation")] = Internal::BuildAdditionalInformation(request, encoding);
-    body[U("Body")] = BuildQueryBody(request, encoding);
-    return body;
+    const utility::string_t version =
+        Internal::AnsiToWide(encoding, request.ServiceVersion.c_str());
+
+    Internal::JsonWriter body;
+    body.BeginObject();
+    body.Key(U("AdditionalInformation"));
+    Internal::WriteAdditionalInformation(body, request, encoding);
+    body.Key(U("Body"));
+    WriteQueryBody(body, request, encoding);
+    body.Key(U("DataType"));
+    body.String(data_type);
+    body.Key(U("Token"));
+    body.String(token);
+    body.Key(U("Version"));
+    body.String(version);
+    body.EndObject();
+    return body.Take();
 }
 
 void AdditionalResourcesService::ParseResult(const web::json::value& reply, void* result_record,

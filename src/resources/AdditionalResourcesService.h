@@ -15,8 +15,8 @@ public:
     AdditionalResourcesService(int32_t max_attempts, uint32_t retry_delay_ms);
 
 protected:
-    web::json::value BuildRequestBody(const void* request,
-                                      const Platform::HostEncoding& encoding) override;
+    utility::string_t BuildRequestBody(const void* request,
+                                       const Platform::HostEncoding& encoding) override;
     void ParseResult(const web::json::value& reply, void* result,
                      const Platform::HostEncoding& encoding) override;
 };

@@ -7,7 +7,7 @@
 
 namespace CFDI33::Impl {
 
-web::json::value DataTypeName(AdditionalResourcesDataType type) {
+const utility::char_t* DataTypeName(AdditionalResourcesDataType type) {
     static constexpr std::array<std::pair<AdditionalResourcesDataType, const utility::char_t*>, 3>
         kNames{{
             {RFC, U("RFC")},
@@ -15,7 +15,7 @@ web::json::value DataTypeName(AdditionalResourcesDataType type) {
             {DATE, U("DATE")},
         }};
     for (const auto& [value, name] : kNames) {
-        if (value == type) return web::json::value::string(name);
+        if (value == type) return name;
     }
     throw Internal::rest_service_exception("Invalid additional resources data type",
                                            INVALID_DATA_TYPE);

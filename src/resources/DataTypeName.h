@@ -5,12 +5,12 @@
 
 #include <CFDI33/CFDI33.h>
 
-#include <cpprest/json.h>
+#include <cpprest/details/basic_types.h>
 
 namespace CFDI33::Impl {
 
 // Raises code 18 for a value that has no wire name.
-web::json::value DataTypeName(AdditionalResourcesDataType type);
+const utility::char_t* DataTypeName(AdditionalResourcesDataType type);
 
 }  // namespace CFDI33::Impl
 

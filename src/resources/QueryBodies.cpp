@@ -2,36 +2,40 @@
 
 #include "core/TextConversion.h"
 
-#include <utility>
-
 namespace CFDI33::Impl {
 
-using Internal::AnsiToJsonString;
+using Internal::AnsiToWide;
 
-web::json::value BuildRfcQueryBody(const std::vector<std::string>& rfcs,
-                                   const Platform::HostEncoding& encoding) {
-    std::vector<web::json::value> list;
-    list.reserve(rfcs.size());
-    for (const std::string& rfc : rfcs) list.push_back(AnsiToJsonString(encoding, rfc));
-    web::json::value body = web::json::value::object();
+void WriteRfcQueryBody(Internal::JsonWriter& writer, const std::vector<std::string>& rfcs,
+                       const Platform::HostEncoding& encoding) {
+    writer.BeginObject();
     // An empty list still goes out as an empty array: the service answers it.
-    body[U("RFCList")] = web::json::value::array(std::move(list));
-    return body;
+    writer.Key(U("RFCList"));
+    writer.BeginArray();
+    for (const std::string& rfc : rfcs) writer.String(AnsiToWide(encoding, rfc.c_str()));
+    writer.EndArray();
+    writer.EndObject();
 }
 
-web::json::value BuildExchangeRateQueryBody(const ExchangeRateQuery& query,
-                                            const Platform::HostEncoding& encoding) {
-    web::json::value body = web::json::value::object();
-    body[U("Date")] = AnsiToJsonString(encoding, query.Date);
-    body[U("Moneda")] = AnsiToJsonString(encoding, query.Moneda);
-    return body;
+void WriteExchangeRateQueryBody(Internal::JsonWriter& writer, const ExchangeRateQuery& query,
+                                const Platform::HostEncoding& encoding) {
+    // Converted in the record's order before anything is written.
+    const utility::string_t date = AnsiToWide(encoding, query.Date.c_str());
+    const utility::string_t currency = AnsiToWide(encoding, query.Moneda.c_str());
+    writer.BeginObject();
+    writer.Key(U("Date"));
+    writer.String(date);
+    writer.Key(U("Moneda"));
+    writer.String(currency);
+    writer.EndObject();
 }
 
-web::json::value BuildPostalCodeQueryBody(const PostalCodeQuery& query,
-                                          const Platform::HostEncoding& encoding) {
-    web::json::value body = web::json::value::object();
-    body[U("CodigoPostal")] = AnsiToJsonString(encoding, query.CodigoPostal);
-    return body;
+void WritePostalCodeQueryBody(Internal::JsonWriter& writer, const PostalCodeQuery& query,
+                              const Platform::HostEncoding& encoding) {
+    writer.BeginObject();
+    writer.Key(U("CodigoPostal"));
+    writer.String(AnsiToWide(encoding, query.CodigoPostal.c_str()));
+    writer.EndObject();
 }
 
 }  // namespace CFDI33::Impl

@@ -7,7 +7,7 @@
 
 namespace CFDI33::Impl {
 
-web::json::value DocumentTypeName(DocumentType type) {
+const utility::char_t* DocumentTypeName(DocumentType type) {
     static constexpr std::array<std::pair<DocumentType, const utility::char_t*>, 8> kNames{{
         {CFDI_3_3, U("CFDI_3_3")},
         {CFDI_RETENCIONES_1_0, U("CFDI_RETENCIONES_1_0")},
@@ -20,7 +20,7 @@ web::json::value DocumentTypeName(DocumentType type) {
         {CFDI_CANCELACION, U("CFDI_CANCELACION")},
     }};
     for (const auto& [value, name] : kNames) {
-        if (value == type) return web::json::value::string(name);
+        if (value == type) return name;
     }
     throw Internal::rest_service_exception("Invalid document type", INVALID_DOCUMENT_TYPE);
 }

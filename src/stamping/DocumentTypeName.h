@@ -4,12 +4,12 @@
 
 #include <CFDI33/CFDI33.h>
 
-#include <cpprest/json.h>
+#include <cpprest/details/basic_types.h>
 
 namespace CFDI33::Impl {
 
 // Raises code 9 for a value that has no wire name.
-web::json::value DocumentTypeName(DocumentType type);
+const utility::char_t* DocumentTypeName(DocumentType type);
 
 }  // namespace CFDI33::Impl
 

@@ -1,26 +1,39 @@
 #include "stamping/StampRequestBody.h"
 
 #include "core/AdditionalInformation.h"
+#include "core/JsonWriter.h"
 #include "core/TextConversion.h"
 #include "stamping/DocumentTypeName.h"
 
 namespace CFDI33::Impl {
 
-web::json::value BuildStampRequestBody(const StampingRequest& request,
+utility::string_t StampRequestBodyText(const StampingRequest& request,
                                        const Platform::HostEncoding& encoding) {
-    using Internal::AnsiToJsonString;
-    web::json::value body = web::json::value::object();
-    body[U("PACDocumentType")] = DocumentTypeName(request.DocumentType);
-    body[U("Token")] = AnsiToJsonString(encoding, request.Token);
-    body[U("Version")] = request.Version.empty() ? web::json::value::string(U("1.1"))
-                                                 : AnsiToJsonString(encoding, request.Version);
+    // Checked in this order, whatever the order on the wire: a request with
+    // more than one fault is refused with the code of the first.
+    const utility::char_t* const document_type = DocumentTypeName(request.DocumentType);
+    const utility::string_t token = Internal::AnsiToWide(encoding, request.Token.c_str());
+    const utility::string_t version = request.Version.empty()
+                                          ? utility::string_t(U("1.1"))
+                                          : Internal::AnsiToWide(encoding, request.Version.c_str());
 
-    body[U("AdditionalInformation")] = Internal::BuildAdditionalInformation(request, encoding);
-
-    web::json::value document = web::json::value::object();
-    document[U("XmlString")] = Internal::Utf8ToJsonString(request.XmlString);
-    body[U("Body")] = std::move(document);
-    return body;
+    Internal::JsonWriter body;
+    body.BeginObject();
+    body.Key(U("AdditionalInformation"));
+    Internal::WriteAdditionalInformation(body, request, encoding);
+    body.Key(U("Body"));
+    body.BeginObject();
+    body.Key(U("XmlString"));
+    body.String(Internal::Utf8DocumentToWide(request.XmlString));
+    body.EndObject();
+    body.Key(U("PACDocumentType"));
+    body.String(document_type);
+    body.Key(U("Token"));
+    body.String(token);
+    body.Key(U("Version"));
+    body.String(version);
+    body.EndObject();
+    return body.Take();
 }
 
 }  // namespace CFDI33::Impl

@@ -1,4 +1,4 @@
-// The JSON body of a stamping or cancellation request.
+// The JSON text of a stamping or cancellation request's body.
 #ifndef CFDI33_STAMPING_STAMPREQUESTBODY_H
 #define CFDI33_STAMPING_STAMPREQUESTBODY_H
 
@@ -6,11 +6,11 @@
 
 #include <CFDI33/CFDI33.h>
 
-#include <cpprest/json.h>
+#include <cpprest/details/basic_types.h>
 
 namespace CFDI33::Impl {
 
-web::json::value BuildStampRequestBody(const StampingRequest& request,
+utility::string_t StampRequestBodyText(const StampingRequest& request,
                                        const Platform::HostEncoding& encoding);
 
 }  // namespace CFDI33::Impl

@@ -5,9 +5,9 @@
 
 namespace CFDI33::Impl {
 
-web::json::value StampService::BuildRequestBody(const void* request,
-                                                const Platform::HostEncoding& encoding) {
-    return BuildStampRequestBody(*static_cast<const StampingRequest*>(request), encoding);
+utility::string_t StampService::BuildRequestBody(const void* request,
+                                                 const Platform::HostEncoding& encoding) {
+    return StampRequestBodyText(*static_cast<const StampingRequest*>(request), encoding);
 }
 
 void StampService::ParseResult(const web::json::value& reply, void* result,

@@ -13,8 +13,8 @@ public:
 
 protected:
     // request: a StampingRequest.
-    web::json::value BuildRequestBody(const void* request,
-                                      const Platform::HostEncoding& encoding) override;
+    utility::string_t BuildRequestBody(const void* request,
+                                       const Platform::HostEncoding& encoding) override;
     // result: a StampingRequestResult.
     void ParseResult(const web::json::value& reply, void* result,
                      const Platform::HostEncoding& encoding) override;

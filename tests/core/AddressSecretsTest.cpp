@@ -24,8 +24,9 @@ public:
     QuietService() : RestServiceBase(1, 0) {}
 
 protected:
-    web::json::value BuildRequestBody(const void*, const CFDI33::Platform::HostEncoding&) override {
-        return web::json::value::object();
+    utility::string_t BuildRequestBody(const void*,
+                                       const CFDI33::Platform::HostEncoding&) override {
+        return U("{}");
     }
     void ParseResult(const web::json::value&, void*,
                      const CFDI33::Platform::HostEncoding&) override {}

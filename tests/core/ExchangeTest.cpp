@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "core/JsonWriter.h"
 #include "core/RestServiceBase.h"
 #include "core/RestServiceException.h"
 
@@ -39,14 +40,16 @@ public:
     std::optional<CFDI33::Internal::rest_service_exception> reject_with;
 
 protected:
-    web::json::value BuildRequestBody(const void* request,
-                                      const CFDI33::Platform::HostEncoding&) override {
+    utility::string_t BuildRequestBody(const void* request,
+                                       const CFDI33::Platform::HostEncoding&) override {
         ++build_calls;
         if (reject_with) throw *reject_with;
-        web::json::value body = web::json::value::object();
-        body[U("Token")] = web::json::value::string(
-            utility::conversions::to_string_t(static_cast<const char*>(request)));
-        return body;
+        CFDI33::Internal::JsonWriter body;
+        body.BeginObject();
+        body.Key(U("Token"));
+        body.String(utility::conversions::to_string_t(static_cast<const char*>(request)));
+        body.EndObject();
+        return body.Take();
     }
 
     void ParseResult(const web::json::value& reply, void* result,

@@ -41,8 +41,9 @@ public:
     AnyReplyService() : RestServiceBase(6, 0) {}
 
 protected:
-    web::json::value BuildRequestBody(const void*, const CFDI33::Platform::HostEncoding&) override {
-        return web::json::value::object();
+    utility::string_t BuildRequestBody(const void*,
+                                       const CFDI33::Platform::HostEncoding&) override {
+        return U("{}");
     }
     void ParseResult(const web::json::value&, void*,
                      const CFDI33::Platform::HostEncoding&) override {}

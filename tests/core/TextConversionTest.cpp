@@ -9,16 +9,18 @@
 #include "StatusMatchers.h"
 #include "ThreadLocale.h"
 
+#include <cpprest/asyncrt_utils.h>
+
 #include <ostream>
 #include <thread>
 
 namespace {
 
-using CFDI33::Internal::AnsiToJsonString;
-using CFDI33::Internal::AppendKeyValueItem;
+using CFDI33::Internal::JsonWriter;
 using CFDI33::Internal::rest_service_exception;
-using CFDI33::Internal::Utf8ToJsonString;
+using CFDI33::Internal::Utf8DocumentToWide;
 using CFDI33::Internal::WideToAnsi;
+using CFDI33::Internal::WriteKeyValueItem;
 using CFDI33::Platform::HostEncoding;
 using cfdi33::testing::ScopedThreadLocale;
 using utility::conversions::to_string_t;
@@ -127,18 +129,18 @@ TEST(HostEncodingTest, InvalidHostBytesBecomeReplacementCharacters) {
 #endif
 }
 
-TEST(Utf8ToJsonStringTest, KeepsTheWholeStoredText) {
-    EXPECT_EQ(to_utf8string(Utf8ToJsonString("a").as_string()), "a");
-    EXPECT_EQ(Utf8ToJsonString(std::string("a\0b", 3)).as_string().size(), 3u);
-    EXPECT_EQ(to_utf8string(Utf8ToJsonString("<a>\xC3\xB1</a>").as_string()), "<a>\xC3\xB1</a>");
+TEST(Utf8DocumentToWideTest, KeepsTheWholeStoredText) {
+    EXPECT_EQ(to_utf8string(Utf8DocumentToWide("a")), "a");
+    EXPECT_EQ(Utf8DocumentToWide(std::string("a\0b", 3)).size(), 3u);
+    EXPECT_EQ(to_utf8string(Utf8DocumentToWide("<a>\xC3\xB1</a>")), "<a>\xC3\xB1</a>");
 }
 
-TEST(Utf8ToJsonStringTest, RejectsEmptyAndMalformedText) {
+TEST(Utf8DocumentToWideTest, RejectsEmptyAndMalformedText) {
     for (const std::string& text :
          {std::string(), std::string("<a>\xF1</a>"), std::string("\xC0\xAF"),
           std::string("\xED\xA0\x80"), std::string("\xE2\x82")}) {
         try {
-            Utf8ToJsonString(text);
+            Utf8DocumentToWide(text);
             ADD_FAILURE() << "accepted " << ::testing::PrintToString(text);
         } catch (const rest_service_exception& error) {
             EXPECT_EQ(error.code, CFDI33::UTF8_CONVERSION_ERROR);
@@ -147,16 +149,16 @@ TEST(Utf8ToJsonStringTest, RejectsEmptyAndMalformedText) {
     }
 }
 
-TEST(AnsiToJsonStringTest, StopsAtTheFirstNul) {
-    EXPECT_EQ(to_utf8string(AnsiToJsonString(kUtf8, std::string("ab\0c", 4)).as_string()), "ab");
-}
-
-TEST(KeyValueItemTest, AppendsKeyThenValueInOrder) {
-    std::vector<web::json::value> items;
-    AppendKeyValueItem(items, U("Producto"), "", kUtf8);
-    AppendKeyValueItem(items, U("RFC"), "\xD1", kLatin1);
-    EXPECT_EQ(to_utf8string(web::json::value::array(items).serialize()),
-              R"([{"Key":"Producto","Value":""},{"Key":"RFC","Value":"Ñ"}])");
+TEST(KeyValueItemTest, WritesKeyThenValueAsUtf8UpToTheFirstNul) {
+    JsonWriter writer;
+    writer.BeginArray();
+    WriteKeyValueItem(writer, U("Producto"), "", kUtf8);
+    WriteKeyValueItem(writer, U("RFC"), "\xD1", kLatin1);
+    WriteKeyValueItem(writer, U("TipoProducto"), std::string("ab\0c", 4).c_str(), kUtf8);
+    writer.EndArray();
+    EXPECT_EQ(to_utf8string(writer.Take()),
+              R"([{"Key":"Producto","Value":""},{"Key":"RFC","Value":"Ñ"},)"
+              R"({"Key":"TipoProducto","Value":"ab"}])");
 }
 
 }  // namespace

@@ -1,0 +1,209 @@
+#include "core/PlainJsonReader.h"
+
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace CFDI33::Internal {
+
+namespace {
+
+using Char = utility::char_t;
+using Text = utility::string_t;
+using web::json::value;
+
+// The library refuses deeper nesting.
+constexpr int kDeepestNesting = 128;
+
+// The library reads its characters as int_type and takes the code unit whose
+// value is that of end-of-file (0xFF in narrow text) as the end of the input.
+constexpr Char kEndOfInputUnit = static_cast<Char>(std::char_traits<Char>::eof());
+
+// What ends a plain run of string characters: the closing quote, an escape,
+// a control character (the library refuses those) or the end-of-input unit.
+constexpr bool EndsRun(Char c) {
+    return static_cast<std::make_unsigned_t<Char>>(c) < 0x20 || c == U('"') || c == U('\\') ||
+           c == kEndOfInputUnit;
+}
+
+const Char* RunEnd(const Char* from, const Char* end) {
+#if defined(__SSE2__)
+    if constexpr (sizeof(Char) == 1) {
+        const __m128i quote = _mm_set1_epi8('"');
+        const __m128i backslash = _mm_set1_epi8('\\');
+        const __m128i last_control = _mm_set1_epi8(0x1F);
+        const __m128i end_of_input = _mm_set1_epi8(static_cast<char>(kEndOfInputUnit));
+        for (; end - from >= 16; from += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+            // max(byte, 0x1F) is 0x1F exactly for the control characters.
+            const __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(bytes, last_control), last_control);
+            const __m128i marks = _mm_or_si128(_mm_cmpeq_epi8(bytes, quote),
+                                               _mm_or_si128(_mm_cmpeq_epi8(bytes, backslash),
+                                                            _mm_cmpeq_epi8(bytes, end_of_input)));
+            const int mask = _mm_movemask_epi8(_mm_or_si128(control, marks));
+            if (mask != 0) return from + __builtin_ctz(static_cast<unsigned>(mask));
+        }
+    }
+#endif
+    while (from != end && !EndsRun(*from)) ++from;
+    return from;
+}
+
+class PlainReader {
+public:
+    explicit PlainReader(const Text& text) : at_(text.data()), end_(text.data() + text.size()) {}
+
+    bool Document(value& out) {
+        SkipSpace();
+        if (!Value(out, 0)) return false;
+        SkipSpace();
+        return at_ == end_;
+    }
+
+private:
+    void SkipSpace() {
+        while (at_ != end_ &&
+               (*at_ == U(' ') || *at_ == U('\n') || *at_ == U('\r') || *at_ == U('\t'))) {
+            ++at_;
+        }
+    }
+
+    bool Value(value& out, int depth) {
+        if (at_ == end_) return false;
+        switch (*at_) {
+            case U('{'): return Object(out, depth + 1);
+            case U('['): return Array(out, depth + 1);
+            case U('"'): {
+                Text text;
+                bool escaped = false;
+                if (!String(text, escaped)) return false;
+                out = value::string(std::move(text), escaped);
+                return true;
+            }
+            case U('t'): return Keyword(U("true"), value::boolean(true), out);
+            case U('f'): return Keyword(U("false"), value::boolean(false), out);
+            case U('n'): return Keyword(U("null"), value::null(), out);
+            default: return false;
+        }
+    }
+
+    bool Keyword(const Char* word, value keyword, value& out) {
+        for (; *word != U('\0'); ++word, ++at_) {
+            if (at_ == end_ || *at_ != *word) return false;
+        }
+        out = std::move(keyword);
+        return true;
+    }
+
+    // `escaped` tells whether any escape was read, as the library records it.
+    bool String(Text& out, bool& escaped) {
+        ++at_;
+        for (;;) {
+            const Char* const run_end = RunEnd(at_, end_);
+            out.append(at_, run_end);
+            at_ = run_end;
+            if (at_ == end_) return false;
+            if (*at_ == U('"')) {
+                ++at_;
+                return true;
+            }
+            if (*at_ != U('\\') || end_ - at_ < 2) return false;
+            Char unescaped{};
+            switch (at_[1]) {
+                case U('"'): unescaped = U('"'); break;
+                case U('\\'): unescaped = U('\\'); break;
+                case U('/'): unescaped = U('/'); break;
+                case U('b'): unescaped = U('\b'); break;
+                case U('f'): unescaped = U('\f'); break;
+                case U('n'): unescaped = U('\n'); break;
+                case U('r'): unescaped = U('\r'); break;
+                case U('t'): unescaped = U('\t'); break;
+                default: return false;  // \u and faults
+            }
+            out += unescaped;
+            escaped = true;
+            at_ += 2;
+        }
+    }
+
+    bool Object(value& out, int depth) {
+        if (depth > kDeepestNesting) return false;
+        ++at_;
+        SkipSpace();
+        std::vector<std::pair<Text, value>> fields;
+        if (at_ != end_ && *at_ == U('}')) {
+            ++at_;
+            out = value::object(std::move(fields));
+            return true;
+        }
+        for (;;) {
+            if (at_ == end_ || *at_ != U('"')) return false;
+            Text name;
+            bool escaped = false;
+            if (!String(name, escaped)) return false;
+            SkipSpace();
+            if (at_ == end_ || *at_ != U(':')) return false;
+            ++at_;
+            SkipSpace();
+            value member;
+            if (!Value(member, depth)) return false;
+            fields.emplace_back(std::move(name), std::move(member));
+            SkipSpace();
+            if (at_ == end_) return false;
+            if (*at_ == U('}')) {
+                ++at_;
+                // Sorted by name as the library sorts what it parses.
+                out = value::object(std::move(fields));
+                return true;
+            }
+            if (*at_ != U(',')) return false;
+            ++at_;
+            SkipSpace();
+        }
+    }
+
+    bool Array(value& out, int depth) {
+        if (depth > kDeepestNesting) return false;
+        ++at_;
+        SkipSpace();
+        std::vector<value> elements;
+        if (at_ != end_ && *at_ == U(']')) {
+            ++at_;
+            out = value::array(std::move(elements));
+            return true;
+        }
+        for (;;) {
+            value element;
+            if (!Value(element, depth)) return false;
+            elements.push_back(std::move(element));
+            SkipSpace();
+            if (at_ == end_) return false;
+            if (*at_ == U(']')) {
+                ++at_;
+                out = value::array(std::move(elements));
+                return true;
+            }
+            if (*at_ != U(',')) return false;
+            ++at_;
+            SkipSpace();
+        }
+    }
+
+    const Char* at_;
+    const Char* const end_;
+};
+
+}  // namespace
+
+std::optional<web::json::value> ReadPlainJson(const utility::string_t& text) {
+    value result;
+    if (!PlainReader(text).Document(result)) return std::nullopt;
+    return result;
+}
+
+}  // namespace CFDI33::Internal
