@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
     std::cout << "http://127.0.0.1:" << ntohs(address.sin_port) << std::endl;
 
     std::vector<std::thread> workers;
+    workers.reserve(static_cast<std::size_t>(threads));
     for (int i = 0; i < threads; ++i)
         workers.emplace_back(cfdi33::bench::Serve, listener, std::cref(reply));
     for (auto& worker : workers) worker.join();
