@@ -34,37 +34,37 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Waits up to 10 s for the server PID to print its base URL on the first line
+# of OUTPUT_PREFIX.out and prints it; when none comes, shows OUTPUT_PREFIX.err
+# and fails.   await_url PID OUTPUT_PREFIX NAME
+await_url() {
+    local pid=$1 output=$2 name=$3 url
+    for _ in $(seq 100); do
+        [[ -s $output.out ]] && break
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    url=$(head -n 1 "$output.out")
+    if [[ $url != http://127.0.0.1:* ]]; then
+        echo "bench: $name did not start:" >&2
+        cat "$output.err" >&2
+        return 1
+    fi
+    echo "$url"
+}
+
 umask 077
 echo "bench-$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')" > "$work/token"
 # As many sandbox workers as client threads, so the clients are what is measured.
 "$sandbox_program" --listen 127.0.0.1:0 --token-file "$work/token" --threads 16 \
     --balance 1000000 >"$work/sandbox.out" 2>"$work/sandbox.err" &
 sandbox_pid=$!
-for _ in $(seq 100); do
-    [[ -s $work/sandbox.out ]] && break
-    kill -0 "$sandbox_pid" 2>/dev/null || break
-    sleep 0.1
-done
-base_url=$(head -n 1 "$work/sandbox.out")
-if [[ $base_url != http://127.0.0.1:* ]]; then
-    echo "bench: the sandbox did not start:" >&2
-    cat "$work/sandbox.err" >&2
-    exit 1
-fi
+base_url=$(await_url "$sandbox_pid" "$work/sandbox" "the sandbox")
 
 "$build_dir/bench/call_bench" "$base_url" "$work/token" reply "$work/reply.http"
 "$build_dir/bench/canned_reply_server" "$work/reply.http" 16 >"$work/canned.out" 2>"$work/canned.err" &
 canned_pid=$!
-for _ in $(seq 100); do
-    [[ -s $work/canned.out ]] && break
-    sleep 0.1
-done
-canned_url=$(head -n 1 "$work/canned.out")
-if [[ $canned_url != http://127.0.0.1:* ]]; then
-    echo "bench: the canned-reply server did not start:" >&2
-    cat "$work/canned.err" >&2
-    exit 1
-fi
+canned_url=$(await_url "$canned_pid" "$work/canned" "the canned-reply server")
 
 rows="$work/rows"
 : >"$rows"

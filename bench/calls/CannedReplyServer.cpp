@@ -4,10 +4,12 @@
 // closes the connection) and closes. Prints its base URL on the first line
 // and serves until it is terminated.
 //   canned_reply_server REPLY_FILE THREADS
+#include "RequestReader.h"
+#include "handles/UniqueFd.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,34 +23,10 @@
 namespace cfdi33::bench {
 namespace {
 
-std::size_t ContentLength(const std::string& head) {
-    std::string lower(head);
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const std::size_t at = lower.find("\r\ncontent-length:");
-    return at == std::string::npos ? 0 : std::strtoul(lower.c_str() + at + 17, nullptr, 10);
-}
-
-bool ReadRequest(int fd) {
-    std::string data;
-    char buffer[65536];
-    std::size_t head_end = std::string::npos;
-    std::size_t length = 0;
-    for (;;) {
-        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
-        if (got <= 0) return false;
-        data.append(buffer, static_cast<std::size_t>(got));
-        if (head_end == std::string::npos) {
-            head_end = data.find("\r\n\r\n");
-            if (head_end == std::string::npos) continue;
-            length = ContentLength(data.substr(0, head_end + 2));
-        }
-        if (data.size() >= head_end + 4 + length) return true;
-    }
-}
-
 void Serve(int listener, const std::string& reply) {
     for (;;) {
-        const int fd = ::accept(listener, nullptr, nullptr);
+        const handles::UniqueFd connection(::accept(listener, nullptr, nullptr));
+        const int fd = connection.Get();
         if (fd < 0) continue;
         if (ReadRequest(fd)) {
             std::size_t sent = 0;
@@ -60,7 +38,6 @@ void Serve(int listener, const std::string& reply) {
             }
             ::shutdown(fd, SHUT_WR);
         }
-        ::close(fd);
     }
 }
 
@@ -94,6 +71,7 @@ int main(int argc, char** argv) {
     std::cout << "http://127.0.0.1:" << ntohs(address.sin_port) << std::endl;
 
     std::vector<std::thread> workers;
+    workers.reserve(static_cast<std::size_t>(threads));
     for (int i = 0; i < threads; ++i)
         workers.emplace_back(cfdi33::bench::Serve, listener, std::cref(reply));
     for (auto& worker : workers) worker.join();

@@ -1,10 +1,11 @@
 #include "FloodingServer.h"
 
+#include "handles/UniqueFd.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -18,20 +19,6 @@ namespace cfdi33::testing {
 namespace {
 
 constexpr int kPollMs = 50;
-
-class Socket {
-public:
-    explicit Socket(int fd) : fd_(fd) {}
-    ~Socket() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Socket(const Socket&) = delete;
-    Socket& operator=(const Socket&) = delete;
-    int fd() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // Waits for `events` on the socket, giving up when the server stops.
 bool WaitFor(int fd, short events, const std::atomic<bool>& stop) {
@@ -94,44 +81,42 @@ bool SendAll(int fd, const std::string& bytes, const std::atomic<bool>& stop) {
 struct FloodingServer::Impl {
     explicit Impl(Flood flood_to_send) : flood(std::move(flood_to_send)), listener(Listen()) {}
 
-    static int Listen() {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        if (fd < 0) throw std::runtime_error("socket");
+    static handles::UniqueFd Listen() {
+        handles::UniqueFd fd(::socket(AF_INET, SOCK_STREAM, 0));
+        if (fd.Get() < 0) throw std::runtime_error("socket");
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         address.sin_port = 0;
-        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(fd, 16) != 0) {
-            ::close(fd);
+        if (::bind(fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(fd.Get(), 16) != 0)
             throw std::runtime_error("bind/listen on 127.0.0.1");
-        }
         return fd;
     }
 
     uint16_t Port() const {
         sockaddr_in address{};
         socklen_t size = sizeof address;
-        ::getsockname(listener.fd(), reinterpret_cast<sockaddr*>(&address), &size);
+        ::getsockname(listener.Get(), reinterpret_cast<sockaddr*>(&address), &size);
         return ntohs(address.sin_port);
     }
 
     void Serve() {
-        while (WaitFor(listener.fd(), POLLIN, stop)) {
-            const Socket client(::accept(listener.fd(), nullptr, nullptr));
-            if (client.fd() < 0) continue;
-            if (!ReadRequest(client.fd(), stop)) continue;
+        while (WaitFor(listener.Get(), POLLIN, stop)) {
+            const handles::UniqueFd client(::accept(listener.Get(), nullptr, nullptr));
+            if (client.Get() < 0) continue;
+            if (!ReadRequest(client.Get(), stop)) continue;
             ++requests;
-            if (!SendAll(client.fd(), flood.head, stop)) continue;
+            if (!SendAll(client.Get(), flood.head, stop)) continue;
             for (std::uint64_t sent = 0; sent < flood.filler_bytes; sent += flood.filler.size()) {
                 if (!PauseUnlessStopped(flood.pause, stop)) break;
-                if (!SendAll(client.fd(), flood.filler, stop)) break;
+                if (!SendAll(client.Get(), flood.filler, stop)) break;
             }
         }
     }
 
     const Flood flood;
-    const Socket listener;
+    const handles::UniqueFd listener;
     std::atomic<bool> stop{false};
     std::atomic<std::size_t> requests{0};
     std::thread thread;

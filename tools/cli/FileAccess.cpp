@@ -1,6 +1,7 @@
 #include "FileAccess.h"
 
 #include "CliFailure.h"
+#include "handles/UniqueFd.h"
 
 #include <atomic>
 #include <cerrno>
@@ -13,7 +14,6 @@
 #include <iostream>
 #include <sstream>
 #include <unistd.h>
-#include <utility>
 
 namespace cfdi33::cli {
 
@@ -27,21 +27,6 @@ std::string TemporaryNameFor(const std::string& path) {
     static std::atomic<unsigned> counter{0};
     return path + kTemporaryMark + std::to_string(getpid()) + "." + std::to_string(counter++);
 }
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int Get() const { return fd_; }
-    int Release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-};
 
 bool WriteAll(int fd, const std::string& content) {
     size_t written = 0;
@@ -86,7 +71,7 @@ void WriteFileAtomically(const std::string& path, const std::string& content) {
         std::remove(temporary.c_str());
         return CliFailure(kExitLocalError, "cannot write " + path + ": " + reason);
     };
-    Descriptor file(open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    handles::UniqueFd file(open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     if (file.Get() < 0) {
         throw CliFailure(kExitLocalError, "cannot write " + path + ": " + SystemReason());
     }
@@ -96,7 +81,7 @@ void WriteFileAtomically(const std::string& path, const std::string& content) {
     std::filesystem::path folder = std::filesystem::path(path).parent_path();
     if (folder.empty()) folder = ".";
     // The rename itself reaches the disk with the folder's entry.
-    const Descriptor directory(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const handles::UniqueFd directory(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directory.Get() >= 0) fsync(directory.Get());
 }
 

@@ -1,5 +1,6 @@
 #include "ServiceProbe.h"
 
+#include "handles/UniqueFd.h"
 #include "handles/UniqueHandle.h"
 
 #include <openssl/err.h>
@@ -20,20 +21,6 @@ namespace cfdi33::cli {
 namespace {
 
 constexpr int kTimeoutMs = 10000;
-
-class Socket {
-public:
-    explicit Socket(int fd) : fd_(fd) {}
-    ~Socket() {
-        if (fd_ >= 0) close(fd_);
-    }
-    Socket(const Socket&) = delete;
-    Socket& operator=(const Socket&) = delete;
-    int Fd() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 using AddrinfoPtr = cfdi33::handles::UniqueHandle<addrinfo, freeaddrinfo>;
 using SslCtxPtr = cfdi33::handles::UniqueHandle<SSL_CTX, SSL_CTX_free>;
@@ -145,10 +132,10 @@ std::optional<std::string> Handshake(int fd, const std::string& host) {
 
 std::optional<std::string> ProbeService(const ServiceAddress& address) {
     std::string reason;
-    const Socket socket(Connect(address, reason));
-    if (socket.Fd() < 0) return reason;
+    const handles::UniqueFd socket(Connect(address, reason));
+    if (socket.Get() < 0) return reason;
     if (!address.tls) return std::nullopt;
-    return Handshake(socket.Fd(), address.host);
+    return Handshake(socket.Get(), address.host);
 }
 
 }  // namespace cfdi33::cli

@@ -1,10 +1,11 @@
 #include "RawConnection.h"
 
+#include "handles/UniqueFd.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/time.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <stdexcept>
@@ -16,36 +17,31 @@ namespace {
 class Socket {
 public:
     explicit Socket(uint16_t port) : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
-        if (fd_ < 0) throw std::runtime_error("socket failed");
+        if (fd_.Get() < 0) throw std::runtime_error("socket failed");
         // Guard against a hung test only.
         timeval timeout{60, 0};
-        setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        setsockopt(fd_.Get(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(port);
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-            close(fd_);
+        if (connect(fd_.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
             throw std::runtime_error("connect failed");
-        }
     }
-    ~Socket() { close(fd_); }
-    Socket(const Socket&) = delete;
-    Socket& operator=(const Socket&) = delete;
 
     void SendAll(const std::string& bytes) {
         size_t sent = 0;
         while (sent < bytes.size()) {
-            ssize_t n = send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            ssize_t n = send(fd_.Get(), bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
             if (n <= 0) throw std::runtime_error("send failed");
             sent += static_cast<size_t>(n);
         }
     }
 
-    int fd() const { return fd_; }
+    int Fd() const { return fd_.Get(); }
 
 private:
-    int fd_;
+    handles::UniqueFd fd_;
 };
 
 }  // namespace
@@ -56,7 +52,7 @@ RawExchangeResult RawExchange(uint16_t port, const std::string& request) {
     RawExchangeResult result;
     char chunk[4096];
     for (;;) {
-        ssize_t n = recv(socket.fd(), chunk, sizeof chunk, 0);
+        ssize_t n = recv(socket.Fd(), chunk, sizeof chunk, 0);
         if (n > 0) {
             result.received.append(chunk, static_cast<size_t>(n));
         } else {
