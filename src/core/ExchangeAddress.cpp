@@ -1,13 +1,16 @@
 #include "core/ExchangeAddress.h"
 
+#include "core/PlainHttpAddress.h"
 #include "core/RestServiceException.h"
 #include "core/TextConversion.h"
 
 #include <cpprest/base_uri.h>
 #include <cpprest/uri_builder.h>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace CFDI33::Internal {
 
@@ -50,9 +53,16 @@ std::string UnbracketedHost(const web::uri& uri) {
 Transport::HttpPost AddressPost(const APIContext& context, const utility::string_t& path,
                                 const Platform::HostEncoding& encoding) {
     Transport::HttpPost post;
-    const web::uri service = ServiceUri(AnsiToWide(encoding, context.ServiceUrl.c_str()) + path);
-    post.url = WideToUtf8(service.to_string());
-    post.host = UnbracketedHost(service);
+    const utility::string_t service_address =
+        AnsiToWide(encoding, context.ServiceUrl.c_str()) + path;
+    if (std::optional<PlainHttpAddress> plain = ReadPlainHttpAddress(service_address)) {
+        post.url = std::move(plain->url);
+        post.host = std::move(plain->host);
+    } else {
+        const web::uri service = ServiceUri(service_address);
+        post.url = WideToUtf8(service.to_string());
+        post.host = UnbracketedHost(service);
+    }
     if (context.ProxyHost.c_str()[0] == '\0') return post;
 
     std::string address = context.ProxyHost.c_str();

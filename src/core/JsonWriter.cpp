@@ -1,7 +1,5 @@
 #include "core/JsonWriter.h"
 
-#include <algorithm>
-#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -24,31 +22,6 @@ constexpr std::size_t kLongestEscape = 6;
 // wide characters (unsigned on Windows) need no sign test.
 constexpr bool NeedsEscape(Char c) {
     return static_cast<std::make_unsigned_t<Char>>(c) < 0x20 || c == U('"') || c == U('\\');
-}
-
-// The first character from `from` on that needs escaping, or `end`. Narrow
-// text is scanned sixteen bytes at a time where the processor allows: a
-// document is kilobytes long and a byte-wise test was most of its cost.
-const Char* NextToEscape(const Char* from, const Char* end) {
-#if defined(__SSE2__)
-    if constexpr (sizeof(Char) == 1) {
-        const __m128i quote = _mm_set1_epi8('"');
-        const __m128i backslash = _mm_set1_epi8('\\');
-        const __m128i last_control = _mm_set1_epi8(0x1F);
-        for (; end - from >= 16; from += 16) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-            // max(byte, 0x1F) is 0x1F exactly for the control characters.
-            const __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(bytes, last_control), last_control);
-            const __m128i hits = _mm_or_si128(
-                control,
-                _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)));
-            const int mask = _mm_movemask_epi8(hits);
-            if (mask != 0) return from + __builtin_ctz(static_cast<unsigned>(mask));
-        }
-    }
-#endif
-    while (from != end && !NeedsEscape(*from)) ++from;
-    return from;
 }
 
 // The library's escapes: the five named control characters and \u00XX for
@@ -74,24 +47,54 @@ std::size_t WriteEscape(Char* at, Char c) {
     }
 }
 
-// The text is copied in runs between escapes straight into the output, which
-// is sized once for the text and a few percent of escapes and grows only for
-// text that is mostly escapes.
+// Narrow text goes sixteen bytes at a time where the processor allows: each
+// block is stored whole and the output advanced only past the bytes before
+// its first character to escape, so that a document, kilobytes long with a
+// quote every few dozen bytes, costs a few instructions a block. The output is
+// sized once for the text and a few percent of escapes and grows only for text
+// that is mostly escapes.
 void AppendEscaped(Text& out, const Char* from, const Char* const end) {
+    constexpr std::size_t kBlock = 16;
+    constexpr std::size_t kRoomPerStep = kBlock + kLongestEscape;
     const auto length = static_cast<std::size_t>(end - from);
     std::size_t used = out.size();
-    out.resize(used + length + length / 8 + kLongestEscape);
+    out.resize(used + length + length / 8 + kRoomPerStep);
     for (;;) {
-        const Char* const next = NextToEscape(from, end);
-        const auto run = static_cast<std::size_t>(next - from);
-        if (out.size() - used < run + kLongestEscape) {
-            out.resize(std::max(2 * out.size(), used + run + kLongestEscape));
+        if (out.size() - used < kRoomPerStep) out.resize(2 * out.size() + kRoomPerStep);
+        Char* const to = &out[used];
+#if defined(__SSE2__)
+        if constexpr (sizeof(Char) == 1) {
+            if (static_cast<std::size_t>(end - from) >= kBlock) {
+                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+                // max(byte, 0x1F) is 0x1F exactly for the control characters.
+                const __m128i last_control = _mm_set1_epi8(0x1F);
+                const __m128i control =
+                    _mm_cmpeq_epi8(_mm_max_epu8(bytes, last_control), last_control);
+                const __m128i hits =
+                    _mm_or_si128(control, _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
+                                                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))));
+                const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
+                if (mask == 0) {
+                    from += kBlock;
+                    used += kBlock;
+                    continue;
+                }
+                const auto plain = static_cast<std::size_t>(__builtin_ctz(mask));
+                used += plain + WriteEscape(to + plain, from[plain]);
+                from += plain + 1;
+                continue;
+            }
         }
-        std::char_traits<Char>::copy(&out[used], from, run);
-        used += run;
-        if (next == end) break;
-        used += WriteEscape(&out[used], *next);
-        from = next + 1;
+#endif
+        if (from == end) break;
+        if (NeedsEscape(*from)) {
+            used += WriteEscape(to, *from);
+        } else {
+            *to = *from;
+            ++used;
+        }
+        ++from;
     }
     out.resize(used);
 }
@@ -120,24 +123,18 @@ void JsonWriter::EndArray() {
     after_value_ = true;
 }
 
-void JsonWriter::Key(const utility::char_t* name) {
+void JsonWriter::Key(std::basic_string_view<utility::char_t> name) {
     BeforeValue();
     text_ += U('"');
-    AppendEscaped(text_, name, name + std::char_traits<Char>::length(name));
+    AppendEscaped(text_, name.data(), name.data() + name.size());
     text_ += U("\":");
     after_value_ = false;
 }
 
-void JsonWriter::String(const utility::string_t& text) { String(text.data(), text.size()); }
-
-void JsonWriter::String(const utility::char_t* text) {
-    String(text, std::char_traits<Char>::length(text));
-}
-
-void JsonWriter::String(const utility::char_t* text, std::size_t size) {
+void JsonWriter::String(std::basic_string_view<utility::char_t> text) {
     BeforeValue();
     text_ += U('"');
-    AppendEscaped(text_, text, text + size);
+    AppendEscaped(text_, text.data(), text.data() + text.size());
     text_ += U('"');
     after_value_ = true;
 }

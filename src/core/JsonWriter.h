@@ -8,7 +8,7 @@
 
 #include <cpprest/details/basic_types.h>
 
-#include <cstddef>
+#include <string_view>
 
 namespace CFDI33::Internal {
 
@@ -19,10 +19,8 @@ public:
     void BeginArray();
     void EndArray();
     // A member's name; its value is written next.
-    void Key(const utility::char_t* name);
-    void String(const utility::string_t& text);
-    void String(const utility::char_t* text);
-    void String(const utility::char_t* text, std::size_t size);
+    void Key(std::basic_string_view<utility::char_t> name);
+    void String(std::basic_string_view<utility::char_t> text);
 
     // The text written so far; the writer is left empty.
     utility::string_t Take();

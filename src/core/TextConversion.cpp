@@ -8,6 +8,7 @@
 #include <cpprest/asyncrt_utils.h>
 
 #include <cstring>
+#include <utility>
 
 namespace CFDI33::Internal {
 
@@ -26,6 +27,10 @@ std::string WideToAnsi(const HostEncoding& encoding, const utility::string_t& te
 }
 
 std::string WideToUtf8(const utility::string_t& text) {
+    return Platform::WideToUtf8(text.data(), text.size());
+}
+
+std::string WideToUtf8(utility::string_t&& text) {
     return Platform::WideToUtf8(text.data(), text.size());
 }
 
@@ -64,6 +69,8 @@ std::string WideToAnsi(const HostEncoding& encoding, const utility::string_t& te
 
 std::string WideToUtf8(const utility::string_t& text) { return text; }
 
+std::string WideToUtf8(utility::string_t&& text) { return std::move(text); }
+
 utility::string_t Utf8ToWide(const std::string& text) { return text; }
 
 #endif
@@ -76,12 +83,16 @@ std::string Utf8ToAnsi(const HostEncoding& encoding, const char* text) {
 #endif
 }
 
-utility::string_t Utf8DocumentToWide(const std::string& text) {
+WideDocument Utf8DocumentToWide(const std::string& text) {
     if (text.empty() || !IsWellFormedUtf8(text.data(), text.size())) {
         throw rest_service_exception("Fail converting UTF8 string to unicode string",
                                      UTF8_CONVERSION_ERROR);
     }
+#ifdef _WIN32
     return Utf8ToWide(text);
+#else
+    return text;
+#endif
 }
 
 }  // namespace CFDI33::Internal

@@ -130,9 +130,11 @@ TEST(HostEncodingTest, InvalidHostBytesBecomeReplacementCharacters) {
 }
 
 TEST(Utf8DocumentToWideTest, KeepsTheWholeStoredText) {
-    EXPECT_EQ(to_utf8string(Utf8DocumentToWide("a")), "a");
-    EXPECT_EQ(Utf8DocumentToWide(std::string("a\0b", 3)).size(), 3u);
-    EXPECT_EQ(to_utf8string(Utf8DocumentToWide("<a>\xC3\xB1</a>")), "<a>\xC3\xB1</a>");
+    for (const std::string& text :
+         {std::string("a"), std::string("a\0b", 3), std::string("<a>\xC3\xB1</a>")}) {
+        const utility::string_t wide(Utf8DocumentToWide(text));
+        EXPECT_EQ(to_utf8string(wide), text);
+    }
 }
 
 TEST(Utf8DocumentToWideTest, RejectsEmptyAndMalformedText) {
