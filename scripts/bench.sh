@@ -6,7 +6,9 @@
 # its reply is then served by the canned-reply server, which every call
 # benchmark runs against, so the server is never the bottleneck. The call
 # benchmarks of a second build (another CFDI33_HTTP_TRANSPORT) run against the
-# same server. Both servers are stopped by their pids when the script ends.
+# same server. When nginx is installed (nginx-light), the library's call
+# benchmarks run against an nginx on 127.0.0.1 that serves the same reply as
+# well. The servers are stopped by their pids when the script ends.
 set -euo pipefail
 
 if [[ $# -lt 1 || $# -gt 2 ]]; then
@@ -25,8 +27,9 @@ done
 work=$(mktemp -d)
 sandbox_pid=
 canned_pid=
+nginx_pid=
 cleanup() {
-    for pid in $sandbox_pid $canned_pid; do
+    for pid in $sandbox_pid $canned_pid $nginx_pid; do
         kill "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
@@ -78,6 +81,65 @@ if [[ -n $second_dir ]]; then
         echo "bench: $mode of $second_dir against $canned_url" >&2
         "$second_dir/bench/call_bench" "$canned_url" "$work/token" "$mode" >>"$rows"
     done
+fi
+
+# nginx serves the reply body as a static file (405 on a post turned into the
+# file itself), one request per connection, a worker per CPU. It takes a fixed
+# port, so free ones are tried until one binds. Sets nginx_url and nginx_pid.
+start_nginx() {
+    local port
+    mkdir -p "$work/nginx/root/api" "$work/nginx/temp"
+    sed '1,/^\r$/d' "$work/reply.http" >"$work/nginx/root/api/Stamping"
+    # nginx's workers run as another user when it is started as root: they may
+    # pass through the work folder (whose files stay private) to the reply.
+    chmod o+x "$work" "$work/nginx"
+    chmod -R o+rX "$work/nginx/root"
+    for _ in $(seq 20); do
+        port=$((20000 + RANDOM % 40000))
+        cat >"$work/nginx/nginx.conf" <<EOF_NGINX
+worker_processes auto;
+daemon off;
+pid $work/nginx/nginx.pid;
+error_log $work/nginx/error.log;
+events { worker_connections 4096; }
+http {
+    access_log off;
+    keepalive_timeout 0;
+    client_body_temp_path $work/nginx/temp;
+    server {
+        listen 127.0.0.1:$port;
+        root $work/nginx/root;
+        default_type application/json;
+        charset utf-8;
+        charset_types application/json;
+        location / { error_page 405 =200 \$uri; }
+    }
+}
+EOF_NGINX
+        nginx -c "$work/nginx/nginx.conf" -p "$work/nginx" >/dev/null 2>>"$work/nginx/start.err" &
+        nginx_pid=$!
+        sleep 0.5
+        if kill -0 "$nginx_pid" 2>/dev/null; then
+            nginx_url="http://127.0.0.1:$port"
+            return 0
+        fi
+        wait "$nginx_pid" 2>/dev/null || true
+        nginx_pid=
+    done
+    echo "bench: nginx did not start:" >&2
+    cat "$work/nginx/start.err" >&2
+    return 1
+}
+
+if command -v nginx >/dev/null; then
+    start_nginx
+    for mode in latency throughput; do
+        echo "bench: $mode against nginx at $nginx_url" >&2
+        "$build_dir/bench/call_bench" "$nginx_url" "$work/token" "$mode" |
+            sed 's/^/nginx: /' >>"$rows"
+    done
+else
+    echo "bench: nginx is not installed (apt-get install nginx-light); its rows are left out" >&2
 fi
 
 # Google Benchmark CSV rows: "name",iterations,real_time,cpu_time,time_unit,...

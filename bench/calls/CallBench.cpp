@@ -143,21 +143,28 @@ void Row(const std::string& figure, double measured, double baseline, const std:
     std::fflush(stdout);
 }
 
-// The clients take turns, each round starting with another one, so drift of
-// the machine falls on all alike. Bare cpprestsdk is shown for attribution.
+// The library and bare libcurl take turns, each round starting with the other
+// one, so that drift of the machine falls on both alike. Bare cpprestsdk, for
+// attribution, takes its turns against bare libcurl afterwards: its thread
+// pool is still closing connections when a call returns, and that work fell
+// on whichever client came next.
 void Latency(Clients& clients, unsigned threads, unsigned rounds, unsigned per_thread) {
-    const std::vector<Call> calls = {[&] { return clients.Library(); },
-                                     [&] { return clients.Curl(); },
-                                     [&] { return clients.CppRest(); }};
-    std::vector<LatencySample> samples(calls.size());
-    for (unsigned round = 0; round < rounds; ++round)
-        for (std::size_t turn = 0; turn < calls.size(); ++turn) {
-            const std::size_t client = (round + turn) % calls.size();
-            samples[client].Add(RunThreads(threads, per_thread, calls[client]).latencies_us);
+    const Call library_call = [&] { return clients.Library(); };
+    const Call curl_call = [&] { return clients.Curl(); };
+    const Call cpprest_call = [&] { return clients.CppRest(); };
+    LatencySample library, curl, cpprest, curl_beside_cpprest;
+    const auto take_turns = [&](const Call& first, LatencySample& first_sample, const Call& second,
+                                LatencySample& second_sample) {
+        for (unsigned round = 0; round < rounds; ++round) {
+            const bool swap = round % 2 == 1;
+            (swap ? second_sample : first_sample)
+                .Add(RunThreads(threads, per_thread, swap ? second : first).latencies_us);
+            (swap ? first_sample : second_sample)
+                .Add(RunThreads(threads, per_thread, swap ? first : second).latencies_us);
         }
-    const LatencySample& library = samples[0];
-    const LatencySample& curl = samples[1];
-    const LatencySample& cpprest = samples[2];
+    };
+    take_turns(library_call, library, curl_call, curl);
+    take_turns(cpprest_call, cpprest, curl_call, curl_beside_cpprest);
     const std::string at =
         " latency us, " + std::to_string(threads) + " thread" + (threads > 1 ? "s" : "");
     for (const auto& [name, fraction] : {std::pair{"median", 0.5}, std::pair{"p99", 0.99}}) {
@@ -167,7 +174,7 @@ void Latency(Clients& clients, unsigned threads, unsigned rounds, unsigned per_t
             curl.Quantile(fraction), goal ? "<= 1.10" : "-",
             goal ? (ratio <= 1.10 ? "yes" : "no") : "-");
         Row(std::string("bare cpprestsdk ") + name + at + " (vs libcurl)",
-            cpprest.Quantile(fraction), curl.Quantile(fraction), "-", "-");
+            cpprest.Quantile(fraction), curl_beside_cpprest.Quantile(fraction), "-", "-");
     }
 }
 

@@ -1,5 +1,7 @@
 #include "core/JsonWriter.h"
 
+#include <array>
+#include <cstddef>
 #include <type_traits>
 #include <utility>
 
@@ -24,27 +26,37 @@ constexpr bool NeedsEscape(Char c) {
     return static_cast<std::make_unsigned_t<Char>>(c) < 0x20 || c == U('"') || c == U('\\');
 }
 
-// The library's escapes: the five named control characters and \u00XX for
-// the others. Returns how many characters it wrote.
+// The second character of the library's two-character escapes, by the
+// character escaped; 0 where it writes \u00XX instead.
+constexpr auto kNamedEscapes = [] {
+    std::array<char, 0x5D> named{};
+    named['"'] = '"';
+    named['\\'] = '\\';
+    named['\b'] = 'b';
+    named['\f'] = 'f';
+    named['\r'] = 'r';
+    named['\n'] = 'n';
+    named['\t'] = 't';
+    return named;
+}();
+
+// Writes the escape of a character that needs one and returns its length. A
+// table rather than a switch, whose jump the processor mispredicted on many of
+// a document's escapes.
 std::size_t WriteEscape(Char* at, Char c) {
     static constexpr Char kHex[] = U("0123456789ABCDEF");
+    const auto code = static_cast<std::size_t>(static_cast<std::make_unsigned_t<Char>>(c));
     at[0] = U('\\');
-    switch (c) {
-        case U('"'): at[1] = U('"'); return 2;
-        case U('\\'): at[1] = U('\\'); return 2;
-        case U('\b'): at[1] = U('b'); return 2;
-        case U('\f'): at[1] = U('f'); return 2;
-        case U('\r'): at[1] = U('r'); return 2;
-        case U('\n'): at[1] = U('n'); return 2;
-        case U('\t'): at[1] = U('t'); return 2;
-        default:
-            at[1] = U('u');
-            at[2] = U('0');
-            at[3] = U('0');
-            at[4] = kHex[(c >> 4) & 0xF];
-            at[5] = kHex[c & 0xF];
-            return kLongestEscape;
+    if (const char named = code < kNamedEscapes.size() ? kNamedEscapes[code] : '\0'; named != 0) {
+        at[1] = static_cast<Char>(named);
+        return 2;
     }
+    at[1] = U('u');
+    at[2] = U('0');
+    at[3] = U('0');
+    at[4] = kHex[(code >> 4) & 0xF];
+    at[5] = kHex[code & 0xF];
+    return kLongestEscape;
 }
 
 // Narrow text goes sixteen bytes at a time where the processor allows: each
@@ -100,6 +112,8 @@ void AppendEscaped(Text& out, const Char* from, const Char* const end) {
 }
 
 }  // namespace
+
+void JsonWriter::Reserve(std::size_t characters) { text_.reserve(text_.size() + characters); }
 
 void JsonWriter::BeginObject() {
     BeforeValue();

@@ -8,12 +8,15 @@
 
 #include <cpprest/details/basic_types.h>
 
+#include <cstddef>
 #include <string_view>
 
 namespace CFDI33::Internal {
 
 class JsonWriter {
 public:
+    // Room for `characters` more, so that a long text is not copied as it grows.
+    void Reserve(std::size_t characters);
     void BeginObject();
     void EndObject();
     void BeginArray();

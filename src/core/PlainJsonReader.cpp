@@ -20,6 +20,8 @@ using web::json::value;
 // The library refuses deeper nesting.
 constexpr int kDeepestNesting = 128;
 
+constexpr std::size_t kUsualMembers = 4;
+
 // The library reads its characters as int_type and takes the code unit whose
 // value is that of end-of-file (0xFF in narrow text) as the end of the input.
 constexpr Char kEndOfInputUnit = static_cast<Char>(std::char_traits<Char>::eof());
@@ -54,15 +56,18 @@ const Char* RunEnd(const Char* from, const Char* end) {
     return from;
 }
 
+// Values are built only once read whole: a default value of the library
+// allocates, and a reply has a dozen of them.
 class PlainReader {
 public:
     explicit PlainReader(const Text& text) : at_(text.data()), end_(text.data() + text.size()) {}
 
-    bool Document(value& out) {
+    std::optional<value> Document() {
         SkipSpace();
-        if (!Value(out, 0)) return false;
+        std::optional<value> document = Value(0);
         SkipSpace();
-        return at_ == end_;
+        if (at_ != end_) return std::nullopt;
+        return document;
     }
 
 private:
@@ -73,36 +78,47 @@ private:
         }
     }
 
-    bool Value(value& out, int depth) {
-        if (at_ == end_) return false;
+    std::optional<value> Value(int depth) {
+        if (at_ == end_) return std::nullopt;
         switch (*at_) {
-            case U('{'): return Object(out, depth + 1);
-            case U('['): return Array(out, depth + 1);
+            case U('{'): return Object(depth + 1);
+            case U('['): return Array(depth + 1);
             case U('"'): {
                 Text text;
                 bool escaped = false;
-                if (!String(text, escaped)) return false;
-                out = value::string(std::move(text), escaped);
-                return true;
+                if (!String(text, escaped)) return std::nullopt;
+                return value::string(std::move(text), escaped);
             }
-            case U('t'): return Keyword(U("true"), value::boolean(true), out);
-            case U('f'): return Keyword(U("false"), value::boolean(false), out);
-            case U('n'): return Keyword(U("null"), value::null(), out);
-            default: return false;
+            case U('t'):
+                return Keyword(U("true")) ? std::optional(value::boolean(true)) : std::nullopt;
+            case U('f'):
+                return Keyword(U("false")) ? std::optional(value::boolean(false)) : std::nullopt;
+            case U('n'): return Keyword(U("null")) ? std::optional(value::null()) : std::nullopt;
+            default: return std::nullopt;
         }
     }
 
-    bool Keyword(const Char* word, value keyword, value& out) {
+    bool Keyword(const Char* word) {
         for (; *word != U('\0'); ++word, ++at_) {
             if (at_ == end_ || *at_ != *word) return false;
         }
-        out = std::move(keyword);
         return true;
+    }
+
+    // Where the string from `from` on ends, or where it breaks off: a bound of
+    // its length, so that its text is sized once.
+    const Char* StringEnd(const Char* from) const {
+        for (;;) {
+            from = RunEnd(from, end_);
+            if (from == end_ || *from != U('\\') || end_ - from < 2) return from;
+            from += 2;
+        }
     }
 
     // `escaped` tells whether any escape was read, as the library records it.
     bool String(Text& out, bool& escaped) {
         ++at_;
+        out.reserve(static_cast<std::size_t>(StringEnd(at_) - at_));
         for (;;) {
             const Char* const run_end = RunEnd(at_, end_);
             out.append(at_, run_end);
@@ -131,64 +147,62 @@ private:
         }
     }
 
-    bool Object(value& out, int depth) {
-        if (depth > kDeepestNesting) return false;
+    std::optional<value> Object(int depth) {
+        if (depth > kDeepestNesting) return std::nullopt;
         ++at_;
         SkipSpace();
         std::vector<std::pair<Text, value>> fields;
         if (at_ != end_ && *at_ == U('}')) {
             ++at_;
-            out = value::object(std::move(fields));
-            return true;
+            return value::object(std::move(fields));
         }
+        // Room for the few members a reply's objects have.
+        fields.reserve(kUsualMembers);
         for (;;) {
-            if (at_ == end_ || *at_ != U('"')) return false;
+            if (at_ == end_ || *at_ != U('"')) return std::nullopt;
             Text name;
             bool escaped = false;
-            if (!String(name, escaped)) return false;
+            if (!String(name, escaped)) return std::nullopt;
             SkipSpace();
-            if (at_ == end_ || *at_ != U(':')) return false;
+            if (at_ == end_ || *at_ != U(':')) return std::nullopt;
             ++at_;
             SkipSpace();
-            value member;
-            if (!Value(member, depth)) return false;
-            fields.emplace_back(std::move(name), std::move(member));
+            std::optional<value> member = Value(depth);
+            if (!member) return std::nullopt;
+            fields.emplace_back(std::move(name), std::move(*member));
             SkipSpace();
-            if (at_ == end_) return false;
+            if (at_ == end_) return std::nullopt;
             if (*at_ == U('}')) {
                 ++at_;
                 // Sorted by name as the library sorts what it parses.
-                out = value::object(std::move(fields));
-                return true;
+                return value::object(std::move(fields));
             }
-            if (*at_ != U(',')) return false;
+            if (*at_ != U(',')) return std::nullopt;
             ++at_;
             SkipSpace();
         }
     }
 
-    bool Array(value& out, int depth) {
-        if (depth > kDeepestNesting) return false;
+    std::optional<value> Array(int depth) {
+        if (depth > kDeepestNesting) return std::nullopt;
         ++at_;
         SkipSpace();
         std::vector<value> elements;
         if (at_ != end_ && *at_ == U(']')) {
             ++at_;
-            out = value::array(std::move(elements));
-            return true;
+            return value::array(std::move(elements));
         }
         for (;;) {
-            value element;
-            if (!Value(element, depth)) return false;
-            elements.push_back(std::move(element));
+            std::optional<value> element = Value(depth);
+            if (!element) return std::nullopt;
+            elements.push_back(std::move(*element));
             SkipSpace();
-            if (at_ == end_) return false;
+            if (at_ == end_) return std::nullopt;
             if (*at_ == U(']')) {
                 ++at_;
-                out = value::array(std::move(elements));
-                return true;
+                return value::array(std::move(elements));
             }
-            if (*at_ != U(',')) return false;
+            if (*at_ != U(',')) return std::nullopt;
             ++at_;
             SkipSpace();
         }
@@ -201,9 +215,7 @@ private:
 }  // namespace
 
 std::optional<web::json::value> ReadPlainJson(const utility::string_t& text) {
-    value result;
-    if (!PlainReader(text).Document(result)) return std::nullopt;
-    return result;
+    return PlainReader(text).Document();
 }
 
 }  // namespace CFDI33::Internal

@@ -18,6 +18,8 @@ utility::string_t StampRequestBodyText(const StampingRequest& request,
                                           : Internal::AnsiToWide(encoding, request.Version.c_str());
 
     Internal::JsonWriter body;
+    // The document and its escapes, and the head's few members.
+    body.Reserve(request.XmlString.size() + request.XmlString.size() / 8 + 1024);
     body.BeginObject();
     body.Key(U("AdditionalInformation"));
     Internal::WriteAdditionalInformation(body, request, encoding);
