@@ -35,8 +35,8 @@ std::string Utf8ToAnsi(const HostEncoding& encoding, const char* text);
 // A UTF-8 document with its full stored length (embedded NULs included) in
 // the JSON library's string type: a converted copy where that type is UTF-16,
 // the document itself where it is UTF-8, so that kilobytes are not copied for
-// nothing (the view lives as long as `text`). Raises code 17 when the text is empty or not
-// well-formed UTF-8: the document is sent as it is or not at all.
+// nothing (the view lives as long as `text`). Raises code 17 when the text is
+// empty or not well-formed UTF-8: the document is sent as it is or not at all.
 #ifdef _WIN32
 using WideDocument = std::wstring;
 #else
