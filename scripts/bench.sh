@@ -88,12 +88,12 @@ fi
 # port, so free ones are tried until one binds. Sets nginx_url and nginx_pid.
 start_nginx() {
     local port
-    mkdir -p "$work/nginx/root/api" "$work/nginx/temp"
-    sed '1,/^\r$/d' "$work/reply.http" >"$work/nginx/root/api/Stamping"
+    mkdir -p "$work/nginx/site/api" "$work/nginx/temp"
+    sed '1,/^\r$/d' "$work/reply.http" >"$work/nginx/site/api/Stamping"
     # nginx's workers run as another user when it is started as root: they may
     # pass through the work folder (whose files stay private) to the reply.
     chmod o+x "$work" "$work/nginx"
-    chmod -R o+rX "$work/nginx/root"
+    chmod -R o+rX "$work/nginx/site"
     for _ in $(seq 20); do
         port=$((20000 + RANDOM % 40000))
         cat >"$work/nginx/nginx.conf" <<EOF_NGINX
@@ -108,7 +108,7 @@ http {
     client_body_temp_path $work/nginx/temp;
     server {
         listen 127.0.0.1:$port;
-        root $work/nginx/root;
+        root $work/nginx/site;
         default_type application/json;
         charset utf-8;
         charset_types application/json;

@@ -1,13 +1,11 @@
 #include "core/JsonWriter.h"
 
+#include "core/JsonSpecialCharacters.h"
+
 #include <array>
 #include <cstddef>
 #include <type_traits>
 #include <utility>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace CFDI33::Internal {
 
@@ -18,13 +16,6 @@ using Text = utility::string_t;
 
 // The longest escape, \u00XX.
 constexpr std::size_t kLongestEscape = 6;
-
-// What the library escapes: quote, backslash and the control characters.
-// Compared as a code unit, so bytes of multi-byte characters never count and
-// wide characters (unsigned on Windows) need no sign test.
-constexpr bool NeedsEscape(Char c) {
-    return static_cast<std::make_unsigned_t<Char>>(c) < 0x20 || c == U('"') || c == U('\\');
-}
 
 // The second character of the library's two-character escapes, by the
 // character escaped; 0 where it writes \u00XX instead.
@@ -78,14 +69,7 @@ void AppendEscaped(Text& out, const Char* from, const Char* const end) {
         if constexpr (sizeof(Char) == 1) {
             if (static_cast<std::size_t>(end - from) >= kBlock) {
                 const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-                // max(byte, 0x1F) is 0x1F exactly for the control characters.
-                const __m128i last_control = _mm_set1_epi8(0x1F);
-                const __m128i control =
-                    _mm_cmpeq_epi8(_mm_max_epu8(bytes, last_control), last_control);
-                const __m128i hits =
-                    _mm_or_si128(control, _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
-                                                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))));
-                const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+                const auto mask = static_cast<unsigned>(_mm_movemask_epi8(JsonSpecialBytes(bytes)));
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
                 if (mask == 0) {
                     from += kBlock;
@@ -100,7 +84,7 @@ void AppendEscaped(Text& out, const Char* from, const Char* const end) {
         }
 #endif
         if (from == end) break;
-        if (NeedsEscape(*from)) {
+        if (IsJsonSpecial(*from)) {
             used += WriteEscape(to, *from);
         } else {
             *to = *from;

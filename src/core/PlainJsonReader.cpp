@@ -1,13 +1,11 @@
 #include "core/PlainJsonReader.h"
 
+#include "core/JsonSpecialCharacters.h"
+
 #include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace CFDI33::Internal {
 
@@ -28,26 +26,16 @@ constexpr Char kEndOfInputUnit = static_cast<Char>(std::char_traits<Char>::eof()
 
 // What ends a plain run of string characters: the closing quote, an escape,
 // a control character (the library refuses those) or the end-of-input unit.
-constexpr bool EndsRun(Char c) {
-    return static_cast<std::make_unsigned_t<Char>>(c) < 0x20 || c == U('"') || c == U('\\') ||
-           c == kEndOfInputUnit;
-}
+constexpr bool EndsRun(Char c) { return IsJsonSpecial(c) || c == kEndOfInputUnit; }
 
 const Char* RunEnd(const Char* from, const Char* end) {
 #if defined(__SSE2__)
     if constexpr (sizeof(Char) == 1) {
-        const __m128i quote = _mm_set1_epi8('"');
-        const __m128i backslash = _mm_set1_epi8('\\');
-        const __m128i last_control = _mm_set1_epi8(0x1F);
         const __m128i end_of_input = _mm_set1_epi8(static_cast<char>(kEndOfInputUnit));
         for (; end - from >= 16; from += 16) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-            // max(byte, 0x1F) is 0x1F exactly for the control characters.
-            const __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(bytes, last_control), last_control);
-            const __m128i marks = _mm_or_si128(_mm_cmpeq_epi8(bytes, quote),
-                                               _mm_or_si128(_mm_cmpeq_epi8(bytes, backslash),
-                                                            _mm_cmpeq_epi8(bytes, end_of_input)));
-            const int mask = _mm_movemask_epi8(_mm_or_si128(control, marks));
+            const int mask = _mm_movemask_epi8(
+                _mm_or_si128(JsonSpecialBytes(bytes), _mm_cmpeq_epi8(bytes, end_of_input)));
             if (mask != 0) return from + __builtin_ctz(static_cast<unsigned>(mask));
         }
     }

@@ -1,35 +1,25 @@
 #include "RawConnection.h"
 
+#include "AsciiLower.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <stdexcept>
 
 namespace cfdi33::testing {
-namespace {
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-}  // namespace
-
 std::string RawResponse::Header(const std::string& name) const {
-    const std::string wanted = Lower(name) + ":";
+    const std::string wanted = AsciiLower(name) + ":";
     size_t line = headers.find("\r\n");
     while (line != std::string::npos && line + 2 < headers.size()) {
         const size_t start = line + 2;
         const size_t end = headers.find("\r\n", start);
         const std::string field =
             headers.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (Lower(field.substr(0, wanted.size())) == wanted) {
+        if (AsciiLower(field.substr(0, wanted.size())) == wanted) {
             const size_t value = field.find_first_not_of(' ', wanted.size());
             return value == std::string::npos ? std::string() : field.substr(value);
         }
@@ -72,12 +62,16 @@ bool RawConnection::Send(const std::string& bytes) {
     return true;
 }
 
-bool RawConnection::Receive(std::chrono::steady_clock::time_point deadline) {
+bool RawConnection::WaitReadable(std::chrono::steady_clock::time_point deadline) const {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
     pollfd poll_fd{fd_, POLLIN, 0};
-    if (poll(&poll_fd, 1, static_cast<int>(left.count())) <= 0) return false;
+    return poll(&poll_fd, 1, static_cast<int>(left.count())) > 0;
+}
+
+bool RawConnection::Receive(std::chrono::steady_clock::time_point deadline) {
+    if (!WaitReadable(deadline)) return false;
     char buffer[65536];
     const ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
     if (n <= 0) return false;
@@ -105,11 +99,7 @@ std::optional<RawResponse> RawConnection::ReadResponse(std::chrono::milliseconds
 bool RawConnection::WaitForClose(std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return false;
-        pollfd poll_fd{fd_, POLLIN, 0};
-        if (poll(&poll_fd, 1, static_cast<int>(left.count())) <= 0) return false;
+        if (!WaitReadable(deadline)) return false;
         char buffer[65536];
         if (recv(fd_, buffer, sizeof buffer, 0) <= 0) return true;
     }

@@ -44,6 +44,8 @@ public:
     void Close();
 
 private:
+    // Whether bytes or the peer's close arrived before the deadline.
+    bool WaitReadable(std::chrono::steady_clock::time_point deadline) const;
     // Appends what arrives to pending_; false on time-out, end of stream or error.
     bool Receive(std::chrono::steady_clock::time_point deadline);
 

@@ -1,5 +1,6 @@
 #include "RecordingProxy.h"
 
+#include "AsciiLower.h"
 #include "AsyncReadRequest.h"
 #include "LoopbackAcceptor.h"
 #include "RequestLog.h"
@@ -9,7 +10,6 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/http.hpp>
 
-#include <cctype>
 #include <charconv>
 #include <optional>
 #include <string>
@@ -29,15 +29,10 @@ struct Origin {
     std::string path;  // origin-form target
 };
 
-std::string Lowered(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 // Only loopback origins are reachable, and never through name resolution.
 std::optional<Origin> LoopbackOrigin(const std::string& target) {
     const std::string scheme = "http://";
-    if (Lowered(target.substr(0, scheme.size())) != scheme) return std::nullopt;
+    if (AsciiLower(target.substr(0, scheme.size())) != scheme) return std::nullopt;
     std::string rest = target.substr(scheme.size());
     size_t authority_end = rest.find_first_of("/?");
     std::string authority = rest.substr(0, authority_end);
@@ -54,7 +49,7 @@ std::optional<Origin> LoopbackOrigin(const std::string& target) {
         auto [end, ec] = std::from_chars(digits, digits_end, origin.port);
         if (ec != std::errc() || end != digits_end || origin.port == 0) return std::nullopt;
     }
-    if (host != "127.0.0.1" && Lowered(host) != "localhost") return std::nullopt;
+    if (host != "127.0.0.1" && AsciiLower(host) != "localhost") return std::nullopt;
     return origin;
 }
 

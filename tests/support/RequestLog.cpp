@@ -1,28 +1,18 @@
 #include "RequestLog.h"
 
-#include <algorithm>
-#include <cctype>
+#include "AsciiLower.h"
+
 #include <utility>
 
 namespace cfdi33::testing {
 
-namespace {
-
-std::string Lowered(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-}  // namespace
-
 std::string RecordedRequest::Header(const std::string& name) const {
-    auto found = headers.find(Lowered(name));
+    auto found = headers.find(AsciiLower(name));
     return found == headers.end() ? std::string() : found->second;
 }
 
 bool RecordedRequest::HasHeader(const std::string& name) const {
-    return headers.count(Lowered(name)) != 0;
+    return headers.count(AsciiLower(name)) != 0;
 }
 
 RecordedRequest ToRecordedRequest(
@@ -31,7 +21,7 @@ RecordedRequest ToRecordedRequest(
     recorded.method = std::string(request.method_string());
     recorded.target = std::string(request.target());
     for (const auto& field : request) {
-        std::string& value = recorded.headers[Lowered(std::string(field.name_string()))];
+        std::string& value = recorded.headers[AsciiLower(std::string(field.name_string()))];
         if (!value.empty()) value += ", ";
         value += std::string(field.value());
     }
