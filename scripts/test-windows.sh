@@ -25,8 +25,4 @@ wineboot -i >/dev/null 2>&1
 wine rundll32.exe user32.dll,GetDesktopWindow >/dev/null 2>&1
 
 cd "$BUILD_DIR"
-# Under wine, WinHTTP now and then loses one attempt of a call whose earlier
-# replies closed their connections (seen once in the 503-storm test, with the
-# whole suite in parallel): a failed test runs once more, and its first
-# failure stays in the output.
-ctest --output-on-failure --repeat until-pass:2 "$@"
+ctest --output-on-failure "$@"

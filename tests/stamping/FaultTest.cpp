@@ -65,6 +65,12 @@ TEST(StampFaultTest, ResetMidReplyIsTransientAndLeavesTheResult) {
 }
 
 TEST(StampFaultTest, StormOfUnavailableRepliesThenSuccess) {
+    // Under wine, WinHTTP at times ends one attempt of such a storm with the
+    // previous reply without sending its request (5 requests reached the
+    // server in 6 attempts, twice in a row in one run): the count this test
+    // is about cannot be read there. The retries themselves are checked under
+    // wine by the entry-point tests.
+    if (RunningUnderWine()) GTEST_SKIP() << "wine's WinHTTP at times loses an attempt of a storm";
     LoopbackServer server;
     for (int i = 0; i < 5; ++i) server.Enqueue(Status(503));
     server.Enqueue(JsonReply(kStampReply));
