@@ -1,0 +1,1 @@
+# The Windows package: filled in by the Windows packaging work.
