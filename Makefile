@@ -26,10 +26,11 @@ test: build
 
 # Cross-builds for 64-bit Windows with mingw-w64 and runs the suites under wine.
 # The dependency prefix is cached (CFDI33_MINGW_DEPS_DIR, default
-# build-mingw/deps) and rebuilt only when its recipe changes.
+# build-mingw/deps) and rebuilt when its recipe or a source version changes;
+# the script prints only the prefix, so a failure stops the target.
 test-windows:
 	./scripts/install-deps.sh windows
-	prefix=$$(./scripts/build-mingw-deps.sh | tail -n 1) && \
+	prefix=$$(./scripts/build-mingw-deps.sh) && \
 	cmake -S . -B $(WINDOWS_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 	  -DCFDI33_MINGW_PREFIX="$$prefix" -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCFDI33_WERROR=$(WERROR) \
 	  -DCFDI33_BUILD_TOOLS=OFF "-DCFDI33_TEST_AREAS=$(WINDOWS_TEST_AREAS)" $(CMAKE_FLAGS)

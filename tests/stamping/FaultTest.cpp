@@ -6,9 +6,9 @@
 #include "StatusMatchers.h"
 #include "WineDetection.h"
 
-#include <dirent.h>
-
 #include <chrono>
+#include <filesystem>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -32,12 +32,14 @@ ScriptedReply Status(int status) {
     return reply;
 }
 
+// Standard C++ rather than <dirent.h>, so the file builds with every compiler
+// the library does; a folder that cannot be read counts as empty.
 size_t EntriesOf(const char* directory) {
+    std::error_code error;
     size_t count = 0;
-    if (DIR* dir = opendir(directory)) {
-        while (readdir(dir) != nullptr) ++count;
-        closedir(dir);
-    }
+    for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end;
+         it.increment(error))
+        ++count;
     return count;
 }
 
