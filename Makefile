@@ -8,7 +8,7 @@ WINDOWS_BUILD_DIR ?= build-windows
 # The suites that run under wine; the tools and their tests are Linux programs.
 WINDOWS_TEST_AREAS ?= support;core;stamping;resources;cancellation
 
-.PHONY: all deps configure build test test-windows demo package bench fuzz clean
+.PHONY: all deps configure build test configure-windows test-windows package-windows demo package bench fuzz clean
 
 all: build
 
@@ -24,18 +24,26 @@ build: configure
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
-# Cross-builds for 64-bit Windows with mingw-w64 and runs the suites under wine.
-# The dependency prefix is cached (CFDI33_MINGW_DEPS_DIR, default
-# build-mingw/deps) and rebuilt when its recipe or a source version changes;
-# the script prints only the prefix, so a failure stops the target.
-test-windows:
+# Cross-builds for 64-bit Windows with mingw-w64. The dependency prefix is
+# cached (CFDI33_MINGW_DEPS_DIR, default build-mingw/deps) and rebuilt when its
+# recipe or a source version changes; the script prints only the prefix, so a
+# failure stops the target.
+configure-windows:
 	./scripts/install-deps.sh windows
 	prefix=$$(./scripts/build-mingw-deps.sh) && \
 	cmake -S . -B $(WINDOWS_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 	  -DCFDI33_MINGW_PREFIX="$$prefix" -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCFDI33_WERROR=$(WERROR) \
 	  -DCFDI33_BUILD_TOOLS=OFF "-DCFDI33_TEST_AREAS=$(WINDOWS_TEST_AREAS)" $(CMAKE_FLAGS)
+
+# The Windows build's suites under wine.
+test-windows: configure-windows
 	cmake --build $(WINDOWS_BUILD_DIR) -j $(JOBS)
 	./scripts/test-windows.sh $(WINDOWS_BUILD_DIR) -j $(JOBS)
+
+# The ZIP a Windows host developer ships from: $(WINDOWS_BUILD_DIR)/cfdi33-VERSION-win64.zip.
+package-windows: configure-windows
+	cmake --build $(WINDOWS_BUILD_DIR) -j $(JOBS)
+	cd $(WINDOWS_BUILD_DIR) && cpack -G ZIP
 
 demo: build
 	./scripts/demo.sh $(BUILD_DIR)

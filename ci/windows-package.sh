@@ -1,0 +1,84 @@
+#!/bin/sh
+# The Windows package as a host developer gets it: `make package-windows`, the
+# ZIP unpacked into an empty folder, every DLL of its bin/ stripped and listed
+# with a licence that is there, a small host (tests/windows/host) built
+# against the ZIP's include/ and lib/ only and run from its bin/ under wine,
+# in a fresh wine prefix and with no WINEPATH. The host stamps a document
+# through the Linux sandbox and signs a cancellation that the sandbox verifies
+# and accepts.
+#   ci/windows-package.sh [LINUX_BUILD_DIR]   (default build-ci; its sandbox
+#   program is built if missing)
+. "$(dirname "$0")/common.sh"
+LINUX_BUILD=${1:-build-ci}
+WINDOWS_BUILD=build-ci-windows
+TRIPLE=x86_64-w64-mingw32
+
+# The dependency cache and build folder of ci/windows.sh, so its work is reused.
+CFDI33_MINGW_DEPS_DIR=${CFDI33_MINGW_DEPS_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/cfdi33/mingw-deps}
+export CFDI33_MINGW_DEPS_DIR
+make package-windows WERROR=ON WINDOWS_BUILD_DIR="$WINDOWS_BUILD" JOBS="$JOBS"
+
+SANDBOX="$LINUX_BUILD/tools/sandbox/cfdi33-sandbox"
+if [ ! -x "$SANDBOX" ]; then
+  make configure WERROR=ON BUILD_DIR="$LINUX_BUILD"
+  cmake --build "$LINUX_BUILD" --target cfdi33-sandbox -j "$JOBS"
+fi
+
+VERSION=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$WINDOWS_BUILD/CMakeCache.txt")
+ZIP="$WINDOWS_BUILD/cfdi33-$VERSION-win64.zip"
+
+WORK=$(mktemp -d)
+SANDBOX_PID=""
+WINEPREFIX="$WORK/wineprefix"
+WINEDEBUG=-all
+WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
+unset WINEPATH
+cleanup() {
+  if [ -n "$SANDBOX_PID" ]; then kill "$SANDBOX_PID" 2>/dev/null || true; wait "$SANDBOX_PID" 2>/dev/null || true; fi
+  # Only the server of this run's own prefix.
+  if [ -d "$WINEPREFIX" ]; then wineserver -k 2>/dev/null || true; fi
+  rm -rf "$WORK"
+}
+trap cleanup EXIT INT TERM
+fail() { echo "windows-package: $*" >&2; exit 1; }
+
+mkdir "$WORK/unpacked"
+unzip -q "$ZIP" -d "$WORK/unpacked"
+PKG="$WORK/unpacked/cfdi33-$VERSION-win64"
+[ "$(ls "$WORK/unpacked")" = "cfdi33-$VERSION-win64" ] || fail "the ZIP holds more than its one folder"
+
+DOC="$PKG/share/doc/cfdi33"
+for dll in "$PKG"/bin/*.dll; do
+  name=$(basename "$dll")
+  if $TRIPLE-objdump -h "$dll" | grep -q ' \.debug_'; then fail "$name is not stripped"; fi
+  license=$(awk -F '\t' -v n="$name" '$1 == n { print $2 }' "$DOC/runtime-dlls.txt")
+  [ -n "$license" ] && [ -s "$DOC/$license" ] || fail "$name has no licence in the package"
+done
+# The stripped DLLs still carry a version resource; the host reads it below.
+echo "windows-package: $(ls "$PKG"/bin/*.dll | wc -l) DLLs in bin/, each stripped and licensed"
+
+# Built as the package's README says, against the package alone.
+$TRIPLE-g++-posix -std=c++17 -Wall -Wextra -Werror -O2 -I "$PKG/include" \
+  tests/windows/host/PackageHost.cpp -L "$PKG/lib" -lcfdi33 -lversion \
+  -o "$PKG/bin/PackageHost.exe"
+
+printf 'ci-token-%s\n' "$$" > "$WORK/token"
+mkfifo "$WORK/sandbox.out"
+"$SANDBOX" --listen 127.0.0.1:0 --token-file "$WORK/token" > "$WORK/sandbox.out" &
+SANDBOX_PID=$!
+exec 3< "$WORK/sandbox.out"
+read -r URL <&3
+
+# A persistent server for the prefix's setup and the run; see scripts/test-windows.sh.
+mkdir -p "$WINEPREFIX"
+wineserver -p 2>/dev/null || true
+wineboot -i >/dev/null 2>&1
+
+ROOT=$(pwd)
+(cd "$PKG/bin" && wine ./PackageHost.exe "$URL" "ci-token-$$" \
+  "$ROOT/testdata/cfdi/cfdi40-sealed-unstamped-EKU9003173C9.xml" \
+  "$ROOT/testdata/csd/EKU9003173C9_30001000000500003416.cer" \
+  "$ROOT/testdata/csd/EKU9003173C9_30001000000500003416.key" \
+  "$ROOT/testdata/csd/password.txt" "$VERSION") || fail "the host failed from the package's bin/"
+echo "windows-package: a host built against $ZIP ran from its bin/ under wine"
