@@ -43,8 +43,9 @@ cleanup() {
 trap cleanup EXIT INT TERM
 fail() { echo "windows-package: $*" >&2; exit 1; }
 
+ROOT=$(pwd)
 mkdir "$WORK/unpacked"
-unzip -q "$ZIP" -d "$WORK/unpacked"
+(cd "$WORK/unpacked" && cmake -E tar xf "$ROOT/$ZIP")
 PKG="$WORK/unpacked/cfdi33-$VERSION-win64"
 [ "$(ls "$WORK/unpacked")" = "cfdi33-$VERSION-win64" ] || fail "the ZIP holds more than its one folder"
 
@@ -53,10 +54,11 @@ for dll in "$PKG"/bin/*.dll; do
   name=$(basename "$dll")
   if $TRIPLE-objdump -h "$dll" | grep -q ' \.debug_'; then fail "$name is not stripped"; fi
   license=$(awk -F '\t' -v n="$name" '$1 == n { print $2 }' "$DOC/runtime-dlls.txt")
-  [ -n "$license" ] && [ -s "$DOC/$license" ] || fail "$name has no licence in the package"
+  if [ -z "$license" ] || [ ! -s "$DOC/$license" ]; then fail "$name has no licence in the package"; fi
 done
 # The stripped DLLs still carry a version resource; the host reads it below.
-echo "windows-package: $(ls "$PKG"/bin/*.dll | wc -l) DLLs in bin/, each stripped and licensed"
+set -- "$PKG"/bin/*.dll
+echo "windows-package: $# DLLs in bin/, each stripped and licensed"
 
 # Built as the package's README says, against the package alone.
 $TRIPLE-g++-posix -std=c++17 -Wall -Wextra -Werror -O2 -I "$PKG/include" \
@@ -75,7 +77,6 @@ mkdir -p "$WINEPREFIX"
 wineserver -p 2>/dev/null || true
 wineboot -i >/dev/null 2>&1
 
-ROOT=$(pwd)
 (cd "$PKG/bin" && wine ./PackageHost.exe "$URL" "ci-token-$$" \
   "$ROOT/testdata/cfdi/cfdi40-sealed-unstamped-EKU9003173C9.xml" \
   "$ROOT/testdata/csd/EKU9003173C9_30001000000500003416.cer" \

@@ -30,9 +30,7 @@ std::string ReadFile(const char* path) {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-std::wstring Folder(const std::wstring& path) {
-    return path.substr(0, path.find_last_of(L"\\/"));
-}
+std::wstring Folder(const std::wstring& path) { return path.substr(0, path.find_last_of(L"\\/")); }
 
 std::wstring ModulePath(HMODULE module) {
     std::vector<wchar_t> path(32768);
@@ -70,6 +68,14 @@ void CheckLoadedDll(const wchar_t* name, const std::string& version) {
     Check(found == version, label + " version resource: '" + found + "'");
 }
 
+// The service's own reasons, when it refused.
+void PrintServiceErrors(const CFDI33::ResultHead& result) {
+    for (const CFDI33::ErrorMessage& error : result.ErrorMessages) {
+        std::printf("  service: %s %s %s\n", error.Code.c_str(), error.Message.c_str(),
+                    error.Detail.c_str());
+    }
+}
+
 CFDI33::StampingRequest Request(const std::string& token, CFDI33::DocumentType type,
                                 const std::string& xml) {
     CFDI33::StampingRequest request;
@@ -87,8 +93,7 @@ CFDI33::StampingRequest Request(const std::string& token, CFDI33::DocumentType t
 
 int main(int argc, char** argv) {
     if (argc != 8) {
-        std::fprintf(stderr,
-                     "usage: %s URL TOKEN DOCUMENT CERTIFICATE KEY PASSWORD_FILE VERSION\n",
+        std::fprintf(stderr, "usage: %s URL TOKEN DOCUMENT CERTIFICATE KEY PASSWORD_FILE VERSION\n",
                      argv[0]);
         return 2;
     }
@@ -112,11 +117,11 @@ int main(int argc, char** argv) {
     CFDI33::StampingRequestResult stamped;
     const CFDI33::StatusCodeInfo stamp_status = CFDI33::StampingManager::StampCFDI(
         context, Request(token, CFDI33::CFDI_4_0, document), &stamped);
-    Check(stamp_status.Code == CFDI33::OK, "StampCFDI status " +
-                                               std::to_string(stamp_status.Code) + " " +
-                                               stamp_status.Message);
+    Check(stamp_status.Code == CFDI33::OK,
+          "StampCFDI status " + std::to_string(stamp_status.Code) + " " + stamp_status.Message);
     Check(stamped.ResultType == CFDI33::SUCCESS && stamped.ResponseKind == CFDI33::TFD_1_1,
           "a TFD 1.1 stamp");
+    PrintServiceErrors(stamped);
     const std::string uuid = stamped.Stamp.UUID;
     Check(uuid.size() == 36 && !stamped.Stamp.SelloSAT.empty(), "stamp UUID '" + uuid + "'");
     if (failed) return 1;
@@ -124,12 +129,13 @@ int main(int argc, char** argv) {
     const char* uuids[] = {uuid.c_str()};
     const CFDI33::ZOZOrived signed_request = CFDI33::CFDCancel33Utility::sign_file(
         reinterpret_cast<const unsigned char*>(certificate.data()),
-        static_cast<uint32_t>(certificate.size()), reinterpret_cast<const unsigned char*>(key.data()),
-        static_cast<uint32_t>(key.size()), password.c_str(), uuids, 1, "EKU9003173C9",
-        stamped.Stamp.FechaTimbrado.c_str(), CFDI33::CFDI_CANCELACION, "02", "", false, "");
-    Check(signed_request.Status == CFDI33::SIGN_OK,
-          "sign_file status " + std::to_string(signed_request.Status) + " " +
-              signed_request.Message);
+        static_cast<uint32_t>(certificate.size()),
+        reinterpret_cast<const unsigned char*>(key.data()), static_cast<uint32_t>(key.size()),
+        password.c_str(), uuids, 1, "EKU9003173C9", stamped.Stamp.FechaTimbrado.c_str(),
+        CFDI33::CFDI_CANCELACION, "02", "", false, "");
+    Check(
+        signed_request.Status == CFDI33::SIGN_OK,
+        "sign_file status " + std::to_string(signed_request.Status) + " " + signed_request.Message);
     Check(signed_request.SignedXml.find(uuid) != std::string::npos &&
               signed_request.SignedXml.find("SignatureValue") != std::string::npos,
           "the signed cancellation names the UUID and holds a signature");
@@ -139,17 +145,13 @@ int main(int argc, char** argv) {
     CFDI33::StampingRequestResult cancelled;
     const CFDI33::StatusCodeInfo cancel_status = CFDI33::StampingManager::CancelCFDI(
         context, Request(token, CFDI33::CFDI_CANCELACION, signed_request.SignedXml), &cancelled);
-    Check(cancel_status.Code == CFDI33::OK, "CancelCFDI status " +
-                                                std::to_string(cancel_status.Code) + " " +
-                                                cancel_status.Message);
+    Check(cancel_status.Code == CFDI33::OK,
+          "CancelCFDI status " + std::to_string(cancel_status.Code) + " " + cancel_status.Message);
     Check(cancelled.ResultType == CFDI33::SUCCESS &&
               cancelled.ResponseKind == CFDI33::ACUSE_CANCELACION &&
               cancelled.ResponseList.size() == 1,
           "one cancellation acknowledgement");
-    for (const CFDI33::ErrorMessage& error : cancelled.ErrorMessages) {
-        std::printf("  service: %s %s %s\n", error.Code.c_str(), error.Message.c_str(),
-                    error.Detail.c_str());
-    }
+    PrintServiceErrors(cancelled);
     if (cancelled.ResponseList.size() == 1) {
         const std::string& acknowledgement = cancelled.ResponseList[0].ResponseValue;
         Check(acknowledgement.find("<UUID>" + uuid + "</UUID>") != std::string::npos &&
