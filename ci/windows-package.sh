@@ -60,10 +60,14 @@ done
 set -- "$PKG"/bin/*.dll
 echo "windows-package: $# DLLs in bin/, each stripped and licensed"
 
-# Built as the package's README says, against the package alone.
+# Built the two ways the package's README gives, against the package alone.
 $TRIPLE-g++-posix -std=c++17 -Wall -Wextra -Werror -O2 -I "$PKG/include" \
   tests/windows/host/PackageHost.cpp -L "$PKG/lib" -lcfdi33 -lversion \
   -o "$PKG/bin/PackageHost.exe"
+cmake -S tests/windows/host -B "$WORK/host-cmake" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
+  -DCMAKE_BUILD_TYPE=Release -Dcfdi33_DIR="$PKG/lib/cmake/cfdi33" > /dev/null
+cmake --build "$WORK/host-cmake" > /dev/null
+cp "$WORK/host-cmake/PackageHost.exe" "$PKG/bin/PackageHostCMake.exe"
 
 printf 'ci-token-%s\n' "$$" > "$WORK/token"
 mkfifo "$WORK/sandbox.out"
@@ -77,9 +81,11 @@ mkdir -p "$WINEPREFIX"
 wineserver -p 2>/dev/null || true
 wineboot -i >/dev/null 2>&1
 
-(cd "$PKG/bin" && wine ./PackageHost.exe "$URL" "ci-token-$$" \
-  "$ROOT/testdata/cfdi/cfdi40-sealed-unstamped-EKU9003173C9.xml" \
-  "$ROOT/testdata/csd/EKU9003173C9_30001000000500003416.cer" \
-  "$ROOT/testdata/csd/EKU9003173C9_30001000000500003416.key" \
-  "$ROOT/testdata/csd/password.txt" "$VERSION") || fail "the host failed from the package's bin/"
-echo "windows-package: a host built against $ZIP ran from its bin/ under wine"
+for host in PackageHost.exe PackageHostCMake.exe; do
+  (cd "$PKG/bin" && wine "./$host" "$URL" "ci-token-$$" \
+    "$ROOT/testdata/cfdi/cfdi40-sealed-unstamped-EKU9003173C9.xml" \
+    "$ROOT/testdata/csd/EKU9003173C9_30001000000500003416.cer" \
+    "$ROOT/testdata/csd/EKU9003173C9_30001000000500003416.key" \
+    "$ROOT/testdata/csd/password.txt" "$VERSION") || fail "$host failed from the package's bin/"
+  echo "windows-package: $host, built against $ZIP, ran from its bin/ under wine"
+done
