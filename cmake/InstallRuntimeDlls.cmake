@@ -24,7 +24,6 @@ set(doc "${root}/${CFDI33_DOC_DIR}")
 # without regard to case, this file system does not (an import of
 # KERNEL32.dll or ZozOriv.dll must still find its file). The first folder
 # holding a name wins, as in Windows' own search.
-set(known)
 foreach(folder IN ITEMS "${bin}" ${CFDI33_RUNTIME_DIRS})
   file(GLOB candidates LIST_DIRECTORIES false "${folder}/*.dll" "${folder}/*.DLL")
   foreach(candidate IN LISTS candidates)
@@ -33,7 +32,6 @@ foreach(folder IN ITEMS "${bin}" ${CFDI33_RUNTIME_DIRS})
     string(MAKE_C_IDENTIFIER "${lower}" key)
     if(NOT DEFINED "found_${key}")
       set("found_${key}" "${candidate}")
-      list(APPEND known "${lower}")
     endif()
   endforeach()
 endforeach()
@@ -69,9 +67,9 @@ while(pending)
     if(system)
       continue()
     endif()
+    string(REPLACE ";" ", " folders "${CFDI33_RUNTIME_DIRS}")
     message(FATAL_ERROR "${lower} is needed but is neither in the install's bin/, "
-                        "${CFDI33_RUNTIME_DIRS} nor a Windows system DLL "
-                        "(CFDI33_WINDOWS_SYSTEM_DLLS)")
+                        "${folders} nor a Windows system DLL (CFDI33_WINDOWS_SYSTEM_DLLS)")
   endif()
   set(dll "${found_${key}}")
   list(APPEND resolved "${dll}")
