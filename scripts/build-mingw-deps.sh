@@ -120,6 +120,11 @@ fetch() {
 }
 src() { find "$WORK/src/$1" -mindepth 1 -maxdepth 1 -type d | head -n 1; }
 
+# Earlier versions of this script added this entry to the machine's own lists.
+for old in /etc/apt/sources.list.d/cfdi33-deb-src.sources /etc/apt/sources.list.d/cfdi33-deb-src.list; do
+  if [ -f "$old" ] && [ "$(id -u)" -eq 0 ]; then log "removing $old, left by an earlier version"; rm -f "$old"; fi
+done
+
 write_deb_src_lists
 log "reading the source indexes"
 if ! our_apt update -q; then
