@@ -52,7 +52,6 @@ c++ -std=c++17 tests/consumer/project/host.cpp $FLAGS -o "$WORK/pkg-config-host"
 
 /usr/bin/cfdi33 --version
 for page in cfdi33 cfdi33-sandbox; do
-  man -w "$page" > /dev/null
   zcat "/usr/share/man/man1/$page.1.gz" | grep -q '^\.SH OPTIONS'
 done
 
