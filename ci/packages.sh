@@ -1,6 +1,8 @@
 #!/bin/sh
-# Builds the Debian packages, installs them as a user would, runs the installed
-# tool and one stamp through the installed sandbox, and removes them again.
+# Builds the Debian packages, checks them with lintian (any error or warning
+# fails), installs them as a user would, builds a host against the installed
+# library, runs the installed tool and one stamp through the installed
+# sandbox, and removes them again.
 #   ci/packages.sh [BUILD_DIR]   (default build-ci; built if missing)
 . "$(dirname "$0")/common.sh"
 BUILD=${1:-build-ci}
@@ -23,9 +25,35 @@ cleanup() {
 trap cleanup EXIT INT TERM
 
 cp "$BUILD"/libcfdi33-1_*.deb "$BUILD"/libcfdi33-dev_*.deb "$BUILD"/cfdi33-tools_*.deb "$WORK/"
+# The informational and pedantic tags are shown too, for a reader; only errors
+# and warnings fail.
+lintian --display-info --pedantic --fail-on error,warning "$WORK"/*.deb
 $SUDO apt-get install -y -q "$WORK"/*.deb
 
+# The ldconfig trigger has put the libraries in the loader's cache, from the
+# multiarch folder (/lib is /usr/lib on a merged-/usr system).
+MULTIARCH=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+for lib in libcfdi33.so.1 libZozOriv.so.1; do
+  ldconfig -p | grep -q "$lib .*/lib/$MULTIARCH/$lib\$"
+done
+
+# A host built against the installed development files, through the CMake
+# package and through pkg-config, runs with the libraries from the system's
+# own folders.
+cmake -S tests/consumer/project -B "$WORK/cmake-host" > /dev/null
+cmake --build "$WORK/cmake-host" > /dev/null
+"$WORK/cmake-host/host"
+# /usr/include and the multiarch folder are the compiler's own: nothing but -l.
+FLAGS=$(pkg-config --cflags --libs cfdi33 | sed 's/ *$//')
+[ "$FLAGS" = "-lcfdi33" ] || { echo "packages: pkg-config gives '$FLAGS'" >&2; exit 1; }
+# shellcheck disable=SC2086
+c++ -std=c++17 tests/consumer/project/host.cpp $FLAGS -o "$WORK/pkg-config-host"
+"$WORK/pkg-config-host"
+
 /usr/bin/cfdi33 --version
+for page in cfdi33 cfdi33-sandbox; do
+  zcat "/usr/share/man/man1/$page.1.gz" | grep -q '^\.SH OPTIONS'
+done
 
 printf 'ci-token-%s\n' "$$" > "$WORK/token"
 mkfifo "$WORK/sandbox.out"
@@ -46,4 +74,7 @@ for p in $PACKAGES; do
   fi
 done
 [ ! -e /usr/bin/cfdi33 ] || { echo "packages: /usr/bin/cfdi33 left behind" >&2; exit 1; }
+if ldconfig -p | grep -q "libcfdi33.so.1 "; then
+  echo "packages: libcfdi33.so.1 still in the loader's cache" >&2; exit 1
+fi
 echo "packages: installed, ran and removed cleanly"

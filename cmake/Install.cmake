@@ -20,9 +20,23 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/cfdi33Config.cmake
               ${CMAKE_CURRENT_BINARY_DIR}/cfdi33ConfigVersion.cmake
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/cfdi33 COMPONENT development)
 
-# The pkg-config file finds the prefix from its own place, so the tree can move.
-file(RELATIVE_PATH CFDI33_PC_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
-configure_file(cmake/cfdi33.pc.in ${CMAKE_CURRENT_BINARY_DIR}/cfdi33.pc @ONLY)
+# The pkg-config file. On Windows it finds the prefix from its own place, so
+# the unpacked archive can move. Elsewhere it names the prefix of the install,
+# written when installing (so `cmake --install --prefix` is honoured), because
+# pkg-config prints a path relative to ${pcfiledir} as it is, ../ and all.
+if(WIN32)
+  file(RELATIVE_PATH CFDI33_PC_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+  set(CFDI33_PC_PREFIX "\${pcfiledir}/${CFDI33_PC_TO_PREFIX}")
+  configure_file(cmake/cfdi33.pc.in ${CMAKE_CURRENT_BINARY_DIR}/cfdi33.pc @ONLY)
+else()
+  install(CODE "
+    set(CFDI33_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+    set(CMAKE_INSTALL_LIBDIR \"${CMAKE_INSTALL_LIBDIR}\")
+    set(CMAKE_INSTALL_INCLUDEDIR \"${CMAKE_INSTALL_INCLUDEDIR}\")
+    set(PROJECT_VERSION \"${PROJECT_VERSION}\")
+    configure_file(\"${PROJECT_SOURCE_DIR}/cmake/cfdi33.pc.in\" \"${CMAKE_CURRENT_BINARY_DIR}/cfdi33.pc\" @ONLY)"
+    COMPONENT development)
+endif()
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/cfdi33.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
         COMPONENT development)
 

@@ -17,6 +17,7 @@ PACKAGES="
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev libcurl4-openssl-dev
   locales openssl tzdata strace
+  help2man lintian
 "
 
 # "windows": the mingw-w64 cross compilers and wine for the Windows build and

@@ -36,6 +36,12 @@ execute_process(COMMAND pkg-config --cflags --libs cfdi33 OUTPUT_VARIABLE flags 
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "pkg-config does not know cfdi33")
 endif()
+# The flags name the install's own folders as they are, with no ../ left in.
+string(FIND "${flags}" "-I${prefix}/include" include_at)
+string(FIND "${flags}" "/../" dot_dot_at)
+if(include_at EQUAL -1 OR NOT dot_dot_at EQUAL -1)
+  message(FATAL_ERROR "pkg-config --cflags --libs cfdi33 gives: ${flags}")
+endif()
 separate_arguments(flags UNIX_COMMAND "${flags}")
 run(${CXX_COMPILER} -std=c++17 ${PROJECT_DIR}/host.cpp ${flags} -o ${WORK_DIR}/pkg-config-host)
 set(ENV{LD_LIBRARY_PATH} ${prefix}/lib:${prefix}/lib/x86_64-linux-gnu)
