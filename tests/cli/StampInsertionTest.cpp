@@ -71,8 +71,7 @@ TEST(StampInsertion, PlacesTheStampAndKeepsEveryOtherByte) {
          "<c:Comprobante xmlns:c=\"http://www.sat.gob.mx/cfd/4\" "
          "Version=\"4.0\"><c:Complemento></c:Complemento></c:Comprobante>",
          "<c:Comprobante xmlns:c=\"http://www.sat.gob.mx/cfd/4\" Version=\"4.0\"><c:Complemento>" +
-             kStamp +
-             "</c:Complemento></c:Comprobante>"},
+             kStamp + "</c:Complemento></c:Comprobante>"},
     };
     for (const InsertionCase& c : cases) {
         EXPECT_EQ(InsertFiscalStamp(c.document, kStamp), c.expected) << c.name;

@@ -42,8 +42,8 @@ TEST(TaxDocument, ReadsTheFieldsByTheirNamespaceNotTheFirstLocalName) {
 }
 
 TEST(TaxDocument, FindsAStampAnywhereButReadsOnlyTheOneInAComplement) {
-    const TaxDocument elsewhere = TaxDocument::Parse(
-        kCfdi33Open + "<cfdi:Addenda>" + kStamp11 + "</cfdi:Addenda></cfdi:Comprobante>");
+    const TaxDocument elsewhere = TaxDocument::Parse(kCfdi33Open + "<cfdi:Addenda>" + kStamp11 +
+                                                     "</cfdi:Addenda></cfdi:Comprobante>");
     EXPECT_EQ(elsewhere.FiscalStamp(), nullptr);
     EXPECT_TRUE(elsewhere.ContainsFiscalStamp());
 
@@ -65,8 +65,8 @@ TEST(TaxDocument, ReadsThePublicDocumentsOfEveryKind) {
         const char* stamp_version;  // empty: unstamped
     };
     const Case cases[] = {
-        {"cfdi33-real-stamped.xml", DocumentKind::Cfdi33, "POT9207213D6", "DIM8701081LA",
-         "2010.01", "1.1"},
+        {"cfdi33-real-stamped.xml", DocumentKind::Cfdi33, "POT9207213D6", "DIM8701081LA", "2010.01",
+         "1.1"},
         {"cfdi40-real-stamped.xml", DocumentKind::Cfdi40, "", "", "", "1.1"},
         {"retenciones10-sealed.xml", DocumentKind::Retenciones10, "EKU9003173C9", "", "", ""},
         {"retenciones10-real-stamped.xml", DocumentKind::Retenciones10, "DCM991109KR2", "", "",
@@ -110,13 +110,14 @@ TEST(TaxDocument, WithholdingsReceiversAreNationalOrTheGenericForeignRfc) {
     const std::string open =
         "<r:Retenciones xmlns:r=\"http://www.sat.gob.mx/esquemas/retencionpago/2\" "
         "Version=\"2.0\"><r:Emisor RfcE=\"EKU9003173C9\"/>";
-    const TaxDocument national = TaxDocument::Parse(
-        open + "<r:Receptor><r:Nacional RfcR=\"CACX7605101P8\"/></r:Receptor>"
-               "<r:Totales MontoTotOperacion=\"10.00\"/></r:Retenciones>");
+    const TaxDocument national =
+        TaxDocument::Parse(open +
+                           "<r:Receptor><r:Nacional RfcR=\"CACX7605101P8\"/></r:Receptor>"
+                           "<r:Totales MontoTotOperacion=\"10.00\"/></r:Retenciones>");
     EXPECT_EQ(national.ReceiverRfc(), "CACX7605101P8");
     EXPECT_EQ(national.Total(), "10.00");
-    const TaxDocument foreign = TaxDocument::Parse(
-        open + "<r:Receptor><r:Extranjero/></r:Receptor></r:Retenciones>");
+    const TaxDocument foreign =
+        TaxDocument::Parse(open + "<r:Receptor><r:Extranjero/></r:Receptor></r:Retenciones>");
     EXPECT_EQ(foreign.ReceiverRfc(), document::kForeignReceiverRfc);
 }
 

@@ -14,7 +14,8 @@ namespace {
 
 constexpr const char* kUnsealed = "cfdi40-sealed-unstamped-EKU9003173C9";
 constexpr const char* kStamped = "cfdi40-stamped-EKU9003173C9";
-constexpr const char* kRealEmisor = "<cfdi:Emisor Nombre=\"ESCUELA KEMPER URGATE\" Rfc=\"EKU9003173C9\"";
+constexpr const char* kRealEmisor =
+    "<cfdi:Emisor Nombre=\"ESCUELA KEMPER URGATE\" Rfc=\"EKU9003173C9\"";
 
 // The issuer names CACX7605101P8; a decoy element of another namespace,
 // first, names the RFC of the CSD at hand.
@@ -135,9 +136,8 @@ TEST(DocumentReading, SealRefusesADocumentWithAStampWhereverItIs) {
 TEST(DocumentReading, AnEmptySelloNeverMatchesAnEmptySelloCfd) {
     const std::string stamped = Sample(kStamped);
     const std::string seal = AttributeIn(stamped, "Sello");
-    const std::string xml =
-        Replaced(Replaced(stamped, "Sello=\"" + seal, "Sello=\""), "SelloCFD=\"" + seal,
-                 "SelloCFD=\"");
+    const std::string xml = Replaced(Replaced(stamped, "Sello=\"" + seal, "Sello=\""),
+                                     "SelloCFD=\"" + seal, "SelloCFD=\"");
     const auto report =
         seal::VerifyDocument(xml, seal::SharedOriginalStrings(), &AuthorityStampCertificate());
     ASSERT_NE(Find(report, "stamp_sello_cfd"), nullptr);
@@ -146,9 +146,10 @@ TEST(DocumentReading, AnEmptySelloNeverMatchesAnEmptySelloCfd) {
 
 TEST(DocumentReading, ADoctypeOrUtf16IsRefusedBySealAndVerify) {
     const std::string unsealed = Sample(kUnsealed);
-    const std::string with_entity = Replaced(
-        Replaced(unsealed, "<cfdi:Comprobante", "<!DOCTYPE x [<!ENTITY t \"1\">]><cfdi:Comprobante"),
-        "Exportacion=\"", "Condiciones=\"&t;\" Exportacion=\"");
+    const std::string with_entity =
+        Replaced(Replaced(unsealed, "<cfdi:Comprobante",
+                          "<!DOCTYPE x [<!ENTITY t \"1\">]><cfdi:Comprobante"),
+                 "Exportacion=\"", "Condiciones=\"&t;\" Exportacion=\"");
     std::string utf16 = "\xFF\xFE";
     for (const char c : std::string("<a/>")) (utf16 += c) += '\0';
     const std::pair<std::string, const char*> cases[] = {{with_entity, "DOCTYPE"},

@@ -31,8 +31,8 @@ bool Passed(const seal::VerificationReport& report, const std::string& name) {
 }
 
 TEST(PublicDocuments, EverySealVerifiesAndEveryStampWhoseCertificateIsHere) {
-    const auto stamp_certificate = seal::Certificate::FromFile(
-        ReadFile(FixturePath("public-cfdi/00001000000708361114.cer")));
+    const auto stamp_certificate =
+        seal::Certificate::FromFile(ReadFile(FixturePath("public-cfdi/00001000000708361114.cer")));
     struct Case {
         const char* name;
         const char* kind;
@@ -68,8 +68,8 @@ TEST(PublicDocuments, WithholdingsSealedWithTheTestCsdAreSealedAgainByteForByte)
     for (const char* name : {"retenciones10-sealed", "retenciones20-sealed"}) {
         SCOPED_TRACE(name);
         const std::string original = PublicDocument(name);
-        const auto sealed =
-            seal::SealDocument(original, CsdCertificate(), key.get(), seal::SharedOriginalStrings());
+        const auto sealed = seal::SealDocument(original, CsdCertificate(), key.get(),
+                                               seal::SharedOriginalStrings());
         EXPECT_EQ(sealed.xml, original);
         // FechaExp, with or without its UTC offset, is read: these documents
         // are dated before the test certificate was issued, and that is said.

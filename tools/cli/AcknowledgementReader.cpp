@@ -85,8 +85,7 @@ bool HasText(const xmlNode* node) {
 }
 
 std::string ValueOf(const xmlAttr* attribute) {
-    const handles::XmlTextPtr value(
-        xmlNodeGetContent(reinterpret_cast<const xmlNode*>(attribute)));
+    const handles::XmlTextPtr value(xmlNodeGetContent(reinterpret_cast<const xmlNode*>(attribute)));
     return value ? reinterpret_cast<const char*>(value.get()) : std::string();
 }
 

@@ -93,9 +93,8 @@ std::string ReadSignedDocument(const std::string& file, const char* expected_roo
     RequireUtf8(file, xml);
     const std::string root = RootLocalName(file, xml);
     if (root != expected_root) {
-        throw CliFailure(kExitLocalError,
-                         file + " is not a signed " + expected_root + " document (root " + root +
-                             ")");
+        throw CliFailure(kExitLocalError, file + " is not a signed " + expected_root +
+                                              " document (root " + root + ")");
     }
     return xml;
 }

@@ -11,11 +11,11 @@ namespace {
 
 constexpr DocumentSchema kSchemas[] = {
     {DocumentKind::Cfdi33, "CFDI 3.3", "http://www.sat.gob.mx/cfd/3", "Comprobante", "Version",
-     "3.3", "Sello", "Certificado", "NoCertificado", "Fecha", "Emisor", "Rfc", "Receptor", "Rfc", "",
-     "", "Total"},
+     "3.3", "Sello", "Certificado", "NoCertificado", "Fecha", "Emisor", "Rfc", "Receptor", "Rfc",
+     "", "", "Total"},
     {DocumentKind::Cfdi40, "CFDI 4.0", "http://www.sat.gob.mx/cfd/4", "Comprobante", "Version",
-     "4.0", "Sello", "Certificado", "NoCertificado", "Fecha", "Emisor", "Rfc", "Receptor", "Rfc", "",
-     "", "Total"},
+     "4.0", "Sello", "Certificado", "NoCertificado", "Fecha", "Emisor", "Rfc", "Receptor", "Rfc",
+     "", "", "Total"},
     {DocumentKind::Retenciones10, "Retenciones 1.0",
      "http://www.sat.gob.mx/esquemas/retencionpago/1", "Retenciones", "Version", "1.0", "Sello",
      "Cert", "NumCert", "FechaExp", "Emisor", "RFCEmisor", "Receptor", "RFCRecep", "Nacional",
@@ -56,9 +56,9 @@ const DocumentSchema& SchemaOf(const xmlNode* root) {
     std::string version = AttributeOf(root, "Version");
     if (version.empty()) version = AttributeOf(root, "version");
     throw DocumentError(std::string("not a document of a known kind: root ") + name +
-                        " in namespace \"" + NamespaceOf(root) + "\", Version \"" + version +
-                        "\" (known: CFDI 3.3 and 4.0, Retenciones 1.0 and 2.0, "
-                        "TimbreFiscalDigital 1.0 and 1.1)",
+                            " in namespace \"" + NamespaceOf(root) + "\", Version \"" + version +
+                            "\" (known: CFDI 3.3 and 4.0, Retenciones 1.0 and 2.0, "
+                            "TimbreFiscalDigital 1.0 and 1.1)",
                         DocumentError::Reason::UnknownKind);
 }
 

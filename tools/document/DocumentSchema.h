@@ -36,7 +36,7 @@ struct DocumentSchema {
     const char* issuer;
     const char* issuer_rfc;
     const char* receiver;
-    const char* receiver_rfc;      // on Receptor, or on Receptor/Nacional in Retenciones
+    const char* receiver_rfc;       // on Receptor, or on Receptor/Nacional in Retenciones
     const char* national_receiver;  // "Nacional" in Retenciones, else empty
     const char* totals;             // "Totales" in Retenciones: the total is on it
     const char* total;

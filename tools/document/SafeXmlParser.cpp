@@ -16,8 +16,8 @@ namespace {
 
 // No DTD loading, no entity substitution, no XML_PARSE_HUGE: libxml2's own
 // limits stay on. Errors are taken from the context, not printed.
-constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_NOERROR |
-                              XML_PARSE_NOWARNING;
+constexpr int kParseOptions =
+    XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 
 struct DoctypeFlag {
     bool seen = false;
@@ -50,7 +50,8 @@ std::string ReasonOf(xmlParserCtxtPtr parser) {
     std::string reason =
         error != nullptr && error->message != nullptr ? error->message : "no root element";
     while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' ')) reason.pop_back();
-    if (error != nullptr && error->line > 0) reason += " (line " + std::to_string(error->line) + ")";
+    if (error != nullptr && error->line > 0)
+        reason += " (line " + std::to_string(error->line) + ")";
     return reason;
 }
 

@@ -11,9 +11,7 @@ TaxDocument TaxDocument::Parse(std::string_view text) {
     return TaxDocument(std::move(tree), schema);
 }
 
-std::string TaxDocument::RootAttribute(const char* name) const {
-    return AttributeOf(Root(), name);
-}
+std::string TaxDocument::RootAttribute(const char* name) const { return AttributeOf(Root(), name); }
 
 bool TaxDocument::HasSeal() const { return HasAttribute(Root(), schema_->seal); }
 
@@ -52,8 +50,7 @@ std::vector<xmlNode*> TaxDocument::Complements() const {
 xmlNode* TaxDocument::FiscalStamp() const {
     if (IsFiscalStamp(schema_->kind)) return Root();
     for (xmlNode* complement : Complements())
-        if (xmlNode* stamp =
-                ChildElement(complement, kFiscalStampNamespace, "TimbreFiscalDigital"))
+        if (xmlNode* stamp = ChildElement(complement, kFiscalStampNamespace, "TimbreFiscalDigital"))
             return stamp;
     return nullptr;
 }

@@ -78,10 +78,9 @@ StampableDocument ReadStampableDocument(const std::string& document_type, const 
     }
     const document::TaxDocument& tree = *parsed;
     if (tree.Kind() != kind->kind)
-        throw RequestRejected(error_code::kDocumentTypeMismatch,
-                              "The document does not match PACDocumentType",
-                              std::string("expected ") + expected.name + ", got " +
-                                  tree.Schema().name);
+        throw RequestRejected(
+            error_code::kDocumentTypeMismatch, "The document does not match PACDocumentType",
+            std::string("expected ") + expected.name + ", got " + tree.Schema().name);
     if (tree.ContainsFiscalStamp())
         throw RequestRejected(error_code::kAlreadyStamped,
                               "The document already carries a fiscal stamp");

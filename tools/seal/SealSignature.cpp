@@ -19,7 +19,8 @@ std::string SignText(EVP_PKEY* key, std::string_view text, SealDigest digest) {
     handles::EvpMdCtxPtr context(EVP_MD_CTX_new());
     const auto* data = reinterpret_cast<const unsigned char*>(text.data());
     size_t size = 0;
-    if (!context || EVP_DigestSignInit(context.get(), nullptr, DigestOf(digest), nullptr, key) != 1 ||
+    if (!context ||
+        EVP_DigestSignInit(context.get(), nullptr, DigestOf(digest), nullptr, key) != 1 ||
         EVP_DigestSign(context.get(), nullptr, &size, data, text.size()) != 1) {
         ERR_clear_error();
         throw SealError(SealError::Kind::Credentials,

@@ -56,9 +56,9 @@ void CheckStamp(const xmlNode* stamp, const Certificate* stamp_certificate,
     if (!fields) {
         std::string version = document::AttributeOf(stamp, "Version");
         if (version.empty()) version = document::AttributeOf(stamp, "version");
-        report.checks.push_back(Failed("stamp_sello_sat", "the fiscal stamp's version is \"" +
-                                                              version +
-                                                              "\", only 1.0 and 1.1 are checked"));
+        report.checks.push_back(Failed(
+            "stamp_sello_sat",
+            "the fiscal stamp's version is \"" + version + "\", only 1.0 and 1.1 are checked"));
         return;
     }
     const DocumentLayout& layout = LayoutOf(fields->kind);
