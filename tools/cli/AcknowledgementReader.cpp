@@ -40,7 +40,7 @@ Value FieldValue(const std::string& name, const std::string& text) {
     static constexpr const char* kNumericFields[] = {"EstatusUUID", "CodEstatus"};
     for (const char* numeric : kNumericFields) {
         if (name != numeric) continue;
-        const std::string digits = text;
+        const std::string& digits = text;
         if (!digits.empty() && digits.size() < 10 &&
             digits.find_first_not_of("0123456789") == std::string::npos) {
             return int64_t{std::stoll(digits)};

@@ -109,7 +109,7 @@ std::string SpliceFiscalStamp(std::string_view document, std::string_view stamp_
 }  // namespace
 
 std::string InsertFiscalStamp(std::string_view document, std::string_view stamp_element) {
-    const std::string stamped = SpliceFiscalStamp(document, stamp_element);
+    std::string stamped = SpliceFiscalStamp(document, stamp_element);
     // The bytes are placed by a scan of the tags; the document model must read
     // the result as stamped, or the scan and the model disagree about it.
     if (ReadTaxDocument(stamped).FiscalStamp() == nullptr)

@@ -64,7 +64,7 @@ handles::XmlDocPtr ParseSafeXml(std::string_view text) {
     std::call_once(initialised, [] { xmlInitParser(); });
     if (text.size() > kMaxDocumentBytes)
         throw DocumentError("the document is larger than " +
-                            std::to_string(kMaxDocumentBytes / (1024 * 1024)) + " MiB");
+                            std::to_string(kMaxDocumentBytes / (size_t{1024} * 1024)) + " MiB");
     RequireUtf8Encoding(text);
     handles::XmlParserCtxtPtr parser(xmlNewParserCtxt());
     if (!parser || parser->sax == nullptr) throw DocumentError("cannot create an XML parser");

@@ -14,7 +14,7 @@ namespace cfdi33::document {
 
 // Far above any invoice the authority accepts (its limit is a few MB), low
 // enough that one request cannot take a worker's memory.
-inline constexpr size_t kMaxDocumentBytes = 32U * 1024U * 1024U;
+inline constexpr size_t kMaxDocumentBytes = size_t{32} * 1024 * 1024;
 // Element nesting; the deepest complement the schemas define is about 10.
 inline constexpr int kMaxElementDepth = 64;
 
