@@ -129,8 +129,7 @@ TEST_F(SealProgram, VerifyReportsEachCheckAndFailsNamingTheOneThatBroke) {
 
     const ProgramRun unknown = Cli({"verify", folder_.Write("x.xml", "<a/>")});
     EXPECT_EQ(unknown.exit_code, 1);
-    EXPECT_NE(unknown.err.find("not a document with a known cadena original"), std::string::npos)
-        << unknown.err;
+    EXPECT_NE(unknown.err.find("not a document of a known kind"), std::string::npos) << unknown.err;
 }
 
 }  // namespace

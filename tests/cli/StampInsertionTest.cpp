@@ -68,10 +68,10 @@ TEST(StampInsertion, PlacesTheStampAndKeepsEveryOtherByte) {
          "Version=\"3.3\"><Complemento>" +
              kStamp + "</Complemento></Comprobante>"},
         {"another prefix for the same namespace is followed",
-         "<c:Comprobante "
-         "xmlns:c=\"http://www.sat.gob.mx/cfd/4\"><c:Complemento></c:Complemento></c:Comprobante>",
-         "<c:Comprobante xmlns:c=\"http://www.sat.gob.mx/cfd/4\"><c:Complemento>" + kStamp +
-             "</c:Complemento></c:Comprobante>"},
+         "<c:Comprobante xmlns:c=\"http://www.sat.gob.mx/cfd/4\" "
+         "Version=\"4.0\"><c:Complemento></c:Complemento></c:Comprobante>",
+         "<c:Comprobante xmlns:c=\"http://www.sat.gob.mx/cfd/4\" Version=\"4.0\"><c:Complemento>" +
+             kStamp + "</c:Complemento></c:Comprobante>"},
     };
     for (const InsertionCase& c : cases) {
         EXPECT_EQ(InsertFiscalStamp(c.document, kStamp), c.expected) << c.name;

@@ -174,6 +174,23 @@ TEST(SandboxStamping, RefusesMalformedAndMismatchedDocumentsWithTheirErrorCodes)
          "SBX105"},
         {"issuer is not the certificate's holder", "CFDI_4_0",
          Replaced(good, "Rfc=\"EKU9003173C9\"", "Rfc=\"CACX7605101P8\""), "SBX107"},
+        {"issuer of another RFC behind a decoy of another namespace", "CFDI_4_0",
+         Replaced(Replaced(good, "Rfc=\"EKU9003173C9\"", "Rfc=\"CACX7605101P8\""), "<cfdi:Emisor",
+                  "<x:Emisor xmlns:x=\"urn:evil\" Rfc=\"EKU9003173C9\"/><cfdi:Emisor"),
+         "SBX107"},
+        {"a DOCTYPE, whose entities would be read two ways", "CFDI_4_0",
+         Replaced(Replaced(good, "<cfdi:Comprobante",
+                           "<!DOCTYPE c [<!ENTITY t \"1\">]><cfdi:Comprobante"),
+                  " Exportacion=\"", " Condiciones=\"&t;\" Exportacion=\""),
+         "SBX101"},
+        {"another encoding declared", "CFDI_4_0",
+         Replaced(good, "encoding=\"UTF-8\"", "encoding=\"UTF-16\""), "SBX101"},
+        {"a stamp in a second Complemento", "CFDI_4_0",
+         Replaced(good, "</cfdi:Comprobante>",
+                  "<cfdi:Complemento/><cfdi:Complemento><tfd:TimbreFiscalDigital "
+                  "xmlns:tfd=\"http://www.sat.gob.mx/TimbreFiscalDigital\" "
+                  "Version=\"1.1\"/></cfdi:Complemento></cfdi:Comprobante>"),
+         "SBX106"},
         {"cancellation type on the stamping path", "CFDI_CANCELACION", good, "SBX003"},
         {"unknown type", "CFDI_9_9", good, "SBX003"},
     };

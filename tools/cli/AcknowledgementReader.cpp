@@ -1,6 +1,8 @@
 #include "AcknowledgementReader.h"
 
-#include <pugixml.hpp>
+#include "DocumentError.h"
+#include "SafeXmlParser.h"
+#include "XmlTreeReading.h"
 
 #include <cstring>
 #include <map>
@@ -9,10 +11,9 @@ namespace cfdi33::cli {
 
 namespace {
 
-const char* LocalName(const char* qualified) {
-    const char* colon = std::strchr(qualified, ':');
-    return colon == nullptr ? qualified : colon + 1;
-}
+constexpr const char* kSchemaInstanceNamespace = "http://www.w3.org/2001/XMLSchema-instance";
+
+std::string NameOf(const xmlNode* node) { return reinterpret_cast<const char*>(node->name); }
 
 // "EstatusUUID" -> "estatus_uuid", "RfcEmisor" -> "rfc_emisor": the tool's
 // one key style.
@@ -35,17 +36,17 @@ std::string SnakeCase(const std::string& name) {
 }
 
 // The authority's status codes are numbers.
-Value FieldValue(const std::string& name, const char* text) {
+Value FieldValue(const std::string& name, const std::string& text) {
     static constexpr const char* kNumericFields[] = {"EstatusUUID", "CodEstatus"};
     for (const char* numeric : kNumericFields) {
         if (name != numeric) continue;
-        const std::string digits = text;
+        const std::string& digits = text;
         if (!digits.empty() && digits.size() < 10 &&
             digits.find_first_not_of("0123456789") == std::string::npos) {
             return int64_t{std::stoll(digits)};
         }
     }
-    return std::string(text);
+    return text;
 }
 
 // The lists a document always has, empty or not.
@@ -59,38 +60,55 @@ constexpr KnownList kKnownLists[] = {
     {"AcusePeticionesPendientes", "UUID"},
 };
 
-bool IsNamespaceDeclaration(const char* name) {
-    return std::strcmp(name, "xmlns") == 0 || std::strncmp(name, "xmlns:", 6) == 0 ||
-           std::strncmp(name, "xsi:", 4) == 0;
+// Schema locations and the like are about the document, not in it.
+bool IsSchemaInstance(const xmlAttr* attribute) {
+    return attribute->ns != nullptr && attribute->ns->href != nullptr &&
+           std::strcmp(reinterpret_cast<const char*>(attribute->ns->href),
+                       kSchemaInstanceNamespace) == 0;
 }
 
-bool HasElementChildren(pugi::xml_node node) {
-    for (pugi::xml_node child : node.children()) {
-        if (child.type() == pugi::node_element) return true;
+bool HasElementChildren(const xmlNode* node) {
+    for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
+        if (child->type == XML_ELEMENT_NODE) return true;
     }
     return false;
 }
 
-void AddAttributes(Record& record, pugi::xml_node node) {
-    for (pugi::xml_attribute a : node.attributes()) {
-        if (IsNamespaceDeclaration(a.name())) continue;
-        const std::string name = LocalName(a.name());
-        record.emplace_back(SnakeCase(name), FieldValue(name, a.value()));
+// The element's own text; white space alone is no text.
+std::string OwnText(const xmlNode* node) { return document::TextOf(node); }
+
+bool HasText(const xmlNode* node) {
+    for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
+        if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) return true;
+    }
+    return false;
+}
+
+std::string ValueOf(const xmlAttr* attribute) {
+    const handles::XmlTextPtr value(xmlNodeGetContent(reinterpret_cast<const xmlNode*>(attribute)));
+    return value ? reinterpret_cast<const char*>(value.get()) : std::string();
+}
+
+void AddAttributes(Record& record, const xmlNode* node) {
+    for (const xmlAttr* a = node->properties; a != nullptr; a = a->next) {
+        if (IsSchemaInstance(a)) continue;
+        const std::string name = reinterpret_cast<const char*>(a->name);
+        record.emplace_back(SnakeCase(name), FieldValue(name, ValueOf(a)));
     }
 }
 
-Record Flatten(pugi::xml_node node);
+Record Flatten(const xmlNode* node);
 
 // Simple children become fields; repeated or nested children become lists
 // named after them.
-void AddChildren(Record& record, pugi::xml_node node) {
+void AddChildren(Record& record, const xmlNode* node) {
     std::map<std::string, size_t> list_positions;
-    for (pugi::xml_node child : node.children()) {
-        if (child.type() != pugi::node_element) continue;
-        const std::string name = LocalName(child.name());
+    for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE) continue;
+        const std::string name = NameOf(child);
         if (name == "Signature") continue;  // the authority's XML signature is no reading matter
-        if (!HasElementChildren(child) && !child.first_attribute()) {
-            record.emplace_back(SnakeCase(name), FieldValue(name, child.text().get()));
+        if (!HasElementChildren(child) && child->properties == nullptr) {
+            record.emplace_back(SnakeCase(name), FieldValue(name, OwnText(child)));
             continue;
         }
         auto found = list_positions.find(name);
@@ -103,25 +121,25 @@ void AddChildren(Record& record, pugi::xml_node node) {
     }
 }
 
-Record Flatten(pugi::xml_node node) {
+Record Flatten(const xmlNode* node) {
     Record record;
     AddAttributes(record, node);
     AddChildren(record, node);
-    if (!HasElementChildren(node) && node.text()) record.emplace_back("value", node.text().get());
+    if (!HasElementChildren(node) && HasText(node)) record.emplace_back("value", OwnText(node));
     return record;
 }
 
 }  // namespace
 
 Record ReadAcknowledgement(const std::string& xml) {
-    pugi::xml_document document;
-    const pugi::xml_parse_result parsed = document.load_buffer(xml.data(), xml.size());
-    if (!parsed) {
-        return {{"document", ""},
-                {"error", std::string("not well-formed XML: ") + parsed.description()}};
+    handles::XmlDocPtr document;
+    try {
+        document = document::ParseSafeXml(xml);
+    } catch (const document::DocumentError& error) {
+        return {{"document", ""}, {"error", std::string(error.what())}};
     }
-    const pugi::xml_node root = document.document_element();
-    const std::string root_name = LocalName(root.name());
+    const xmlNode* root = xmlDocGetRootElement(document.get());
+    const std::string root_name = NameOf(root);
     Record record{{"document", root_name}};
     for (auto& field : Flatten(root)) record.push_back(std::move(field));
     for (const KnownList& known : kKnownLists) {

@@ -12,9 +12,9 @@
 #include "StatusQueryText.h"
 #include "Utf8Check.h"
 
-#include <pugixml.hpp>
+#include "DocumentError.h"
+#include "SafeXmlParser.h"
 
-#include <cstring>
 #include <iostream>
 #include <memory>
 
@@ -76,22 +76,25 @@ int SendAndReport(const CancellationOptions& options, CFDI33::DocumentType type,
     return kExitOk;
 }
 
-std::string RootLocalName(const std::string& xml) {
-    pugi::xml_document document;
-    if (!document.load_buffer(xml.data(), xml.size())) return {};
-    const char* name = document.document_element().name();
-    const char* colon = std::strchr(name, ':');
-    return colon == nullptr ? name : colon + 1;
+// Through the tools' one parse, so a file the sandbox or the service would
+// refuse as unreadable is refused here with the same reason.
+std::string RootLocalName(const std::string& file, const std::string& xml) {
+    handles::XmlDocPtr document;
+    try {
+        document = document::ParseSafeXml(xml);
+    } catch (const document::DocumentError& error) {
+        throw CliFailure(kExitLocalError, file + ": " + error.what());
+    }
+    return reinterpret_cast<const char*>(xmlDocGetRootElement(document.get())->name);
 }
 
 std::string ReadSignedDocument(const std::string& file, const char* expected_root) {
     std::string xml = ReadWholeFile(file);
     RequireUtf8(file, xml);
-    const std::string root = RootLocalName(xml);
+    const std::string root = RootLocalName(file, xml);
     if (root != expected_root) {
-        throw CliFailure(kExitLocalError,
-                         file + " is not a signed " + expected_root + " document" +
-                             (root.empty() ? " (not XML)" : " (root " + root + ")"));
+        throw CliFailure(kExitLocalError, file + " is not a signed " + expected_root +
+                                              " document (root " + root + ")");
     }
     return xml;
 }

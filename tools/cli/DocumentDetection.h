@@ -3,6 +3,8 @@
 #ifndef CFDI33_TOOLS_CLI_DOCUMENTDETECTION_H
 #define CFDI33_TOOLS_CLI_DOCUMENTDETECTION_H
 
+#include "TaxDocument.h"
+
 #include <CFDI33/CFDI33.h>
 
 #include <string>
@@ -18,8 +20,13 @@ struct DetectedDocument {
     std::string IssuerRfc;
 };
 
+// The document model; raises CliFailure (local error) with the reason when
+// the text is refused (not UTF-8, a DOCTYPE, not XML) or of no known kind.
+document::TaxDocument ReadTaxDocument(std::string_view xml);
+
 // Raises CliFailure (local error) for text that is not XML or a document of
-// no stampable kind.
+// no stampable kind. The stamp is the TimbreFiscalDigital, by its namespace,
+// in any Complemento.
 DetectedDocument DetectDocument(std::string_view xml);
 
 }  // namespace cfdi33::cli

@@ -1,6 +1,7 @@
 #include "StampInsertion.h"
 
 #include "CliFailure.h"
+#include "DocumentDetection.h"
 #include "XmlTagScanner.h"
 
 #include <map>
@@ -102,9 +103,26 @@ std::string Splice(std::string_view document, size_t begin, size_t end, std::str
     return out;
 }
 
+// The stamp's bytes placed by the scan of the tags.
+std::string SpliceFiscalStamp(std::string_view document, std::string_view stamp_element);
+
 }  // namespace
 
 std::string InsertFiscalStamp(std::string_view document, std::string_view stamp_element) {
+    std::string stamped = SpliceFiscalStamp(document, stamp_element);
+    // The bytes are placed by a scan of the tags; the document model must read
+    // the result as stamped, or the scan and the model disagree about it.
+    if (ReadTaxDocument(stamped).FiscalStamp() == nullptr)
+        throw CliFailure(kExitLocalError,
+                         "cannot place the stamp into the document: the result does not read as "
+                         "stamped");
+    return stamped;
+}
+
+namespace {
+
+std::string SpliceFiscalStamp(std::string_view document, std::string_view stamp_element) {
+    ReadTaxDocument(document);
     Placement placement;
     try {
         placement = FindPlacement(document);
@@ -135,5 +153,7 @@ std::string InsertFiscalStamp(std::string_view document, std::string_view stamp_
     const size_t at = placement.addenda_begin ? *placement.addenda_begin : *placement.root_end_tag;
     return Splice(document, at, at, complemento);
 }
+
+}  // namespace
 
 }  // namespace cfdi33::cli

@@ -2,6 +2,9 @@
 
 #include "CliFailure.h"
 
+#include "DocumentEncoding.h"
+#include "DocumentError.h"
+
 namespace cfdi33::cli {
 
 std::optional<size_t> FirstInvalidUtf8(std::string_view text) {
@@ -38,6 +41,13 @@ std::optional<size_t> FirstInvalidUtf8(std::string_view text) {
 }
 
 void RequireUtf8(const std::string& file, std::string_view text) {
+    // UTF-16 and a declared encoding are named as such, as seal and verify
+    // name them, before the bytes are judged as UTF-8.
+    try {
+        document::RequireUtf8Encoding(text);
+    } catch (const document::DocumentError& error) {
+        throw CliFailure(kExitLocalError, file + ": " + error.what() + "; nothing was sent");
+    }
     if (const auto offset = FirstInvalidUtf8(text)) {
         throw CliFailure(kExitLocalError,
                          file + " is not UTF-8 (the first byte that is not, at offset " +

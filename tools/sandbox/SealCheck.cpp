@@ -5,6 +5,7 @@
 #include "SealError.h"
 #include "SealVerification.h"
 #include "TransformsFolder.h"
+#include "XmlDocument.h"
 
 namespace cfdi33::sandbox {
 
@@ -23,10 +24,9 @@ void SealCheck::Require(const std::string& xml) const {
     seal::VerificationCheck check;
     std::string prefix;
     try {
-        seal::XmlDocument document = seal::XmlDocument::Parse(xml);
-        const seal::DocumentLayout& layout = seal::LayoutOf(document.Root());
-        prefix = layout.error_prefix;
-        check = seal::CheckIssuerSeal(document, layout, *transforms_);
+        document::TaxDocument document = seal::ParseTaxDocument(xml);
+        prefix = seal::LayoutOf(document.Kind()).error_prefix;
+        check = seal::CheckIssuerSeal(std::move(document), *transforms_);
     } catch (const seal::SealError& error) {
         if (error.ErrorKind() == seal::SealError::Kind::Transforms) throw;
         throw RequestRejected(error_code::kDocumentNotXml, "The document is not well-formed XML",

@@ -6,6 +6,10 @@
 #include "handles/LibXmlHandles.h"
 #include "handles/XmlSecHandles.h"
 
+#include "DocumentError.h"
+#include "SafeXmlParser.h"
+#include "XmlTreeReading.h"
+
 #include <libxml/parser.h>
 #include <xmlsec/crypto.h>
 #include <xmlsec/errors.h>
@@ -13,7 +17,6 @@
 #include <xmlsec/xmlsec.h>
 #include <xmlsec/xmltree.h>
 
-#include <cstring>
 #include <mutex>
 #include <stdexcept>
 
@@ -43,8 +46,6 @@ void InitialiseXmlSec() {
                           detail);
 }
 
-const char* LocalNameOf(const xmlNode* node) { return reinterpret_cast<const char*>(node->name); }
-
 bool Allow(xmlSecDSigCtx* context, bool reference, xmlSecTransformId id) {
     return (reference ? xmlSecDSigCtxEnableReferenceTransform(context, id)
                       : xmlSecDSigCtxEnableSignatureTransform(context, id)) == 0;
@@ -73,44 +74,31 @@ void RestrictTransforms(xmlSecDSigCtx* context) {
 }  // namespace
 
 std::string AttributeOf(xmlNode* element, const char* name) {
-    const handles::XmlTextPtr value(
-        xmlGetNoNsProp(element, reinterpret_cast<const xmlChar*>(name)));
-    if (!value) return {};
-    return reinterpret_cast<const char*>(value.get());
+    return document::AttributeOf(element, name);
 }
 
-std::string TextOf(xmlNode* element) {
-    const handles::XmlTextPtr value(xmlNodeGetContent(element));
-    if (!value) return {};
-    std::string text(reinterpret_cast<const char*>(value.get()));
-    auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
+std::string TextOf(xmlNode* element) { return document::TextOf(element); }
 
 std::vector<xmlNode*> ChildElements(xmlNode* parent, const char* local_name) {
-    std::vector<xmlNode*> children;
-    for (xmlNode* child = parent ? parent->children : nullptr; child; child = child->next) {
-        if (child->type == XML_ELEMENT_NODE && std::strcmp(LocalNameOf(child), local_name) == 0)
-            children.push_back(child);
-    }
-    return children;
+    return document::ChildElements(parent, kCancellationDocumentNamespace, local_name);
 }
 
 SignedDocument VerifySignedDocument(const std::string& xml, const char* expected_root) {
     InitialiseXmlSec();
 
     SignedDocument result;
-    result.doc.reset(xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "request.xml", nullptr,
-                                   XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
-    if (!result.doc || xml.find('\0') != std::string::npos)
+    try {
+        result.doc = document::ParseSafeXml(xml);
+    } catch (const document::DocumentError& error) {
         throw RequestRejected(error_code::kSignedDocumentNotXml,
-                              "The document is not well-formed XML");
+                              "The document is not well-formed XML", error.what());
+    }
     xmlNode* root = xmlDocGetRootElement(result.doc.get());
-    if (!root || std::strcmp(LocalNameOf(root), expected_root) != 0)
+    if (!document::IsElement(root, kCancellationDocumentNamespace, expected_root))
         throw RequestRejected(error_code::kSignedDocumentTypeMismatch,
                               "The document does not match PACDocumentType",
-                              std::string("expected root element ") + expected_root);
+                              std::string("expected root element ") + expected_root + " in " +
+                                  kCancellationDocumentNamespace);
 
     xmlNode* signature = xmlSecFindChild(root, xmlSecNodeSignature, xmlSecDSigNs);
     if (!signature)

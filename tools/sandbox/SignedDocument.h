@@ -20,13 +20,20 @@ struct SignedDocument {
     std::string certificate_number;
 };
 
-// Throws RequestRejected: SBX201 not XML, SBX202 wrong root element, SBX203
+// The document is read by the tools' one safe parse (no DOCTYPE, UTF-8 only,
+// limits). Throws RequestRejected: SBX201 not XML or refused by that parse
+// (with the reason), SBX202 a root other than expected_root in the
+// cancellation namespace, SBX203
 // no signature, SBX204 a signature that does not verify, that does not cover
 // the whole document, or whose KeyInfo lacks the one embedded certificate.
 // Safe to call on several threads at once.
 SignedDocument VerifySignedDocument(const std::string& xml, const char* expected_root);
 
-// Helpers to read the verified tree by local names.
+// The namespace of the cancellation documents and their parts.
+inline constexpr const char* kCancellationDocumentNamespace = "http://cancelacfd.sat.gob.mx";
+
+// Helpers to read the verified tree: elements in the cancellation namespace,
+// unqualified attributes.
 std::string AttributeOf(xmlNode* element, const char* name);
 std::string TextOf(xmlNode* element);
 std::vector<xmlNode*> ChildElements(xmlNode* parent, const char* local_name);

@@ -1,36 +1,37 @@
-// The documents the seal module knows, told apart by the root element's
-// namespace and version, and where each keeps its seal.
+// What the seal needs for each kind of document on top of where its fields
+// are (DocumentSchema): the transform of its cadena original, the digest of
+// its seal, and the prefix of the authority's validation codes.
 #ifndef CFDI33_TOOLS_SEAL_DOCUMENTKIND_H
 #define CFDI33_TOOLS_SEAL_DOCUMENTKIND_H
 
-#include <libxml/tree.h>
+#include "DocumentSchema.h"
 
-#include <string>
+#include <libxml/tree.h>
 
 namespace cfdi33::seal {
 
-enum class DocumentKind { Cfdi33, Cfdi40, Retenciones10, Retenciones20, FiscalStamp11 };
+using document::DocumentKind;
+using document::kDocumentKindCount;
+
+// Retenciones 1.0 and its TimbreFiscalDigital 1.0 are signed with SHA-1;
+// CFDI 3.3 and 4.0, Retenciones 2.0 and TimbreFiscalDigital 1.1 with SHA-256.
+enum class SealDigest { Sha1, Sha256 };
 
 struct DocumentLayout {
     DocumentKind kind;
-    const char* name;  // "CFDI 4.0"
-    const char* ns;
-    const char* root;
-    const char* version;
     const char* transform;  // entry stylesheet, relative to the transforms folder
-    const char* seal;       // attribute of the issuer's seal
-    const char* certificate;
-    const char* certificate_number;
-    const char* issuer;  // element under the root, and its RFC attribute
-    const char* issuer_rfc;
-    const char* date;          // issue date attribute, central Mexico time
+    SealDigest digest;
     const char* error_prefix;  // of the authority's validation codes: "CFDI40"
+    const document::DocumentSchema& Schema() const { return document::SchemaOf(kind); }
 };
 
 // Throws SealError (document) naming the root, namespace and version when
 // the document is none of the known kinds.
 const DocumentLayout& LayoutOf(const xmlNode* root);
 const DocumentLayout& LayoutOf(DocumentKind kind);
+
+// "RSA-SHA256"
+const char* DigestName(SealDigest digest);
 
 }  // namespace cfdi33::seal
 

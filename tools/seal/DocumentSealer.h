@@ -6,8 +6,6 @@
 #include "CsdCredentials.h"
 #include "OriginalStrings.h"
 
-#include <ctime>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,22 +20,14 @@ struct SealedDocument {
     std::vector<std::string> warnings;
 };
 
-// Changes only the three attributes on the root. Throws SealError: document
-// when it is not one an issuer seals or it is already stamped; credentials
-// when the certificate is not the issuer's or the key not the certificate's.
-// A certificate that was not valid at the document's date gives a warning.
+// Changes only the three attributes on the root; the seal's digest is the
+// one of the document's kind (SHA-1 for Retenciones 1.0). Throws SealError:
+// document when it is not one an issuer seals or holds a fiscal stamp
+// anywhere; credentials when the certificate is not the issuer's or the key
+// not the certificate's. A certificate that was not valid at the document's
+// date gives a warning.
 SealedDocument SealDocument(std::string_view xml, const Certificate& certificate, EVP_PKEY* key,
                             const OriginalStrings& transforms);
-
-// Whether the document carries a fiscal stamp (Complemento/TimbreFiscalDigital).
-bool HasFiscalStamp(const xmlNode* root);
-
-// The fiscal stamp element under Complemento, or null.
-xmlNode* FiscalStampOf(const xmlNode* root);
-
-// "2024-01-15T10:20:30" read as central Mexico time (UTC-6); nothing when
-// malformed.
-std::optional<std::time_t> ParseDocumentDate(const std::string& text);
 
 }  // namespace cfdi33::seal
 

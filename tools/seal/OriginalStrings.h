@@ -40,7 +40,7 @@ private:
     };
 
     std::string folder_;
-    mutable std::array<Slot, 5> slots_;
+    mutable std::array<Slot, kDocumentKindCount> slots_;
 };
 
 // The one instance of the process, on the default transforms folder.

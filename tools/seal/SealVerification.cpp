@@ -1,10 +1,12 @@
 #include "SealVerification.h"
 
-#include "DocumentSealer.h"
+#include "FiscalStampFields.h"
 #include "SealError.h"
 #include "SealSignature.h"
+#include "XmlTreeReading.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace cfdi33::seal {
 namespace {
@@ -17,44 +19,71 @@ VerificationCheck Failed(const char* name, std::string reason) {
     return {name, false, std::move(reason)};
 }
 
-VerificationCheck CheckCertificateNumber(const xmlNode* root, const DocumentLayout& layout,
+VerificationCheck CheckCertificateNumber(const std::string& written, const char* attribute,
                                          const char* name, const Certificate& certificate) {
-    const std::string written = AttributeOf(root, layout.certificate_number);
     const std::string actual = certificate.Number();
-    if (written == actual)
-        return Passed(name, std::string(layout.certificate_number) + " " + actual);
-    return Failed(name, std::string(layout.certificate_number) + " is \"" + written +
+    if (written == actual) return Passed(name, std::string(attribute) + " " + actual);
+    return Failed(name, std::string(attribute) + " is \"" + written +
                             "\", the certificate's number is " + actual);
+}
+
+// The authority refuses a seal made with another taxpayer's CSD.
+VerificationCheck CheckCertificateHolder(const std::string& issuer,
+                                         const document::DocumentSchema& schema,
+                                         const Certificate& certificate) {
+    const std::string holder = certificate.Rfc();
+    const std::string where = std::string(schema.issuer) + "/@" + schema.issuer_rfc;
+    if (!issuer.empty() && issuer == holder)
+        return Passed("certificate_issuer", "the certificate belongs to the issuer " + issuer);
+    return Failed("certificate_issuer", "the certificate belongs to " +
+                                            (holder.empty() ? "no RFC" : holder) +
+                                            ", but the issuer (" + where + ") is " +
+                                            (issuer.empty() ? "missing" : issuer));
+}
+
+// A stamp is issued for one seal: an empty Sello matches no SelloCFD.
+VerificationCheck CheckSelloCfd(const std::string& sello_cfd, const std::string& seal) {
+    if (seal.empty()) return Failed("stamp_sello_cfd", "the document has no Sello to compare");
+    if (sello_cfd == seal) return Passed("stamp_sello_cfd", "SelloCFD equals Sello");
+    return Failed("stamp_sello_cfd",
+                  "SelloCFD differs from Sello: the stamp was not issued for this seal");
 }
 
 void CheckStamp(const xmlNode* stamp, const Certificate* stamp_certificate,
                 const OriginalStrings& transforms, VerificationReport& report) {
-    const DocumentLayout& layout = LayoutOf(DocumentKind::FiscalStamp11);
-    if (AttributeOf(stamp, "Version") != layout.version) {
-        report.checks.push_back(Failed("stamp_sello_sat", "the fiscal stamp's Version is \"" +
-                                                              AttributeOf(stamp, "Version") +
-                                                              "\", only 1.1 is checked"));
+    std::optional<document::FiscalStampFields> fields;
+    if (document::FindSchema(stamp) != nullptr) fields = document::ReadFiscalStamp(stamp);
+    if (!fields) {
+        std::string version = document::AttributeOf(stamp, "Version");
+        if (version.empty()) version = document::AttributeOf(stamp, "version");
+        report.checks.push_back(Failed(
+            "stamp_sello_sat",
+            "the fiscal stamp's version is \"" + version + "\", only 1.0 and 1.1 are checked"));
         return;
     }
+    const DocumentLayout& layout = LayoutOf(fields->kind);
+    const document::DocumentSchema& schema = layout.Schema();
     if (stamp_certificate == nullptr) {
         report.checks.push_back(
             Failed("stamp_sello_sat",
                    "not checked: SelloSAT needs the stamping certificate (--stamp-cert)"));
         return;
     }
-    report.checks.push_back(
-        CheckCertificateNumber(stamp, layout, "stamp_certificate_number", *stamp_certificate));
+    report.checks.push_back(CheckCertificateNumber(fields->certificate_number_sat,
+                                                   schema.certificate_number,
+                                                   "stamp_certificate_number", *stamp_certificate));
     XmlDocument alone = XmlDocument::CopyOf(stamp);
-    const std::string original = transforms.Of(alone, DocumentKind::FiscalStamp11);
-    if (SealVerifies(stamp_certificate->PublicKey(), original, AttributeOf(stamp, "SelloSAT")))
-        report.checks.push_back(
-            Passed("stamp_sello_sat", "SelloSAT verifies over the stamp's cadena original"));
+    const std::string original = transforms.Of(alone, fields->kind);
+    if (SealVerifies(stamp_certificate->PublicKey(), original, fields->sello_sat, layout.digest))
+        report.checks.push_back(Passed("stamp_sello_sat", std::string(schema.seal) +
+                                                              " verifies over the stamp's "
+                                                              "cadena original"));
     else
-        report.checks.push_back(
-            Failed("stamp_sello_sat",
-                   "SelloSAT does not verify over the stamp's cadena original with the stamping "
-                   "certificate " +
-                       stamp_certificate->Number()));
+        report.checks.push_back(Failed(
+            "stamp_sello_sat", std::string(schema.seal) +
+                                   " does not verify over the stamp's cadena original with the "
+                                   "stamping certificate " +
+                                   stamp_certificate->Number()));
 }
 
 }  // namespace
@@ -64,53 +93,61 @@ bool VerificationReport::AllPassed() const {
                                           [](const VerificationCheck& c) { return c.passed; });
 }
 
-VerificationCheck CheckIssuerSeal(XmlDocument& document, const DocumentLayout& layout,
+VerificationCheck CheckIssuerSeal(document::TaxDocument document,
                                   const OriginalStrings& transforms) {
-    const xmlNode* root = document.Root();
-    if (!HasAttribute(root, layout.seal))
-        return Failed("seal", std::string("the document has no ") + layout.seal);
-    const auto certificate = Certificate::FromBase64(AttributeOf(root, layout.certificate));
+    const document::DocumentSchema& schema = document.Schema();
+    const DocumentLayout& layout = LayoutOf(document.Kind());
+    if (!document.HasSeal())
+        return Failed("seal", std::string("the document has no ") + schema.seal);
+    const auto certificate = Certificate::FromBase64(document.CertificateBase64());
     if (!certificate)
-        return Failed("seal", std::string("no readable certificate in ") + layout.certificate);
-    const std::string original = transforms.Of(document, layout.kind);
-    if (SealVerifies(certificate->PublicKey(), original, AttributeOf(root, layout.seal)))
-        return Passed("seal", std::string(layout.seal) +
-                                  " verifies over the cadena original with the certificate " +
-                                  certificate->Number());
-    return Failed("seal", std::string(layout.seal) +
-                              " does not verify over the cadena original with the certificate " +
-                              certificate->Number());
+        return Failed("seal", std::string("no readable certificate in ") + schema.certificate);
+    const std::string seal = document.Seal();
+    XmlDocument tree = XmlDocument::From(std::move(document));
+    const std::string original = transforms.Of(tree, layout.kind);
+    const std::string how = std::string(" over the cadena original with the certificate ") +
+                            certificate->Number() + " (" + DigestName(layout.digest) + ")";
+    if (SealVerifies(certificate->PublicKey(), original, seal, layout.digest))
+        return Passed("seal", std::string(schema.seal) + " verifies" + how);
+    return Failed("seal", std::string(schema.seal) + " does not verify" + how);
 }
 
 VerificationReport VerifyDocument(std::string_view xml, const OriginalStrings& transforms,
                                   const Certificate* stamp_certificate) {
-    XmlDocument document = XmlDocument::Parse(xml);
-    const DocumentLayout& layout = LayoutOf(document.Root());
+    document::TaxDocument document = ParseTaxDocument(xml);
+    const document::DocumentSchema& schema = document.Schema();
     VerificationReport report;
-    report.kind = layout.name;
-    if (layout.kind == DocumentKind::FiscalStamp11) {
+    report.kind = schema.name;
+    if (document::IsFiscalStamp(document.Kind())) {
         CheckStamp(document.Root(), stamp_certificate, transforms, report);
         return report;
     }
-    // Read before the transform: libxslt may change the tree.
-    const auto certificate =
-        Certificate::FromBase64(AttributeOf(document.Root(), layout.certificate));
-    const std::string seal = AttributeOf(document.Root(), layout.seal);
-    report.checks.push_back(CheckIssuerSeal(document, layout, transforms));
-    if (certificate)
-        report.checks.push_back(
-            CheckCertificateNumber(document.Root(), layout, "certificate_number", *certificate));
-    else
-        report.checks.push_back(Failed(
-            "certificate_number", std::string("no readable certificate in ") + layout.certificate));
-    if (const xmlNode* stamp = FiscalStampOf(document.Root())) {
-        if (AttributeOf(stamp, "SelloCFD") == seal)
-            report.checks.push_back(Passed("stamp_sello_cfd", "SelloCFD equals Sello"));
-        else
-            report.checks.push_back(Failed("stamp_sello_cfd",
-                                           "SelloCFD differs from Sello: the "
-                                           "stamp was not issued for this seal"));
-        CheckStamp(stamp, stamp_certificate, transforms, report);
+    const auto certificate = Certificate::FromBase64(document.CertificateBase64());
+    const std::string seal = document.Seal();
+    const std::string written_number = document.CertificateNumber();
+    const std::string issuer = document.IssuerRfc();
+    // The stamp's checks come first in the work, last in the report: the
+    // issuer's transform may change the tree the stamp is in.
+    VerificationReport stamp_report;
+    std::optional<document::FiscalStampFields> stamp_fields;
+    if (const xmlNode* stamp = document.FiscalStamp()) {
+        if (document::FindSchema(stamp) != nullptr) stamp_fields = document::ReadFiscalStamp(stamp);
+        CheckStamp(stamp, stamp_certificate, transforms, stamp_report);
+    }
+    const bool stamped = document.FiscalStamp() != nullptr;
+    report.checks.push_back(CheckIssuerSeal(std::move(document), transforms));
+    if (certificate) {
+        report.checks.push_back(CheckCertificateNumber(written_number, schema.certificate_number,
+                                                       "certificate_number", *certificate));
+        report.checks.push_back(CheckCertificateHolder(issuer, schema, *certificate));
+    } else {
+        for (const char* name : {"certificate_number", "certificate_issuer"})
+            report.checks.push_back(
+                Failed(name, std::string("no readable certificate in ") + schema.certificate));
+    }
+    if (stamped) {
+        report.checks.push_back(CheckSelloCfd(stamp_fields ? stamp_fields->sello_cfd : "", seal));
+        for (auto& check : stamp_report.checks) report.checks.push_back(std::move(check));
     }
     return report;
 }

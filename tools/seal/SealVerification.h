@@ -26,14 +26,17 @@ struct VerificationReport {
 };
 
 // The issuer's Sello against the cadena original with the embedded
-// certificate (a fiscal stamp's SelloSAT needs the stamping certificate).
-VerificationCheck CheckIssuerSeal(XmlDocument& document, const DocumentLayout& layout,
+// certificate and the digest of the document's kind (a fiscal stamp's
+// SelloSAT needs the stamping certificate). Takes the tree for the transform.
+VerificationCheck CheckIssuerSeal(document::TaxDocument document,
                                   const OriginalStrings& transforms);
 
 // Every check that applies to the document: for an issuer's document its
 // seal and certificate number and, when it is stamped, the stamp; for a
 // standalone fiscal stamp the stamp alone. Without a stamping certificate the
-// stamp's SelloSAT counts as not passed. Throws SealError when the document
+// stamp's SelloSAT counts as not passed. The stamp is looked for, by its
+// namespace, in every Complemento; its fields are read by the names of its
+// version (TimbreFiscalDigital 1.0 or 1.1). Throws SealError when the document
 // cannot be read or is of no known kind.
 VerificationReport VerifyDocument(std::string_view xml, const OriginalStrings& transforms,
                                   const Certificate* stamp_certificate);

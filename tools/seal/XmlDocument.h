@@ -1,9 +1,10 @@
-// A document parsed with libxml2, the form the transforms read, and the few
-// lookups the seal needs on it.
+// A parsed document in the form the transforms read. libxslt may change the
+// tree it transforms, so each transform gets a tree of its own.
 #ifndef CFDI33_TOOLS_SEAL_XMLDOCUMENT_H
 #define CFDI33_TOOLS_SEAL_XMLDOCUMENT_H
 
 #include "SealHandles.h"
+#include "TaxDocument.h"
 
 #include <string>
 #include <string_view>
@@ -12,13 +13,16 @@ namespace cfdi33::seal {
 
 class XmlDocument {
 public:
-    // Nothing outside the text is loaded (no DTD, no network). Throws
-    // SealError (document) naming libxml2's reason when it is not well-formed.
+    // Through the tools' one safe parse; throws SealError (document) with
+    // its reason.
     static XmlDocument Parse(std::string_view text);
 
     // A new document whose root is a copy of the element, with the namespaces
     // it uses declared on it.
     static XmlDocument CopyOf(const xmlNode* element);
+
+    // Takes the tree of a document whose fields have been read.
+    static XmlDocument From(document::TaxDocument&& document);
 
     xmlDoc* get() const { return document_.get(); }
     xmlNode* Root() const { return xmlDocGetRootElement(document_.get()); }
@@ -28,18 +32,11 @@ private:
     handles::XmlDocPtr document_;
 };
 
-// The element's namespace URI; empty when it has none.
-std::string NamespaceOf(const xmlNode* element);
-
-// The attribute without a namespace, or nothing when absent.
-bool HasAttribute(const xmlNode* element, const char* name);
-std::string AttributeOf(const xmlNode* element, const char* name);
+// The document model through the safe parse; throws SealError (document).
+document::TaxDocument ParseTaxDocument(std::string_view text);
 
 // Sets (or adds) the attribute without a namespace.
 void SetAttribute(xmlNode* element, const char* name, const std::string& value);
-
-// The first child element with this local name (any namespace), or null.
-xmlNode* ChildElement(const xmlNode* parent, const char* local_name);
 
 }  // namespace cfdi33::seal
 
