@@ -23,11 +23,6 @@ std::string SystemReason() { return std::strerror(errno); }
 
 constexpr char kTemporaryMark[] = ".tmp.";
 
-std::string TemporaryNameFor(const std::string& path) {
-    static std::atomic<unsigned> counter{0};
-    return path + kTemporaryMark + std::to_string(getpid()) + "." + std::to_string(counter++);
-}
-
 bool WriteAll(int fd, const std::string& content) {
     size_t written = 0;
     while (written < content.size()) {
@@ -65,7 +60,13 @@ std::string ReadWholeFile(const std::string& path) {
     return content.str();
 }
 
-void WriteFileAtomically(const std::string& path, const std::string& content) {
+std::string TemporaryNameFor(const std::string& path) {
+    static std::atomic<unsigned> counter{0};
+    return path + kTemporaryMark + std::to_string(getpid()) + "." + std::to_string(counter++);
+}
+
+std::string WriteTemporaryFile(const std::string& path, const std::string& content,
+                               bool flush_to_disk) {
     const std::string temporary = TemporaryNameFor(path);
     auto fail = [&](const std::string& reason) {
         std::remove(temporary.c_str());
@@ -75,9 +76,19 @@ void WriteFileAtomically(const std::string& path, const std::string& content) {
     if (file.Get() < 0) {
         throw CliFailure(kExitLocalError, "cannot write " + path + ": " + SystemReason());
     }
-    if (!WriteAll(file.Get(), content) || fsync(file.Get()) != 0) throw fail(SystemReason());
+    if (!WriteAll(file.Get(), content) || (flush_to_disk && fsync(file.Get()) != 0))
+        throw fail(SystemReason());
     if (close(file.Release()) != 0) throw fail(SystemReason());
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) throw fail(SystemReason());
+    return temporary;
+}
+
+void WriteFileAtomically(const std::string& path, const std::string& content) {
+    const std::string temporary = WriteTemporaryFile(path, content, true);
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        const std::string reason = SystemReason();
+        std::remove(temporary.c_str());
+        throw CliFailure(kExitLocalError, "cannot write " + path + ": " + reason);
+    }
     std::filesystem::path folder = std::filesystem::path(path).parent_path();
     if (folder.empty()) folder = ".";
     // The rename itself reaches the disk with the folder's entry.

@@ -19,6 +19,9 @@ InterruptWatch::InterruptWatch() {
 
 InterruptWatch::~InterruptWatch() {
     ending_ = true;
+    // Wakes the waiter now rather than at its next tick, so a short batch
+    // does not end a tick late.
+    pthread_kill(waiter_.native_handle(), SIGTERM);
     waiter_.join();
     pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
 }
@@ -26,7 +29,7 @@ InterruptWatch::~InterruptWatch() {
 void InterruptWatch::Wait() {
     const timespec tick{0, 200L * 1000 * 1000};
     while (!ending_) {
-        if (sigtimedwait(&signals_, nullptr, &tick) < 0) continue;
+        if (sigtimedwait(&signals_, nullptr, &tick) < 0 || ending_) continue;
         if (requested_) {
             static constexpr char kNow[] = "\ncfdi33: interrupted again, ending now\n";
             (void)!write(STDERR_FILENO, kNow, sizeof kNow - 1);
