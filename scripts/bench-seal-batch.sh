@@ -2,8 +2,9 @@
 # Batch sealing side by side with a PHP sealer: the same 500 CFDI 4.0
 # documents sealed by `cfdi33 seal --jobs 1`, by bench/seal/php-sealer.php
 # (DOMDocument, XSLTProcessor, openssl_sign) and by `cfdi33 seal --jobs N`,
-# each a whole process run, interleaved round by round; medians are printed
-# as rows of the bench table (scripts/bench.sh).
+# each a whole process run, interleaved round by round with a run that seals
+# one document (the start-up: loading, the CSD, compiling the transform);
+# medians are printed as rows of the bench table (scripts/bench.sh).
 #   scripts/bench-seal-batch.sh BUILD_DIR [ROUNDS] [JOBS]
 # JOBS defaults to the CPUs the script may run on (taskset narrows them).
 # Needs Debian's php-cli and php-xml.
@@ -54,10 +55,12 @@ awk -v count=$count -v folder="$work/in" '
         }
     }' "$work/unsealed.xml"
 [[ $(ls "$work/in" | wc -l) -eq $count ]] || { echo "bench: the documents were not made" >&2; exit 1; }
+mkdir "$work/first"
+cp "$work/in/invoice-0001.xml" "$work/first/"
 
-run_cfdi33() {  # JOBS OUT
+run_cfdi33() {  # JOBS OUT [IN]
     "$cli" --quiet seal --jobs "$1" --cert "$csd.cer" --key "$csd.key" --password-file "$password" \
-        --out "$2" "$work/in" >/dev/null
+        --out "$2" "${3:-$work/in}" >/dev/null
 }
 run_php() {  # OUT
     mkdir -p "$1"
@@ -84,27 +87,34 @@ seconds() {  # MODE
         one) run_cfdi33 1 "$out" ;;
         php) run_php "$out" ;;
         many) run_cfdi33 "$jobs" "$out" ;;
+        start) run_cfdi33 1 "$out" "$work/first" ;;
     esac
     end=$(date +%s%N)
     awk -v ns=$((end - start)) 'BEGIN { printf "%.4f\n", ns / 1e9 }'
 }
 
 for round in $(seq "$rounds"); do
-    for mode in one php many; do
+    for mode in one php many start; do
         seconds "$mode" >>"$work/$mode.times"
     done
-    echo "bench: round $round: jobs 1 $(tail -n 1 "$work/one.times") s, php $(tail -n 1 "$work/php.times") s, jobs $jobs $(tail -n 1 "$work/many.times") s" >&2
+    echo "bench: round $round: jobs 1 $(tail -n 1 "$work/one.times") s, php $(tail -n 1 "$work/php.times") s, jobs $jobs $(tail -n 1 "$work/many.times") s, one document $(tail -n 1 "$work/start.times") s" >&2
 done
 
 median() { sort -n "$1" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 one=$(median "$work/one.times")
 php=$(median "$work/php.times")
 many=$(median "$work/many.times")
-awk -v count=$count -v one="$one" -v php="$php" -v many="$many" -v jobs="$jobs" -v rounds="$rounds" 'BEGIN {
+start=$(median "$work/start.times")
+# Scaling is judged on the documents' share of the runs: the start-up is the
+# same for every job count and is what one process of either kind pays once.
+awk -v count=$count -v one="$one" -v php="$php" -v many="$many" -v start="$start" -v jobs="$jobs" -v rounds="$rounds" 'BEGIN {
     rate_one = count / one; rate_php = count / php; rate_many = count / many
     printf "seal batch documents/s, %d CFDI 4.0, 1 job (vs PHP sealer), median of %d\t%.1f\t%.1f\t%.3f\t>= 1.0\t%s\n",
         count, rounds, rate_one, rate_php, rate_one / rate_php, (rate_one >= rate_php) ? "yes" : "no"
-    efficiency = rate_many / (jobs * rate_one)
-    printf "seal batch documents/s, %d jobs (vs %d x 1 job)\t%.1f\t%.1f\t%.3f\t>= 0.8 (near-linear)\t%s\n",
-        jobs, jobs, rate_many, jobs * rate_one, efficiency, (efficiency >= 0.8) ? "yes" : "no"
+    printf "seal batch documents/s, %d jobs, whole run (vs 1 job)\t%.1f\t%.1f\t%.3f\t(start-up %.3f s)\t-\n",
+        jobs, rate_many, rate_one, rate_many / rate_one, start
+    docs_one = (count - 1) / (one - start); docs_many = (count - 1) / (many - start)
+    efficiency = docs_many / (jobs * docs_one)
+    printf "seal batch documents/s after start-up, %d jobs (vs %d x 1 job)\t%.1f\t%.1f\t%.3f\t>= 0.8 (near-linear)\t%s\n",
+        jobs, docs_many, jobs * docs_one, efficiency, (efficiency >= 0.8) ? "yes" : "no"
 }'
