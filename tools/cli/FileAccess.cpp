@@ -67,7 +67,7 @@ std::string TemporaryNameFor(const std::string& path) {
 
 std::string WriteTemporaryFile(const std::string& path, const std::string& content,
                                bool flush_to_disk) {
-    const std::string temporary = TemporaryNameFor(path);
+    std::string temporary = TemporaryNameFor(path);
     auto fail = [&](const std::string& reason) {
         std::remove(temporary.c_str());
         return CliFailure(kExitLocalError, "cannot write " + path + ": " + reason);

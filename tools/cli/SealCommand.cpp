@@ -136,7 +136,7 @@ FileOutcome SealOne(const Csd& csd, const SealDestination& destination, const st
         if (!sealed.warnings.empty())
             outcome.record.emplace_back("warning", Joined(sealed.warnings));
         for (const auto& warning : sealed.warnings)
-            outcome.warnings.push_back(name_warnings ? file + ": " + warning : warning);
+            outcome.warnings.push_back(name_warnings ? (file + ": ").append(warning) : warning);
         outcome.text = "sealed   " + file + "  " + sealed.kind + "  " + sealed.certificate_number +
                        "  -> " + output;
         return outcome;
