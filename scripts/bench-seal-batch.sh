@@ -116,5 +116,5 @@ awk -v count=$count -v one="$one" -v php="$php" -v many="$many" -v start="$start
     docs_one = (count - 1) / (one - start); docs_many = (count - 1) / (many - start)
     efficiency = docs_many / (jobs * docs_one)
     printf "seal batch documents/s after start-up, %d jobs (vs %d x 1 job)\t%.1f\t%.1f\t%.3f\t>= 0.8 (near-linear)\t%s\n",
-        jobs, docs_many, jobs * docs_one, efficiency, (efficiency >= 0.8) ? "yes" : "no"
+        jobs, jobs, docs_many, jobs * docs_one, efficiency, (efficiency >= 0.8) ? "yes" : "no"
 }'

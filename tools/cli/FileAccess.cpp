@@ -10,7 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fcntl.h>
-#include <fstream>
+#include <sys/stat.h>
 #include <iostream>
 #include <sstream>
 #include <unistd.h>
@@ -47,17 +47,30 @@ std::string ReadWholeFile(const std::string& path) {
     if (std::filesystem::is_directory(path, error)) {
         throw CliFailure(kExitLocalError, path + " is a folder, not a file");
     }
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // Read straight into the string, sized from the file: a batch reads
+    // thousands of documents, and streams would copy each one twice more.
+    const handles::UniqueFd file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat status {};
+    if (file.Get() < 0 || fstat(file.Get(), &status) != 0) {
         throw CliFailure(kExitLocalError, "cannot read " + path + ": " + SystemReason());
     }
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) {
-        throw CliFailure(kExitLocalError, "cannot read " + path + ": " + SystemReason());
+    std::string content(status.st_size > 0 ? static_cast<size_t>(status.st_size) : 0, '\0');
+    size_t length = 0;
+    char more[4096];
+    for (;;) {
+        // A file that grew since fstat, or one whose size says nothing
+        // (/proc, pipes), is read to its end all the same.
+        const bool full = length == content.size();
+        const ssize_t n = read(file.Get(), full ? more : content.data() + length,
+                               full ? sizeof more : content.size() - length);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw CliFailure(kExitLocalError, "cannot read " + path + ": " + SystemReason());
+        if (n == 0) break;
+        if (full) content.append(more, static_cast<size_t>(n));
+        length += static_cast<size_t>(n);
     }
-    return content.str();
+    content.resize(length);
+    return content;
 }
 
 std::string TemporaryNameFor(const std::string& path) {
