@@ -183,6 +183,13 @@ awk -v seal="$seal" -v floor="$floor" 'BEGIN {
     printf "seal documents/s, CFDI 4.0 (vs libxslt + OpenSSL floor)\t%.1f\t%.1f\t%.3f\t<= 1.2 (time)\t%s\n",
         1e9 / seal, 1e9 / floor, ratio, ratio <= 1.2 ? "yes" : "no" }' >>"$rows"
 
+echo "bench: batch sealing against the PHP sealer" >&2
+if command -v php >/dev/null; then
+    "$(dirname "$0")/bench-seal-batch.sh" "$build_dir" >>"$rows"
+else
+    echo "bench: php is not installed (apt-get install php-cli php-xml); the batch sealing rows are left out" >&2
+fi
+
 echo
 echo "machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'), $(date -u +%Y-%m-%dT%H:%MZ)"
 awk -F'\t' 'BEGIN { printf "%-62s %12s %12s %8s %-18s %s\n", "figure", "measured", "baseline", "ratio", "goal", "met" }

@@ -60,7 +60,9 @@ TEST_F(SealProgram, SealsTheUnsealedSampleToTheVerySameBytes) {
     EXPECT_EQ(WithoutSello(ReadFile(Output())), WithoutSello(sample_));
     EXPECT_NE(ReadFile(Output()).find(sample_.substr(sample_.find(" Sello=\""), 60)),
               std::string::npos);
-    EXPECT_NE(run.out.find("certificate_number: 30001000000500003416"), std::string::npos);
+    EXPECT_NE(run.out.find("CFDI 4.0  30001000000500003416  -> " + Output()), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("1 document(s): 1 sealed, 0 skipped, 0 failed"), std::string::npos);
     EXPECT_TRUE(run.err.empty()) << run.err;
 
     const ProgramRun verified = Cli({"verify", Output()});
@@ -88,7 +90,7 @@ TEST_F(SealProgram, RefusalsNameTheReasonAndEndWithTheirCodes) {
         SCOPED_TRACE(c.name);
         const ProgramRun run = Seal(folder_.Write("in.xml", c.xml), c.csd, c.key_csd);
         EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
-        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_NE(run.out.find(c.message), std::string::npos) << run.out;
         EXPECT_FALSE(std::filesystem::exists(Output()));
     }
     const ProgramRun no_password = Cli({"seal", "--cert", kEku + ".cer", "--key", kEku + ".key",

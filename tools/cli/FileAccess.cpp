@@ -10,7 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fcntl.h>
-#include <fstream>
+#include <sys/stat.h>
 #include <iostream>
 #include <sstream>
 #include <unistd.h>
@@ -22,11 +22,6 @@ namespace {
 std::string SystemReason() { return std::strerror(errno); }
 
 constexpr char kTemporaryMark[] = ".tmp.";
-
-std::string TemporaryNameFor(const std::string& path) {
-    static std::atomic<unsigned> counter{0};
-    return path + kTemporaryMark + std::to_string(getpid()) + "." + std::to_string(counter++);
-}
 
 bool WriteAll(int fd, const std::string& content) {
     size_t written = 0;
@@ -52,21 +47,40 @@ std::string ReadWholeFile(const std::string& path) {
     if (std::filesystem::is_directory(path, error)) {
         throw CliFailure(kExitLocalError, path + " is a folder, not a file");
     }
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // Read straight into the string, sized from the file: a batch reads
+    // thousands of documents, and streams would copy each one twice more.
+    const handles::UniqueFd file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat status {};
+    if (file.Get() < 0 || fstat(file.Get(), &status) != 0) {
         throw CliFailure(kExitLocalError, "cannot read " + path + ": " + SystemReason());
     }
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) {
-        throw CliFailure(kExitLocalError, "cannot read " + path + ": " + SystemReason());
+    std::string content(status.st_size > 0 ? static_cast<size_t>(status.st_size) : 0, '\0');
+    size_t length = 0;
+    char more[4096];
+    for (;;) {
+        // A file that grew since fstat, or one whose size says nothing
+        // (/proc, pipes), is read to its end all the same.
+        const bool full = length == content.size();
+        const ssize_t n = read(file.Get(), full ? more : content.data() + length,
+                               full ? sizeof more : content.size() - length);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw CliFailure(kExitLocalError, "cannot read " + path + ": " + SystemReason());
+        if (n == 0) break;
+        if (full) content.append(more, static_cast<size_t>(n));
+        length += static_cast<size_t>(n);
     }
-    return content.str();
+    content.resize(length);
+    return content;
 }
 
-void WriteFileAtomically(const std::string& path, const std::string& content) {
-    const std::string temporary = TemporaryNameFor(path);
+std::string TemporaryNameFor(const std::string& path) {
+    static std::atomic<unsigned> counter{0};
+    return path + kTemporaryMark + std::to_string(getpid()) + "." + std::to_string(counter++);
+}
+
+std::string WriteTemporaryFile(const std::string& path, const std::string& content,
+                               bool flush_to_disk) {
+    std::string temporary = TemporaryNameFor(path);
     auto fail = [&](const std::string& reason) {
         std::remove(temporary.c_str());
         return CliFailure(kExitLocalError, "cannot write " + path + ": " + reason);
@@ -75,9 +89,19 @@ void WriteFileAtomically(const std::string& path, const std::string& content) {
     if (file.Get() < 0) {
         throw CliFailure(kExitLocalError, "cannot write " + path + ": " + SystemReason());
     }
-    if (!WriteAll(file.Get(), content) || fsync(file.Get()) != 0) throw fail(SystemReason());
+    if (!WriteAll(file.Get(), content) || (flush_to_disk && fsync(file.Get()) != 0))
+        throw fail(SystemReason());
     if (close(file.Release()) != 0) throw fail(SystemReason());
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) throw fail(SystemReason());
+    return temporary;
+}
+
+void WriteFileAtomically(const std::string& path, const std::string& content) {
+    const std::string temporary = WriteTemporaryFile(path, content, true);
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        const std::string reason = SystemReason();
+        std::remove(temporary.c_str());
+        throw CliFailure(kExitLocalError, "cannot write " + path + ": " + reason);
+    }
     std::filesystem::path folder = std::filesystem::path(path).parent_path();
     if (folder.empty()) folder = ".";
     // The rename itself reaches the disk with the folder's entry.

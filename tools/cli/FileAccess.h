@@ -16,6 +16,11 @@ std::string ReadWholeFile(const std::string& path);
 // file is either the old one or the whole new one.
 void WriteFileAtomically(const std::string& path, const std::string& content);
 
+// The first half of WriteFileAtomically: content in a new temporary file
+// beside path (flushed to the disk when asked), whose name is returned.
+std::string WriteTemporaryFile(const std::string& path, const std::string& content,
+                               bool flush_to_disk);
+
 // WriteFileAtomically, or standard output for "-".
 void WriteOutput(const std::string& path, const std::string& content);
 

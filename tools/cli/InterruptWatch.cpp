@@ -9,16 +9,28 @@
 
 namespace cfdi33::cli {
 
+namespace {
+
+// Sent by the watch to its own thread when the batch is over, to end the
+// thread's wait at once; held back during the batch like the other two.
+constexpr int kWake = SIGUSR1;
+
+}  // namespace
+
 InterruptWatch::InterruptWatch() {
     sigemptyset(&signals_);
     sigaddset(&signals_, SIGINT);
     sigaddset(&signals_, SIGTERM);
+    sigaddset(&signals_, kWake);
     pthread_sigmask(SIG_BLOCK, &signals_, &previous_);
     waiter_ = std::thread([this] { Wait(); });
 }
 
 InterruptWatch::~InterruptWatch() {
     ending_ = true;
+    // Wakes the waiter now rather than at its next tick, so a short batch
+    // does not end a tick late.
+    pthread_kill(waiter_.native_handle(), kWake);
     waiter_.join();
     pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
 }
@@ -26,7 +38,8 @@ InterruptWatch::~InterruptWatch() {
 void InterruptWatch::Wait() {
     const timespec tick{0, 200L * 1000 * 1000};
     while (!ending_) {
-        if (sigtimedwait(&signals_, nullptr, &tick) < 0) continue;
+        const int signal_number = sigtimedwait(&signals_, nullptr, &tick);
+        if (signal_number < 0 || signal_number == kWake) continue;
         if (requested_) {
             static constexpr char kNow[] = "\ncfdi33: interrupted again, ending now\n";
             (void)!write(STDERR_FILENO, kNow, sizeof kNow - 1);

@@ -1,8 +1,13 @@
 #include "Commands.h"
 
 #include "CliFailure.h"
-#include "ConnectionOptions.h"
 #include "FileAccess.h"
+#include "FileBatch.h"
+#include "GroupedFileWrites.h"
+#include "InputFolders.h"
+#include "InterruptWatch.h"
+#include "OutputFolder.h"
+#include "OutputOptions.h"
 #include "RecordPrinter.h"
 #include "SealFailure.h"
 #include "SecretSource.h"
@@ -12,6 +17,7 @@
 
 #include <iostream>
 #include <memory>
+#include <optional>
 
 namespace cfdi33::cli {
 
@@ -21,40 +27,190 @@ struct SealOptions {
     std::string cert;
     std::string key;
     std::string password_file;
-    std::string input;
-    std::string output;
+    std::vector<std::string> inputs;
+    std::string output;  // -o: the one document's file
+    std::string out;     // --out: the batch's folder
+    unsigned jobs = 1;
+    bool force = false;
     bool json = false;
+    bool quiet = false;
 };
 
-int RunSeal(const SealOptions& options) {
+// Opened once per run and only read by the workers: OpenSSL signs with one
+// key from many threads, each with its own signing context.
+struct Csd {
+    cfdi33::seal::Certificate certificate;
+    cfdi33::handles::EvpPkeyPtr key;
+};
+
+Csd OpenCsd(const SealOptions& options) {
     const auto password = FindSecret(options.password_file, "CFDI33_KEY_PASSWORD");
     if (!password)
         throw CliFailure(kExitUsage,
                          "no key password: give --password-file or set CFDI33_KEY_PASSWORD");
-    const std::string xml = ReadWholeFile(options.input);
     const std::string certificate_bytes = ReadWholeFile(options.cert);
     const std::string key_bytes = ReadWholeFile(options.key);
-    cfdi33::seal::SealedDocument sealed;
+    auto certificate = [&] {
+        try {
+            return cfdi33::seal::Certificate::FromFile(certificate_bytes);
+        } catch (const cfdi33::seal::SealError& error) {
+            throw SealFailure(options.cert, error);
+        }
+    }();
     try {
-        const auto certificate = cfdi33::seal::Certificate::FromFile(certificate_bytes);
-        const auto key = cfdi33::seal::LoadPrivateKey(key_bytes, *password);
-        sealed = cfdi33::seal::SealDocument(xml, certificate, key.get(),
-                                            cfdi33::seal::SharedOriginalStrings());
+        return {std::move(certificate), cfdi33::seal::LoadPrivateKey(key_bytes, *password)};
     } catch (const cfdi33::seal::SealError& error) {
-        throw SealFailure(options.input, error);
+        throw SealFailure(options.key, error);
     }
-    for (const auto& warning : sealed.warnings) std::cerr << "cfdi33: warning: " << warning << '\n';
-    WriteFileAtomically(options.output, sealed.xml);
-    std::string warnings;
-    for (const auto& warning : sealed.warnings)
-        warnings += (warnings.empty() ? "" : "; ") + warning;
-    Record record{{"file", options.input},
-                  {"output", options.output},
-                  {"type", sealed.kind},
-                  {"certificate_number", sealed.certificate_number}};
-    if (!warnings.empty()) record.emplace_back("warning", warnings);
-    RecordPrinter(options.json, std::cout).Print(record);
-    return kExitOk;
+}
+
+// Where the sealed documents go: the --out folder under each input's name,
+// or the one file of -o.
+struct SealDestination {
+    std::optional<OutputFolder> folder;
+    std::unique_ptr<GroupedFileWrites> writes;  // into folder
+    std::string single;
+    bool force = false;
+
+    std::string PathFor(const std::string& input) const {
+        return folder ? folder->PathFor(input) : single;
+    }
+};
+
+std::string Joined(const std::vector<std::string>& parts) {
+    std::string text;
+    for (const auto& part : parts) text += (text.empty() ? "" : "; ") + part;
+    return text;
+}
+
+// Whether the --out file is exactly what sealing gave: sealing is
+// deterministic (PKCS#1 v1.5), so the same input and CSD give the same bytes.
+enum class Previous { None, Same, Other };
+
+Previous PreviousOutput(const OutputFolder& folder, const std::string& input,
+                        const std::string& sealed) {
+    try {
+        const auto existing = folder.Existing(input);
+        if (!existing) return Previous::None;
+        return *existing == sealed ? Previous::Same : Previous::Other;
+    } catch (const CliFailure&) {
+        return Previous::Other;  // unreadable: not ours to replace without --force
+    }
+}
+
+FileOutcome SealOne(const Csd& csd, const SealDestination& destination, const std::string& file,
+                    bool name_warnings) {
+    try {
+        const std::string xml = ReadWholeFile(file);
+        const cfdi33::seal::SealedDocument sealed = cfdi33::seal::SealDocument(
+            xml, csd.certificate, csd.key.get(), cfdi33::seal::SharedOriginalStrings());
+        const std::string output = destination.PathFor(file);
+        FileOutcome outcome;
+        outcome.attempted = true;
+        if (destination.folder) {
+            const Previous previous = PreviousOutput(*destination.folder, file, sealed.xml);
+            if (previous == Previous::Same) {
+                outcome.record = {{"file", file},
+                                  {"result", "skipped"},
+                                  {"type", sealed.kind},
+                                  {"certificate_number", sealed.certificate_number},
+                                  {"output", output}};
+                outcome.text = "skipped  " + file + "  (already in " + output + ")";
+                return outcome;
+            }
+            if (previous == Previous::Other && !destination.force)
+                return FailedFile(file, kExitLocalError,
+                                  "stale output: " + output +
+                                      " holds another document than this input sealed; both are "
+                                      "left as they are (remove it, or give --force to seal "
+                                      "again and replace it)");
+            destination.writes->Write(output, sealed.xml);
+        } else {
+            WriteOutput(output, sealed.xml);
+        }
+        outcome.record = {{"file", file},
+                          {"result", "sealed"},
+                          {"type", sealed.kind},
+                          {"certificate_number", sealed.certificate_number},
+                          {"output", output}};
+        if (!sealed.warnings.empty())
+            outcome.record.emplace_back("warning", Joined(sealed.warnings));
+        for (const auto& warning : sealed.warnings)
+            outcome.warnings.push_back(name_warnings ? (file + ": ").append(warning) : warning);
+        outcome.text = "sealed   " + file + "  " + sealed.kind + "  " + sealed.certificate_number +
+                       "  -> " + output;
+        return outcome;
+    } catch (const cfdi33::seal::SealError& error) {
+        return FailedFile(file, SealFailure(file, error).Code(), error.what());
+    } catch (const CliFailure& failure) {
+        return FailedFile(file, failure.Code(), failure.what());
+    } catch (const std::exception& error) {
+        return FailedFile(file, kExitLocalError, error.what());
+    }
+}
+
+// Sealing takes about a millisecond a document, as long as a flush to the
+// disk; one flush per this many outputs keeps the disk out of the way, and an
+// interrupted run redoes at most this many.
+constexpr size_t kDocumentsPerFlush = 64;
+
+SealDestination ChooseDestination(const SealOptions& options,
+                                  const std::vector<std::string>& files) {
+    SealDestination destination;
+    destination.force = options.force;
+    if (!options.output.empty()) {
+        if (files.size() != 1)
+            throw CliFailure(kExitUsage, "-o names the file of one document; " +
+                                             std::to_string(files.size()) +
+                                             " were given: use --out DIR for many");
+        destination.single = options.output;
+        return destination;
+    }
+    if (options.out.empty())
+        throw CliFailure(kExitUsage,
+                         "give --out DIR for the sealed documents (or -o FILE for one)");
+    for (const std::string& file : files)
+        if (file == "-")
+            throw CliFailure(kExitUsage,
+                             "a document from standard input (\"-\") has no file name to take "
+                             "in --out: give -o FILE");
+    if (const auto shared = FindSharedFileName(files))
+        throw CliFailure(kExitUsage, "two input files are named " + *shared +
+                                         ": their sealed documents would overwrite each other");
+    if (const auto inside = FindInputInFolder(files, options.out))
+        throw CliFailure(kExitUsage, "--out " + options.out + " is the folder of the input " +
+                                         *inside +
+                                         ": the sealed documents would replace the inputs");
+    destination.folder.emplace(options.out);
+    destination.writes = std::make_unique<GroupedFileWrites>(options.out, kDocumentsPerFlush);
+    return destination;
+}
+
+int RunSeal(const SealOptions& options) {
+    const InterruptWatch interrupt;
+    const std::vector<std::string> files = ExpandInputFolders(options.inputs);
+    if (files.empty()) throw CliFailure(kExitUsage, "no XML document in the folders given");
+    const Csd csd = OpenCsd(options);
+    const SealDestination destination = ChooseDestination(options, files);
+
+    // With -o -, the document is standard output and the report goes to stderr.
+    RecordPrinter printer(options.json, options.output == "-" ? std::cerr : std::cout);
+    const BatchReporting reporting{printer, options.quiet, "seal", "sealed"};
+    const bool name_warnings = files.size() > 1;
+    const std::vector<FileOutcome> outcomes = RunFileBatch(
+        files.size(), options.jobs, reporting,
+        [&](size_t index) { return SealOne(csd, destination, files[index], name_warnings); }, {},
+        [&] { return interrupt.Requested(); });
+
+    if (destination.writes) destination.writes->Finish();
+
+    BatchStop stop;
+    if (interrupt.Requested()) {
+        stop.interrupted = true;
+        stop.reason = "interrupted";
+    }
+    PrintBatchSummary(reporting, outcomes, stop);
+    return BatchExitCode(outcomes, stop);
 }
 
 }  // namespace
@@ -63,17 +219,28 @@ void AddSealCommand(CLI::App& app, int& exit_code) {
     auto options = std::make_shared<SealOptions>();
     CLI::App* command = app.add_subcommand(
         "seal",
-        "Seal a CFDI 3.3/4.0 or withholdings document with the issuer's CSD: sets NoCertificado, "
+        "Seal CFDI 3.3/4.0 and withholdings documents with the issuer's CSD: sets NoCertificado, "
         "Certificado and Sello on the root and changes nothing else");
-    command->add_option("document", options->input, "Document to seal")->required();
-    command->add_option("-o,--output", options->output, "Where to write the sealed document")
+    command
+        ->add_option("documents", options->inputs,
+                     "Documents to seal: files, folders (their *.xml files) or - (standard input)")
         ->required();
+    CLI::Option* output =
+        command->add_option("-o,--output", options->output,
+                            "Where to write the sealed document, when there is one (- for "
+                            "standard output)");
+    command->add_option("--out", options->out, "Folder for the sealed documents")->excludes(output);
+    command->add_option("-j,--jobs", options->jobs, "Documents sealed at the same time")
+        ->check(CLI::Range(1, 256))
+        ->capture_default_str();
+    command->add_flag("--force", options->force,
+                      "Seal inputs whose file in --out holds another document, and replace it");
     command->add_option("--cert", options->cert, "CSD certificate (.cer, DER or PEM)")->required();
     command->add_option("--key", options->key, "CSD private key (.key, PKCS#8 DER or PEM)")
         ->required();
     command->add_option("--password-file", options->password_file,
                         "File holding the key's password (or CFDI33_KEY_PASSWORD)");
-    AddJsonFlag(*command, options->json);
+    AddOutputFlags(*command, options->json, options->quiet);
     command->callback([options, &exit_code] { exit_code = RunSeal(*options); });
 }
 

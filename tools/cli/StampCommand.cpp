@@ -1,13 +1,12 @@
 #include "Commands.h"
 
-#include "BatchRunner.h"
 #include "CliFailure.h"
 #include "ConnectionOptions.h"
 #include "DocumentDetection.h"
 #include "FileAccess.h"
+#include "FileBatch.h"
 #include "FiscalStampElement.h"
 #include "InterruptWatch.h"
-#include "ProgressLine.h"
 #include "RetryNotice.h"
 #include "RecordPrinter.h"
 #include "ServiceAddress.h"
@@ -17,7 +16,6 @@
 #include "StampOutputStore.h"
 #include "Utf8Check.h"
 
-#include <algorithm>
 #include <atomic>
 #include <iostream>
 #include <memory>
@@ -33,30 +31,6 @@ struct StampOptions {
     unsigned jobs = 1;
     bool force = false;
 };
-
-struct FileOutcome {
-    bool attempted = false;
-    bool transport_failure = false;  // the library gave up reaching the service
-    ExitCode code = kExitOk;
-    Record record;
-    std::string text;
-    std::string failure;  // for the closing list
-};
-
-FileOutcome Failed(const std::string& file, ExitCode code, const std::string& message,
-                   Record extra = {}) {
-    FileOutcome outcome;
-    outcome.attempted = true;
-    outcome.code = code;
-    outcome.record = {{"file", file},
-                      {"result", "failed"},
-                      {"exit_code", static_cast<int>(code)},
-                      {"error", message}};
-    for (auto& field : extra) outcome.record.push_back(std::move(field));
-    outcome.text = "failed   " + file + ": " + message;
-    outcome.failure = file + ": " + message;
-    return outcome;
-}
 
 FileOutcome StampOne(const Connection& connection, const StampOutputStore& store,
                      RetryNotice& notice, const std::string& file, bool force) {
@@ -75,17 +49,17 @@ FileOutcome StampOne(const Connection& connection, const StampOutputStore& store
             return outcome;
         }
         if (previous.state == PreviousOutput::State::Stale && !force) {
-            return Failed(file, kExitLocalError,
-                          "stale output: " + store.PathFor(file) +
-                              " holds another document than this input stamped; both are left "
-                              "as they are (remove it, or give --force to stamp again and "
-                              "replace it)");
+            return FailedFile(file, kExitLocalError,
+                              "stale output: " + store.PathFor(file) +
+                                  " holds another document than this input stamped; both are left "
+                                  "as they are (remove it, or give --force to stamp again and "
+                                  "replace it)");
         }
         RequireUtf8(file, document);
         const DetectedDocument detected = DetectDocument(document);
         if (detected.Stamped) {
-            return Failed(file, kExitLocalError,
-                          "already carries a fiscal stamp (UUID " + detected.StampUuid + ")");
+            return FailedFile(file, kExitLocalError,
+                              "already carries a fiscal stamp (UUID " + detected.StampUuid + ")");
         }
 
         CFDI33::StampingRequest request;
@@ -102,13 +76,13 @@ FileOutcome StampOne(const Connection& connection, const StampOutputStore& store
             Record fields;
             AddOutcomeFields(fields, status, result);
             FileOutcome outcome =
-                Failed(file, code, DescribeFailure(status, result), std::move(fields));
+                FailedFile(file, code, DescribeFailure(status, result), std::move(fields));
             outcome.transport_failure = status.Code == CFDI33::TRANSIENT_HTTP_ERROR;
             return outcome;
         }
         if ((result.ResponseKind != CFDI33::TFD_1_1 && result.ResponseKind != CFDI33::TFD_1_0) ||
             result.Stamp.UUID.empty()) {
-            return Failed(file, kExitServiceFail, "the service's reply holds no fiscal stamp");
+            return FailedFile(file, kExitServiceFail, "the service's reply holds no fiscal stamp");
         }
 
         const std::string stamped =
@@ -129,56 +103,10 @@ FileOutcome StampOne(const Connection& connection, const StampOutputStore& store
             "stamped  " + file + "  " + result.Stamp.UUID + "  -> " + store.PathFor(file);
         return outcome;
     } catch (const CliFailure& failure) {
-        return Failed(file, failure.Code(), failure.what());
+        return FailedFile(file, failure.Code(), failure.what());
     } catch (const std::exception& error) {
-        return Failed(file, kExitLocalError, error.what());
+        return FailedFile(file, kExitLocalError, error.what());
     }
-}
-
-// Why a batch ended before its last document; empty when it did not.
-struct BatchStop {
-    std::string reason;
-    bool interrupted = false;
-};
-
-void PrintSummary(RecordPrinter& printer, const std::vector<FileOutcome>& outcomes,
-                  const BatchStop& stop) {
-    size_t stamped = 0, skipped = 0, not_attempted = 0;
-    std::vector<Record> failures;
-    std::string failure_text;
-    for (const FileOutcome& o : outcomes) {
-        if (!o.attempted) {
-            ++not_attempted;
-            continue;
-        }
-        const std::string& result = std::get<std::string>(FindField(o.record, "result")->Get());
-        if (result == "stamped") ++stamped;
-        if (result == "skipped") ++skipped;
-        if (o.code != kExitOk) {
-            failures.push_back(o.record);
-            failure_text += "  " + o.failure + "\n";
-        }
-    }
-    const size_t failed = failures.size();
-    Record summary{{"summary", "stamp"},
-                   {"total", static_cast<uint64_t>(outcomes.size())},
-                   {"stamped", static_cast<uint64_t>(stamped)},
-                   {"skipped", static_cast<uint64_t>(skipped)},
-                   {"failed", static_cast<uint64_t>(failed)},
-                   {"not_attempted", static_cast<uint64_t>(not_attempted)},
-                   {"interrupted", stop.interrupted},
-                   {"stopped", stop.reason.empty() ? Value() : Value(stop.reason)},
-                   {"failures", std::move(failures)}};
-    std::string text = std::to_string(outcomes.size()) +
-                       " document(s): " + std::to_string(stamped) + " stamped, " +
-                       std::to_string(skipped) + " skipped, " + std::to_string(failed) + " failed";
-    if (not_attempted > 0) text += ", " + std::to_string(not_attempted) + " not attempted";
-    if (!failure_text.empty()) text += "\nFailures:\n" + failure_text;
-    if (!stop.reason.empty()) {
-        text += (failure_text.empty() ? "\n" : "") + stop.reason +
-                ": run the same command again to resume";
-    }
-    printer.Print(summary, text);
 }
 
 // The batch stops after this many documents in a row that could not reach the
@@ -218,31 +146,22 @@ int RunStamp(const StampOptions& options) {
     const StampOutputStore store(options.out);
     RequireReachable(connection);
     RecordPrinter printer(options.connection.json, std::cout);
-    const bool quiet = options.connection.quiet;
-    ProgressLine progress(stderr, options.files.size());
-    RetryNotice notice(stderr, !quiet);
-    std::vector<FileOutcome> outcomes(options.files.size());
+    const BatchReporting reporting{printer, options.connection.quiet, "stamp", "stamped"};
+    RetryNotice notice(stderr, !options.connection.quiet);
 
-    int transport_failures_in_a_row = 0;  // guarded by RunBatch's one-at-a-time on_done
+    int transport_failures_in_a_row = 0;  // after_each runs one call at a time
     std::atomic<bool> give_up{false};
-    RunBatch(
-        options.files.size(), options.jobs,
+    const std::vector<FileOutcome> outcomes = RunFileBatch(
+        options.files.size(), options.jobs, reporting,
         [&](size_t index) {
-            outcomes[index] =
-                StampOne(connection, store, notice, options.files[index], options.force);
+            return StampOne(connection, store, notice, options.files[index], options.force);
         },
-        [&](size_t index, size_t done) {
-            progress.Clear();
-            // Quiet text output keeps the failures; JSON keeps every record.
-            if (!quiet || printer.Json() || outcomes[index].code != kExitOk)
-                printer.Print(outcomes[index].record, outcomes[index].text);
-            if (options.files.size() > 1 && !quiet) progress.Update(done);
+        [&](const FileOutcome& outcome) {
             transport_failures_in_a_row =
-                outcomes[index].transport_failure ? transport_failures_in_a_row + 1 : 0;
+                outcome.transport_failure ? transport_failures_in_a_row + 1 : 0;
             if (transport_failures_in_a_row >= kTransportFailuresToStop) give_up = true;
         },
         [&] { return give_up || interrupt.Requested(); });
-    progress.Clear();
 
     BatchStop stop;
     if (interrupt.Requested()) {
@@ -252,10 +171,8 @@ int RunStamp(const StampOptions& options) {
         stop.reason = "stopped after " + std::to_string(kTransportFailuresToStop) +
                       " documents in a row could not reach the service";
     }
-    PrintSummary(printer, outcomes, stop);
-    ExitCode worst = kExitOk;
-    for (const FileOutcome& o : outcomes) worst = std::max(worst, o.code);
-    return stop.interrupted ? kExitInterrupted : worst;
+    PrintBatchSummary(reporting, outcomes, stop);
+    return BatchExitCode(outcomes, stop);
 }
 
 }  // namespace

@@ -1,15 +1,14 @@
-// The --out folder of the stamp command: one stamped document per input,
-// under the input's file name. An output that is exactly its input plus a
-// fiscal stamp counts as done, which makes an interrupted batch resumable;
-// any other file under that name belongs to another document and is left
-// alone.
+// The --out folder of the stamp command. An output that is exactly its input
+// plus a fiscal stamp counts as done, which makes an interrupted batch
+// resumable; any other file under that name belongs to another document and
+// is left alone.
 #ifndef CFDI33_TOOLS_CLI_STAMPOUTPUTSTORE_H
 #define CFDI33_TOOLS_CLI_STAMPOUTPUTSTORE_H
 
-#include <optional>
+#include "OutputFolder.h"
+
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace cfdi33::cli {
 
@@ -21,28 +20,22 @@ struct PreviousOutput {
 
 class StampOutputStore {
 public:
-    // Creates the folder when it is missing and removes the temporary files
-    // that a killed run left there; raises CliFailure when it cannot.
-    explicit StampOutputStore(std::string folder);
+    // Raises CliFailure when the folder cannot be used (OutputFolder).
+    explicit StampOutputStore(std::string folder) : folder_(std::move(folder)) {}
 
-    std::string PathFor(const std::string& input) const;
+    std::string PathFor(const std::string& input) const { return folder_.PathFor(input); }
 
     // What the output of input holds: nothing, input's stamped document, or
     // something else (stale).
     PreviousOutput Inspect(const std::string& input, std::string_view input_bytes) const;
 
-    void Write(const std::string& input, const std::string& stamped) const;
+    void Write(const std::string& input, const std::string& stamped) const {
+        folder_.Write(input, stamped);
+    }
 
 private:
-    std::string folder_;
+    OutputFolder folder_;
 };
-
-// The first input that lies in folder itself (its output would replace it).
-std::optional<std::string> FindInputInFolder(const std::vector<std::string>& inputs,
-                                             const std::string& folder);
-
-// The first file name that two inputs share (their outputs would collide).
-std::optional<std::string> FindSharedFileName(const std::vector<std::string>& inputs);
 
 }  // namespace cfdi33::cli
 

@@ -1,0 +1,55 @@
+#include "InputFolders.h"
+
+#include "CliFailure.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+namespace cfdi33::cli {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool HasXmlExtension(const fs::path& path) {
+    std::string extension = path.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".xml";
+}
+
+std::vector<std::string> XmlFilesIn(const std::string& folder) {
+    std::error_code error;
+    std::vector<std::string> files;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        std::error_code type_error;
+        if (entry->is_regular_file(type_error) && HasXmlExtension(entry->path()))
+            files.push_back(entry->path().string());
+    }
+    if (error)
+        throw CliFailure(kExitLocalError,
+                         "cannot list the folder " + folder + ": " + error.message());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+}  // namespace
+
+std::vector<std::string> ExpandInputFolders(const std::vector<std::string>& inputs) {
+    std::vector<std::string> files;
+    for (const std::string& input : inputs) {
+        std::error_code error;
+        if (input != "-" && fs::is_directory(input, error)) {
+            const std::vector<std::string> inside = XmlFilesIn(input);
+            files.insert(files.end(), inside.begin(), inside.end());
+        } else {
+            files.push_back(input);
+        }
+    }
+    return files;
+}
+
+}  // namespace cfdi33::cli
