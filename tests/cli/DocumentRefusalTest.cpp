@@ -41,8 +41,10 @@ TEST(DocumentRefusal, Utf16AndADoctypeAreRefusedAlikeByEveryCommand) {
             SCOPED_TRACE(arguments.front() + " " + reason);
             arguments.insert(arguments.begin(), kProgram);
             const ProgramRun run = RunProgram(arguments);
-            EXPECT_EQ(run.exit_code, 1) << run.err;
-            EXPECT_NE(run.err.find(reason), std::string::npos) << run.err;
+            // seal, like stamp, reports each document's failure on its line of stdout.
+            const std::string said = run.out + run.err;
+            EXPECT_EQ(run.exit_code, 1) << said;
+            EXPECT_NE(said.find(reason), std::string::npos) << said;
         }
     }
 }
