@@ -10,11 +10,14 @@
 #include "OutputOptions.h"
 #include "RecordPrinter.h"
 #include "SealFailure.h"
+#include "SealWorkers.h"
 #include "SecretSource.h"
 
 #include "DocumentSealer.h"
 #include "OriginalStrings.h"
 
+#include <algorithm>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -36,8 +39,8 @@ struct SealOptions {
     bool quiet = false;
 };
 
-// Opened once per run and only read by the workers: OpenSSL signs with one
-// key from many threads, each with its own signing context.
+// Opened once per run, before the worker processes are forked: each has its
+// copy, and one job signs with it in the tool's own process.
 struct Csd {
     cfdi33::seal::Certificate certificate;
     cfdi33::handles::EvpPkeyPtr key;
@@ -98,12 +101,14 @@ Previous PreviousOutput(const OutputFolder& folder, const std::string& input,
     }
 }
 
-FileOutcome SealOne(const Csd& csd, const SealDestination& destination, const std::string& file,
+// SealDocument with the run's CSD, in this process or in a worker's.
+using Sealer = std::function<cfdi33::seal::SealedDocument(std::string_view)>;
+
+FileOutcome SealOne(const Sealer& seal, const SealDestination& destination, const std::string& file,
                     bool name_warnings) {
     try {
         const std::string xml = ReadWholeFile(file);
-        const cfdi33::seal::SealedDocument sealed = cfdi33::seal::SealDocument(
-            xml, csd.certificate, csd.key.get(), cfdi33::seal::SharedOriginalStrings());
+        const cfdi33::seal::SealedDocument sealed = seal(xml);
         const std::string output = destination.PathFor(file);
         FileOutcome outcome;
         outcome.attempted = true;
@@ -191,6 +196,16 @@ int RunSeal(const SealOptions& options) {
     const std::vector<std::string> files = ExpandInputFolders(options.inputs);
     if (files.empty()) throw CliFailure(kExitUsage, "no XML document in the folders given");
     const Csd csd = OpenCsd(options);
+    const auto& transforms = cfdi33::seal::SharedOriginalStrings();
+    // More than one job seals in worker processes, forked here before any
+    // thread of the batch exists; one job seals in this process.
+    std::optional<SealWorkers> workers;
+    const auto job_count = static_cast<unsigned>(std::min<size_t>(options.jobs, files.size()));
+    if (job_count > 1) workers.emplace(job_count, csd.certificate, csd.key.get(), transforms);
+    const Sealer seal = [&](std::string_view xml) {
+        if (workers) return workers->Seal(xml);
+        return cfdi33::seal::SealDocument(xml, csd.certificate, csd.key.get(), transforms);
+    };
     const SealDestination destination = ChooseDestination(options, files);
 
     // With -o -, the document is standard output and the report goes to stderr.
@@ -198,8 +213,8 @@ int RunSeal(const SealOptions& options) {
     const BatchReporting reporting{printer, options.quiet, "seal", "sealed"};
     const bool name_warnings = files.size() > 1;
     const std::vector<FileOutcome> outcomes = RunFileBatch(
-        files.size(), options.jobs, reporting,
-        [&](size_t index) { return SealOne(csd, destination, files[index], name_warnings); }, {},
+        files.size(), workers ? workers->Threads() : 1, reporting,
+        [&](size_t index) { return SealOne(seal, destination, files[index], name_warnings); }, {},
         [&] { return interrupt.Requested(); });
 
     if (destination.writes) destination.writes->Finish();
