@@ -1,9 +1,10 @@
 #include "InputFolders.h"
 
+#include "AsciiLower.h"
+
 #include "CliFailure.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -14,10 +15,7 @@ namespace fs = std::filesystem;
 namespace {
 
 bool HasXmlExtension(const fs::path& path) {
-    std::string extension = path.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension == ".xml";
+    return tools::AsciiLower(path.extension().string()) == ".xml";
 }
 
 std::vector<std::string> XmlFilesIn(const std::string& folder) {

@@ -1,26 +1,16 @@
 #include "ServiceAddress.h"
 
-#include "CliFailure.h"
+#include "AsciiLower.h"
 
-#include <algorithm>
-#include <cctype>
+#include "CliFailure.h"
 
 namespace cfdi33::cli {
 
-namespace {
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-}  // namespace
-
 ServiceAddress ParseServiceAddress(const std::string& url) {
     const auto scheme_end = url.find("://");
-    const std::string scheme =
-        scheme_end == std::string::npos ? std::string() : Lower(url.substr(0, scheme_end));
+    const std::string scheme = scheme_end == std::string::npos
+                                   ? std::string()
+                                   : tools::AsciiLower(url.substr(0, scheme_end));
     if (scheme != "http" && scheme != "https") {
         throw CliFailure(kExitUsage,
                          scheme.empty()

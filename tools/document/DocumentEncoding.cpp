@@ -1,19 +1,12 @@
 #include "DocumentEncoding.h"
 
+#include "AsciiLower.h"
 #include "DocumentError.h"
 
-#include <algorithm>
-#include <cctype>
 #include <string>
 
 namespace cfdi33::document {
 namespace {
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 // The encoding named by the XML declaration, or empty.
 std::string DeclaredEncoding(std::string_view text) {
@@ -43,7 +36,7 @@ void RequireUtf8Encoding(std::string_view text) {
             "the document holds NUL bytes (UTF-16 or UTF-32 without a byte order mark?): the "
             "authority accepts UTF-8 only");
     const std::string encoding = DeclaredEncoding(text);
-    if (!encoding.empty() && Lower(encoding) != "utf-8")
+    if (!encoding.empty() && tools::AsciiLower(encoding) != "utf-8")
         throw DocumentError("the document declares encoding \"" + encoding +
                             "\": the authority accepts UTF-8 only");
 }
