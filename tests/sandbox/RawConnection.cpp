@@ -12,14 +12,14 @@
 
 namespace cfdi33::testing {
 std::string RawResponse::Header(const std::string& name) const {
-    const std::string wanted = AsciiLower(name) + ":";
+    const std::string wanted = tools::AsciiLower(name) + ":";
     size_t line = headers.find("\r\n");
     while (line != std::string::npos && line + 2 < headers.size()) {
         const size_t start = line + 2;
         const size_t end = headers.find("\r\n", start);
         const std::string field =
             headers.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (AsciiLower(field.substr(0, wanted.size())) == wanted) {
+        if (tools::AsciiLower(field.substr(0, wanted.size())) == wanted) {
             const size_t value = field.find_first_not_of(' ', wanted.size());
             return value == std::string::npos ? std::string() : field.substr(value);
         }

@@ -32,7 +32,7 @@ struct Origin {
 // Only loopback origins are reachable, and never through name resolution.
 std::optional<Origin> LoopbackOrigin(const std::string& target) {
     const std::string scheme = "http://";
-    if (AsciiLower(target.substr(0, scheme.size())) != scheme) return std::nullopt;
+    if (tools::AsciiLower(target.substr(0, scheme.size())) != scheme) return std::nullopt;
     std::string rest = target.substr(scheme.size());
     size_t authority_end = rest.find_first_of("/?");
     std::string authority = rest.substr(0, authority_end);
@@ -49,7 +49,7 @@ std::optional<Origin> LoopbackOrigin(const std::string& target) {
         auto [end, ec] = std::from_chars(digits, digits_end, origin.port);
         if (ec != std::errc() || end != digits_end || origin.port == 0) return std::nullopt;
     }
-    if (host != "127.0.0.1" && AsciiLower(host) != "localhost") return std::nullopt;
+    if (host != "127.0.0.1" && tools::AsciiLower(host) != "localhost") return std::nullopt;
     return origin;
 }
 

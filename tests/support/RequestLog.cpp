@@ -7,12 +7,12 @@
 namespace cfdi33::testing {
 
 std::string RecordedRequest::Header(const std::string& name) const {
-    auto found = headers.find(AsciiLower(name));
+    auto found = headers.find(tools::AsciiLower(name));
     return found == headers.end() ? std::string() : found->second;
 }
 
 bool RecordedRequest::HasHeader(const std::string& name) const {
-    return headers.count(AsciiLower(name)) != 0;
+    return headers.count(tools::AsciiLower(name)) != 0;
 }
 
 RecordedRequest ToRecordedRequest(
@@ -21,7 +21,7 @@ RecordedRequest ToRecordedRequest(
     recorded.method = std::string(request.method_string());
     recorded.target = std::string(request.target());
     for (const auto& field : request) {
-        std::string& value = recorded.headers[AsciiLower(std::string(field.name_string()))];
+        std::string& value = recorded.headers[tools::AsciiLower(std::string(field.name_string()))];
         if (!value.empty()) value += ", ";
         value += std::string(field.value());
     }
