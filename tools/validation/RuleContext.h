@@ -1,0 +1,31 @@
+// What every rule family reads: the parsed document, the catalogs, the
+// caller's registry (when there is one), the document's date for catalog
+// validity, and the stamping time for the date rules.
+#ifndef CFDI33_TOOLS_VALIDATION_RULECONTEXT_H
+#define CFDI33_TOOLS_VALIDATION_RULECONTEXT_H
+
+#include "Catalogs.h"
+#include "FindingSink.h"
+#include "TaxDocument.h"
+#include "TaxpayerRegistry.h"
+
+#include <ctime>
+#include <string>
+
+namespace cfdi33::validation {
+
+struct RuleContext {
+    const document::TaxDocument& document;
+    const Catalogs& catalogs;
+    const TaxpayerRegistry* registry;  // null: rules that need it are not checked
+    // The date part of Comprobante@Fecha ("YYYY-MM-DD"), against which catalog
+    // rows are taken; empty when Fecha is unreadable (the rows valid today
+    // are used then).
+    std::string catalog_date;
+    std::time_t now;  // the stamping time the date rules compare with
+    FindingSink& sink;
+};
+
+}  // namespace cfdi33::validation
+
+#endif

@@ -1,0 +1,66 @@
+// Checks a document the way a stamping service does before it stamps: read
+// through the one document model, the schema of its kind, the general checks
+// a provider makes (seal, certificate, date window, an earlier stamp), then
+// the CFDI 4.0 matrix and, for payment documents, the Pagos 2.0 matrix. Built
+// once per process (schemas compiled, catalogs loaded); Validate may run on
+// many threads at once.
+#ifndef CFDI33_TOOLS_VALIDATION_VALIDATOR_H
+#define CFDI33_TOOLS_VALIDATION_VALIDATOR_H
+
+#include "Catalogs.h"
+#include "Finding.h"
+#include "SchemaSet.h"
+#include "TaxpayerRegistry.h"
+
+#include <ctime>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace cfdi33::seal {
+class OriginalStrings;
+}
+
+namespace cfdi33::validation {
+
+struct ValidatorSetup {
+    std::string schema_folder;       // empty: SchemaSet::DefaultFolder()
+    std::string builtin_catalogs;    // empty: Catalogs::DefaultDatabase()
+    std::string user_catalogs;       // --catalogs FILE; empty for none
+    std::shared_ptr<const TaxpayerRegistry> registry;  // --registry FILE; null for none
+    std::string transforms_folder;   // the cadena-original transforms, for the seal check
+};
+
+struct ValidationOptions {
+    // The stamping time the date rules compare with (--now); the clock when
+    // empty.
+    std::optional<std::time_t> now;
+    // Whether the issuer's seal and certificate are checked (302 to 308):
+    // off for a document about to be sealed.
+    bool check_seal = true;
+};
+
+class Validator {
+public:
+    // Throws std::runtime_error when a schema, the catalogs or the registry
+    // cannot be loaded.
+    static std::shared_ptr<const Validator> Create(const ValidatorSetup& setup);
+
+    // Never throws for the document's content: an unreadable document is a
+    // finding (301) like any other.
+    ValidationReport Validate(std::string_view xml, const ValidationOptions& options) const;
+
+    ~Validator();
+
+private:
+    Validator() = default;
+    std::shared_ptr<const SchemaSet> schemas_;
+    std::shared_ptr<const Catalogs> catalogs_;
+    std::shared_ptr<const TaxpayerRegistry> registry_;
+    std::shared_ptr<const seal::OriginalStrings> transforms_;
+};
+
+}  // namespace cfdi33::validation
+
+#endif
