@@ -34,22 +34,25 @@ TEST(GeneralChecks, ASealedInvoicePassesAndRevocationIsNotChecked) {
     EXPECT_THAT(report, IsNotChecked("402"));
 
     // The authority's own sample, sealed by its issuer.
-    const auto sample = ValidateForTest(ReadValidationFixture("cfdi/cfdi40-sealed-unstamped-EKU9003173C9.xml"),
-                                        SealChecked("2023-06-18T20:00:00"));
+    const auto sample =
+        ValidateForTest(ReadValidationFixture("cfdi/cfdi40-sealed-unstamped-EKU9003173C9.xml"),
+                        SealChecked("2023-06-18T20:00:00"));
     for (const char* code : {"301", "302", "303", "305", "306", "307", "308", "401", "403"})
         EXPECT_THAT(sample, Not(HasFinding(code)));
 }
 
 TEST(GeneralChecks, AChangedDocumentNoLongerMatchesItsSeal) {
-    const auto report =
-        ValidateForTest(WithAttribute(SealedInvoice(), "/cfdi:Comprobante", "Folio", "1002"), SealChecked());
+    const auto report = ValidateForTest(
+        WithAttribute(SealedInvoice(), "/cfdi:Comprobante", "Folio", "1002"), SealChecked());
     EXPECT_THAT(report, HasFinding("302", "Sello"));
     EXPECT_THAT(report, FirstFindingIs("302"));
     // Without the seal checks the same document passes them.
-    EXPECT_THAT(ValidateForTest(WithAttribute(SealedInvoice(), "/cfdi:Comprobante", "Folio", "1002")),
-                Not(HasFinding("302")));
+    EXPECT_THAT(
+        ValidateForTest(WithAttribute(SealedInvoice(), "/cfdi:Comprobante", "Folio", "1002")),
+        Not(HasFinding("302")));
     // An unsealed document fails the seal check.
-    EXPECT_THAT(ValidateForTest(ReadValidationFixture("cfdi40-ingreso.xml"), SealChecked()), HasFinding("302"));
+    EXPECT_THAT(ValidateForTest(ReadValidationFixture("cfdi40-ingreso.xml"), SealChecked()),
+                HasFinding("302"));
 }
 
 TEST(GeneralChecks, ACertificateOfAnotherRfcIsNotTheIssuers) {
@@ -68,22 +71,28 @@ TEST(GeneralChecks, FechaOutsideTheCertificatesValidity) {
     TestCertificateShape shape;
     shape.not_before = 1704931200;  // 2024-01-11
     const TestCertificate later = MakeTestCertificate(shape);
-    const auto report = ValidateForTest(SealWith(ReadValidationFixture("cfdi40-ingreso.xml"), later), SealChecked());
+    const auto report = ValidateForTest(
+        SealWith(ReadValidationFixture("cfdi40-ingreso.xml"), later), SealChecked());
     EXPECT_THAT(report, HasFinding("305", "Fecha"));
-    EXPECT_THAT(report, AllOf(Not(HasFinding("302")), Not(HasFinding("303")), Not(HasFinding("306"))));
+    EXPECT_THAT(report,
+                AllOf(Not(HasFinding("302")), Not(HasFinding("303")), Not(HasFinding("306"))));
 }
 
 TEST(GeneralChecks, ACertificateThatAlsoEnciphersIsNotACsd) {
     TestCertificateShape fiel;
-    fiel.key_usage = KU_DIGITAL_SIGNATURE | KU_NON_REPUDIATION | KU_DATA_ENCIPHERMENT | KU_KEY_AGREEMENT;
+    fiel.key_usage =
+        KU_DIGITAL_SIGNATURE | KU_NON_REPUDIATION | KU_DATA_ENCIPHERMENT | KU_KEY_AGREEMENT;
     const auto report = ValidateForTest(
-        SealWith(ReadValidationFixture("cfdi40-ingreso.xml"), MakeTestCertificate(fiel)), SealChecked());
+        SealWith(ReadValidationFixture("cfdi40-ingreso.xml"), MakeTestCertificate(fiel)),
+        SealChecked());
     EXPECT_THAT(report, HasFinding("306", "Certificado"));
-    EXPECT_THAT(report, AllOf(Not(HasFinding("302")), Not(HasFinding("303")), Not(HasFinding("308"))));
+    EXPECT_THAT(report,
+                AllOf(Not(HasFinding("302")), Not(HasFinding("303")), Not(HasFinding("308"))));
 
     TestCertificateShape no_usage;
     no_usage.key_usage = 0;
-    EXPECT_THAT(ValidateForTest(SealWith(ReadValidationFixture("cfdi40-ingreso.xml"), MakeTestCertificate(no_usage)),
+    EXPECT_THAT(ValidateForTest(SealWith(ReadValidationFixture("cfdi40-ingreso.xml"),
+                                         MakeTestCertificate(no_usage)),
                                 SealChecked()),
                 HasFinding("306"));
 }
@@ -92,16 +101,19 @@ TEST(GeneralChecks, ACertificateOfAnotherAuthorityIsRefused) {
     TestCertificateShape shape;
     shape.issuer_organisation = "SOME OTHER AUTHORITY";
     const auto report = ValidateForTest(
-        SealWith(ReadValidationFixture("cfdi40-ingreso.xml"), MakeTestCertificate(shape)), SealChecked());
+        SealWith(ReadValidationFixture("cfdi40-ingreso.xml"), MakeTestCertificate(shape)),
+        SealChecked());
     EXPECT_THAT(report, HasFinding("308", "Certificado"));
     EXPECT_THAT(report, AllOf(Not(HasFinding("302")), Not(HasFinding("306"))));
 }
 
 TEST(GeneralChecks, AnEarlierStampIsRefusedWhateverTheSealChecks) {
-    const auto report = ValidateForTest(ReadValidationFixture("cfdi/cfdi40-stamped-EKU9003173C9.xml"),
-                                        ValidateOptions{"2025-02-19T09:00:00"});
+    const auto report =
+        ValidateForTest(ReadValidationFixture("cfdi/cfdi40-stamped-EKU9003173C9.xml"),
+                        ValidateOptions{"2025-02-19T09:00:00"});
     EXPECT_THAT(report, FirstFindingIs("307"));
-    EXPECT_EQ(report.findings.front().node, "/cfdi:Comprobante/cfdi:Complemento/tfd:TimbreFiscalDigital");
+    EXPECT_EQ(report.findings.front().node,
+              "/cfdi:Comprobante/cfdi:Complemento/tfd:TimbreFiscalDigital");
 }
 
 // Fecha 2024-01-10T10:00:00: 72 hours back and 5 minutes ahead are in.
@@ -130,8 +142,8 @@ TEST(GeneralChecks, FechaMustBeAfterTheFirstOfJanuary2012) {
     };
     for (const Case& c : {Case{"2011-12-31T23:59:59", true}, Case{"2012-01-01T00:00:00", true},
                           Case{"2012-01-01T00:00:01", false}}) {
-        const auto report =
-            ValidateForTest(WithAttribute(xml, "/cfdi:Comprobante", "Fecha", c.fecha), ValidateOptions{c.fecha});
+        const auto report = ValidateForTest(
+            WithAttribute(xml, "/cfdi:Comprobante", "Fecha", c.fecha), ValidateOptions{c.fecha});
         if (c.refused)
             EXPECT_THAT(report, HasFinding("403", "Fecha")) << c.fecha;
         else
@@ -141,13 +153,15 @@ TEST(GeneralChecks, FechaMustBeAfterTheFirstOfJanuary2012) {
 
 TEST(GeneralChecks, TheIssuerMustBeInTheRegistryGiven) {
     const std::string xml = ReadValidationFixture("cfdi40-ingreso.xml");
-    const auto listed = MakeTestValidator(std::make_shared<validation::TaxpayerRegistry>(
-        validation::TaxpayerRegistry::Parse("EKU9003173C9,1,No,No\nURE180429TM6,1,No,No\n", "test")));
+    const auto listed = MakeTestValidator(
+        std::make_shared<validation::TaxpayerRegistry>(validation::TaxpayerRegistry::Parse(
+            "EKU9003173C9,1,No,No\nURE180429TM6,1,No,No\n", "test")));
     const auto unlisted = MakeTestValidator(std::make_shared<validation::TaxpayerRegistry>(
         validation::TaxpayerRegistry::Parse("URE180429TM6,1,No,No\n", "test")));
     ValidateOptions options;
     options.validator = listed.get();
-    EXPECT_THAT(ValidateForTest(xml, options), AllOf(Not(HasFinding("402")), Not(IsNotChecked("402"))));
+    EXPECT_THAT(ValidateForTest(xml, options),
+                AllOf(Not(HasFinding("402")), Not(IsNotChecked("402"))));
     options.validator = unlisted.get();
     EXPECT_THAT(ValidateForTest(xml, options), HasFinding("402", "Rfc"));
     EXPECT_THAT(ValidateForTest(xml), IsNotChecked("402"));

@@ -114,8 +114,10 @@ ValidationReport Validator::Validate(std::string_view xml, const ValidationOptio
     if (!schemas_->Covers(document->Kind())) {
         sink.Note(std::string("no schema shipped for ") + kind + ": its structure is not checked");
     } else {
+        std::vector<std::string> notes;
         const std::vector<SchemaError> errors =
-            schemas_->Validate(document->Kind(), document->Tree());
+            schemas_->Validate(document->Kind(), document->Tree(), &notes);
+        for (std::string& note : notes) sink.Note(std::move(note));
         for (const SchemaError& error : errors)
             sink.Refuse("301", error.node, "", "valid against the schema", error.message);
         // A provider answers the structure first; the rules read a tree that
