@@ -1,46 +1,20 @@
 #include "Catalogs.h"
+#include "ScratchDatabase.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <stdexcept>
 #include <string>
-#include <unistd.h>
 
 namespace cfdi33::validation {
 namespace {
+
+using testing::ScratchDatabase;
 
 std::shared_ptr<const Catalogs> BuiltIn() {
     static const auto catalogs = Catalogs::Load(Catalogs::DefaultDatabase(), "");
     return catalogs;
 }
-
-// A SQLite file of the test's own, removed with it.
-class ScratchDatabase {
-public:
-    explicit ScratchDatabase(const std::string& sql) {
-        char name[] = "/tmp/cfdi33-catalogs-XXXXXX";
-        const int fd = mkstemp(name);
-        if (fd < 0) throw std::runtime_error("no scratch file");
-        close(fd);
-        path_ = name;
-        sqlite3* database = nullptr;
-        sqlite3_open(path_.c_str(), &database);
-        char* error = nullptr;
-        const int result = sqlite3_exec(database, sql.c_str(), nullptr, nullptr, &error);
-        const std::string message = error ? error : "";
-        sqlite3_free(error);
-        sqlite3_close(database);
-        if (result != SQLITE_OK) throw std::runtime_error(message);
-    }
-    ~ScratchDatabase() { std::remove(path_.c_str()); }
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 TEST(Catalogs, FindsTheRowsOfTheBuiltInDatabaseByTableOrCatalogName) {
     const auto catalogs = BuiltIn();
