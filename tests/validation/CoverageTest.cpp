@@ -22,10 +22,11 @@ TEST(Coverage, DeclaresOnlyCodesOfTheRuleBookNoneTwiceAndSaysWhatIsMissing) {
         EXPECT_NO_THROW(RuleFor(code)) << code << " is declared but in no matrix";
         EXPECT_EQ(count, 1) << code << " is declared " << count << " times";
     }
-    for (const RuleCoverage& coverage : AllRuleCoverage())
-        if (coverage.coverage != Coverage::Checked)
-            EXPECT_NE(std::string(coverage.note), "")
-                << coverage.code << " needs a note saying what is missing";
+    for (const RuleCoverage& coverage : AllRuleCoverage()) {
+        if (coverage.coverage == Coverage::Checked) continue;
+        EXPECT_NE(std::string(coverage.note), "")
+            << coverage.code << " needs a note saying what is missing";
+    }
 }
 
 // Fails until every family of rules has landed and declared its codes.

@@ -39,8 +39,8 @@ TEST(RuleBook, HoldsEveryCodeInTheOrderAProviderChecks) {
     const auto& rules = AllRules();
     for (size_t i = 0; i < rules.size(); ++i) {
         EXPECT_EQ(rules[i].order, i);
-        if (i > 0)
-            EXPECT_LE(static_cast<int>(rules[i - 1].matrix), static_cast<int>(rules[i].matrix));
+        if (i == 0) continue;
+        EXPECT_LE(static_cast<int>(rules[i - 1].matrix), static_cast<int>(rules[i].matrix));
     }
 }
 

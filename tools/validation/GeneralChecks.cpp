@@ -23,7 +23,7 @@ constexpr const char* kAuthorityOrganisation = "SERVICIO DE ADMINISTRACION TRIBU
 std::string FormatTime(std::time_t time) {
     // Central Mexico time, as the documents write dates: UTC-6 all year
     // since 2022.
-    const std::time_t local = time - 6 * 60 * 60;
+    const std::time_t local = time - std::time_t{6} * 60 * 60;
     std::tm parts{};
     gmtime_r(&local, &parts);
     char text[32];

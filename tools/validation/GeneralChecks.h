@@ -22,8 +22,8 @@ namespace cfdi33::validation {
 
 // How far a Fecha may be before the stamping time (72 hours) and after it
 // (5 minutes: the clocks of issuer and provider differ a little).
-inline constexpr std::time_t kMaxFechaAge = 72 * 60 * 60;
-inline constexpr std::time_t kMaxFechaAhead = 5 * 60;
+inline constexpr std::time_t kMaxFechaAge = std::time_t{72} * 60 * 60;
+inline constexpr std::time_t kMaxFechaAhead = std::time_t{5} * 60;
 
 // 302 seal, 303 certificate RFC, 305 Fecha in the certificate's validity,
 // 306 not a CSD, 308 not issued by the authority; 304 (revocation) is

@@ -176,8 +176,13 @@ std::shared_ptr<const SchemaSet> SchemaSet::Load(const std::string& folder) {
         const std::string name = document::SchemaOf(kind.kind).name;
         for (const SchemaImport& import : kind.imports)
             if (!IsFile(folder + "/" + import.location))
-                throw std::runtime_error("schema " + folder + "/" + import.location + " of " +
-                                         name + " is missing");
+                throw std::runtime_error(std::string("schema ")
+                                             .append(folder)
+                                             .append("/")
+                                             .append(import.location)
+                                             .append(" of ")
+                                             .append(name)
+                                             .append(" is missing"));
         const std::string text = SetText(kind.imports);
         // Its URL places it in the folder, so the imports resolve there.
         const std::string url = folder + "/schema-set.xsd";
@@ -189,8 +194,12 @@ std::shared_ptr<const SchemaSet> SchemaSet::Load(const std::string& folder) {
         xmlSchemaSetParserStructuredErrors(parser.get(), CollectMessage, &messages);
         handles::XmlSchemaPtr schema(xmlSchemaParse(parser.get()));
         if (!schema)
-            throw std::runtime_error("schemas of " + name + " in " + folder +
-                                     " do not compile: " + messages);
+            throw std::runtime_error(std::string("schemas of ")
+                                         .append(name)
+                                         .append(" in ")
+                                         .append(folder)
+                                         .append(" do not compile: ")
+                                         .append(messages));
         auto compiled = std::make_unique<Compiled>();
         compiled->kind = kind.kind;
         compiled->imports = kind.imports;

@@ -22,7 +22,7 @@ constexpr const char* kNomina12Namespace = "http://www.sat.gob.mx/nomina12";
 
 // "YYYY-MM-DD" of a time in central Mexico (UTC-6 all year since 2022).
 std::string MexicoDay(std::time_t time) {
-    const std::time_t local = time - 6 * 60 * 60;
+    const std::time_t local = time - std::time_t{6} * 60 * 60;
     std::tm parts{};
     gmtime_r(&local, &parts);
     char text[16];
