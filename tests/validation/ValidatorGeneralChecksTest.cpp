@@ -64,7 +64,6 @@ TEST(GeneralChecks, ACertificateOfAnotherRfcIsNotTheIssuers) {
                                           std::string(seal::EncodeBase64(other.der)));
     const auto report = ValidateForTest(xml, SealChecked());
     EXPECT_THAT(report, HasFinding("303", "Certificado"));
-    ASSERT_FALSE(report.findings.empty());
 }
 
 TEST(GeneralChecks, FechaOutsideTheCertificatesValidity) {
