@@ -97,7 +97,8 @@ TEST(Validator, OtherKindsGetTheirSchemaAndANoteThatTheirMatrixIsNotChecked) {
         const char* kind;
     };
     for (const Case& c : {Case{"cfdi/cfdi33-sealed-EKU9003173C9.xml", "CFDI 3.3"},
-                          Case{"public-cfdi/retenciones10-sealed.xml", "Retenciones 1.0"}}) {
+                          Case{"public-cfdi/retenciones10-sealed.xml", "Retenciones 1.0"},
+                          Case{"public-cfdi/retenciones20-sealed.xml", "Retenciones 2.0"}}) {
         const auto report = ValidateForTest(ReadValidationFixture(c.file));
         EXPECT_THAT(report, NoFindings()) << c.file;
         EXPECT_EQ(report.kind, c.kind);
