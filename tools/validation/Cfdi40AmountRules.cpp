@@ -172,10 +172,7 @@ void CheckCfdi40Amounts(RuleContext& context) {
     const std::optional<int> decimals = CurrencyDecimals(context);
     if (!InCatalog(context, "cfdi_40_monedas", currency)) {
         context.sink.Refuse("CFDI40113", NodePath(root), "Moneda",
-                            "a key of c_Moneda" + (context.catalog_date.empty()
-                                                       ? std::string()
-                                                       : " valid on " + context.catalog_date),
-                            currency);
+                            CatalogKeyText(context, "c_Moneda"), currency);
     }
     if (decimals) {
         CheckDecimals(context, root, "CFDI40107", "SubTotal", *decimals);

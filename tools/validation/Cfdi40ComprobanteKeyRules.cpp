@@ -13,12 +13,6 @@ namespace {
 using document::AttributeOf;
 using document::HasAttribute;
 
-std::string CatalogKey(const char* catalog, const RuleContext& context) {
-    std::string text = std::string("a key of ") + catalog;
-    if (!context.catalog_date.empty()) text += " valid on " + context.catalog_date;
-    return text;
-}
-
 bool IsOneOf(const std::string& value, std::initializer_list<const char*> keys) {
     for (const char* key : keys) {
         if (value == key) return true;
@@ -35,7 +29,7 @@ void CheckFormaPago(RuleContext& context, const xmlNode* root, const std::string
                             forma);
     }
     if (present && !InCatalog(context, "cfdi_40_formas_pago", forma)) {
-        context.sink.Refuse("CFDI40104", path, "FormaPago", CatalogKey("c_FormaPago", context),
+        context.sink.Refuse("CFDI40104", path, "FormaPago", CatalogKeyText(context, "c_FormaPago"),
                             forma);
     }
     if (AttributeOf(root, "MetodoPago") == "PPD" && forma != "99") {
@@ -60,13 +54,13 @@ void CheckTipoAndMetodo(RuleContext& context, const xmlNode* root, const std::st
     const std::string path = NodePath(root);
     if (!InCatalog(context, "cfdi_40_tipos_comprobantes", type)) {
         context.sink.Refuse("CFDI40121", path, "TipoDeComprobante",
-                            CatalogKey("c_TipoDeComprobante", context), type);
+                            CatalogKeyText(context, "c_TipoDeComprobante"), type);
     }
     if (!HasAttribute(root, "MetodoPago")) return;
     const std::string metodo = AttributeOf(root, "MetodoPago");
     if (!InCatalog(context, "cfdi_40_metodos_pago", metodo)) {
-        context.sink.Refuse("CFDI40124", path, "MetodoPago", CatalogKey("c_MetodoPago", context),
-                            metodo);
+        context.sink.Refuse("CFDI40124", path, "MetodoPago",
+                            CatalogKeyText(context, "c_MetodoPago"), metodo);
     }
     if (IsOneOf(type, {"T", "P"})) {
         context.sink.Refuse("CFDI40125", path, "MetodoPago", "absent for TipoDeComprobante " + type,
@@ -83,8 +77,8 @@ void CheckExportacion(RuleContext& context, const xmlNode* root) {
                             "the Comercio Exterior complement with Exportacion 02", exportacion);
     }
     if (!InCatalog(context, "cfdi_40_exportaciones", exportacion)) {
-        context.sink.Refuse("CFDI40123", path, "Exportacion", CatalogKey("c_Exportacion", context),
-                            exportacion);
+        context.sink.Refuse("CFDI40123", path, "Exportacion",
+                            CatalogKeyText(context, "c_Exportacion"), exportacion);
     }
     if (IsOneOf(exportacion, {"01", "03"}) && foreign_trade) {
         context.sink.Refuse("CFDI40222", path, "Exportacion",
@@ -102,13 +96,11 @@ void CheckLugarExpedicion(RuleContext& context, const xmlNode* root) {
     if (context.catalogs.HasData("cfdi_40_codigos_postales")) {
         if (!InCatalog(context, "cfdi_40_codigos_postales", place)) {
             context.sink.Refuse("CFDI40126", NodePath(root), "LugarExpedicion",
-                                CatalogKey("c_CodigoPostal", context), place);
+                                CatalogKeyText(context, "c_CodigoPostal"), place);
         }
         return;
     }
-    context.sink.Note(
-        "CFDI40126: LugarExpedicion checked by the pattern of c_CodigoPostal (five digits) "
-        "only: no catalog database given");
+    // The validator notes once that postal codes are checked by pattern only.
     if (!IsFiveDigits(place)) {
         context.sink.Refuse("CFDI40126", NodePath(root), "LugarExpedicion",
                             "a key of c_CodigoPostal (five digits)", place);

@@ -42,7 +42,7 @@ void CheckRegime(RuleContext& context, const xmlNode* issuer) {
         context.catalogs.Find("cfdi_40_regimenes_fiscales", regime, context.catalog_date);
     if (row == nullptr) {
         context.sink.Refuse("CFDI40140", NodePath(issuer), "RegimenFiscal",
-                            "a key of c_RegimenFiscal", regime);
+                            CatalogKeyText(context, "c_RegimenFiscal"), regime);
         return;
     }
     const PersonType type = PersonTypeOf(AttributeOf(issuer, "Rfc"));

@@ -47,15 +47,17 @@ void CheckPeriod(RuleContext& context, const xmlNode* root, const xmlNode* globa
     const std::string periodicidad = AttributeOf(global, "Periodicidad");
     const std::string meses = AttributeOf(global, "Meses");
     if (!InCatalog(context, "cfdi_40_periodicidades", periodicidad)) {
-        context.sink.Refuse("CFDI40131", path, "Periodicidad", "a key of c_Periodicidad",
-                            periodicidad);
+        context.sink.Refuse("CFDI40131", path, "Periodicidad",
+                            CatalogKeyText(context, "c_Periodicidad"), periodicidad);
     }
     const std::string regime = AttributeOf(Cfdi40Child(root, "Emisor"), "RegimenFiscal");
     if (periodicidad == "05" && regime != "621") {
-        context.sink.Refuse("CFDI40132", path, "Periodicidad", "Emisor RegimenFiscal 621", regime);
+        context.sink.Refuse("CFDI40132", path, "Periodicidad",
+                            "05 only with Emisor RegimenFiscal 621",
+                            "05 with Emisor RegimenFiscal " + regime);
     }
     if (!InCatalog(context, "cfdi_40_meses", meses)) {
-        context.sink.Refuse("CFDI40133", path, "Meses", "a key of c_Meses", meses);
+        context.sink.Refuse("CFDI40133", path, "Meses", CatalogKeyText(context, "c_Meses"), meses);
     }
     if (periodicidad != "05" && !IsMonthBetween(meses, 1, 12)) {
         context.sink.Refuse("CFDI40134", path, "Meses", TwoDigitRange(1, 12), meses);
@@ -85,7 +87,7 @@ void CheckRelated(RuleContext& context, const xmlNode* root) {
         const std::string type = AttributeOf(related, "TipoRelacion");
         if (!InCatalog(context, "cfdi_40_tipos_relaciones", type)) {
             context.sink.Refuse("CFDI40137", NodePath(related), "TipoRelacion",
-                                "a key of c_TipoRelacion", type);
+                                CatalogKeyText(context, "c_TipoRelacion"), type);
         }
     }
 }

@@ -23,6 +23,12 @@ bool InCatalog(const RuleContext& context, std::string_view table, std::string_v
     return context.catalogs.Find(table, id, context.catalog_date) != nullptr;
 }
 
+std::string CatalogKeyText(const RuleContext& context, const char* catalog) {
+    std::string text = std::string("a key of ") + catalog;
+    if (!context.catalog_date.empty()) text += " valid on " + context.catalog_date;
+    return text;
+}
+
 std::optional<int> CurrencyDecimals(const RuleContext& context) {
     const std::string currency = document::AttributeOf(context.document.Root(), "Moneda");
     const CatalogRow* row =

@@ -29,6 +29,9 @@ std::string MissingChildPath(const xmlNode* parent, const char* local_name);
 // Whether `id` is a key of the table valid at the document's date.
 bool InCatalog(const RuleContext& context, std::string_view table, std::string_view id);
 
+// "a key of c_Moneda valid on 2024-01-10", what a catalog rule expects.
+std::string CatalogKeyText(const RuleContext& context, const char* catalog);
+
 // Decimals of Comprobante@Moneda from c_Moneda; nothing for a currency the
 // catalog lacks (CFDI40113 reports it, and no decimal rule can be decided).
 std::optional<int> CurrencyDecimals(const RuleContext& context);

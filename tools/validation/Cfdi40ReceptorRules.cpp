@@ -62,7 +62,10 @@ void CheckRegistered(RuleContext& context, const xmlNode* receiver, const std::s
 void CheckGeneric(RuleContext& context, const xmlNode* receiver, const std::string& rfc) {
     const std::string path = NodePath(receiver);
     if (AttributeOf(receiver, "Nombre") == "PUBLICO EN GENERAL" && rfc != kGenericNationalRfc) {
-        context.sink.Refuse("CFDI40146", path, "Rfc", kGenericNationalRfc, rfc);
+        context.sink.Refuse(
+            "CFDI40146", path, "Nombre",
+            std::string("Rfc ") + kGenericNationalRfc + " with this name, not " + rfc,
+            "PUBLICO EN GENERAL");
     }
     if (!IsGenericRfc(rfc)) return;
     const std::string place = AttributeOf(context.document.Root(), "LugarExpedicion");
@@ -111,7 +114,8 @@ void CheckForeign(RuleContext& context, const xmlNode* receiver, const std::stri
     const bool foreign_trade = HasForeignTradeComplement(context.document);
     const std::string residence = AttributeOf(receiver, "ResidenciaFiscal");
     if (has_residence && !InCatalog(context, "cfdi_40_paises", residence)) {
-        context.sink.Refuse("CFDI40150", path, "ResidenciaFiscal", "a key of c_Pais", residence);
+        context.sink.Refuse("CFDI40150", path, "ResidenciaFiscal",
+                            CatalogKeyText(context, "c_Pais"), residence);
     }
     // Any RFC but the foreigners' generic one is registered or the general
     // public's.
@@ -164,8 +168,8 @@ void CheckRegimeAndUse(RuleContext& context, const xmlNode* receiver, const std:
     const CatalogRow* regime_row =
         context.catalogs.Find("cfdi_40_regimenes_fiscales", regime, context.catalog_date);
     if (regime_row == nullptr) {
-        context.sink.Refuse("CFDI40157", path, "RegimenFiscalReceptor", "a key of c_RegimenFiscal",
-                            regime);
+        context.sink.Refuse("CFDI40157", path, "RegimenFiscalReceptor",
+                            CatalogKeyText(context, "c_RegimenFiscal"), regime);
     } else if (!AppliesTo(*regime_row, person)) {
         context.sink.Refuse("CFDI40158", path, "RegimenFiscalReceptor",
                             std::string("a regime for ") + person_text, regime);
@@ -174,7 +178,8 @@ void CheckRegimeAndUse(RuleContext& context, const xmlNode* receiver, const std:
     const CatalogRow* use_row =
         context.catalogs.Find("cfdi_40_usos_cfdi", use, context.catalog_date);
     if (use_row == nullptr) {
-        context.sink.Refuse("CFDI40160", path, "UsoCFDI", "a key of c_UsoCFDI", use);
+        context.sink.Refuse("CFDI40160", path, "UsoCFDI", CatalogKeyText(context, "c_UsoCFDI"),
+                            use);
         return;
     }
     if (!AppliesTo(*use_row, person)) {
