@@ -14,10 +14,10 @@ namespace {
 constexpr const char* kCode = "CFDI40101";
 constexpr const char* kPostalCodes = "cfdi_40_codigos_postales";
 // Clocks of issuer and provider differ by a few minutes.
-constexpr long long kFutureToleranceSeconds = 5 * 60;
+constexpr long long kFutureToleranceSeconds = 5LL * 60;
 // Quintana Roo, the easternmost zone of the country: no place of issue is
 // ahead of it.
-constexpr long long kEasternmostOffsetSeconds = -5 * 3600;
+constexpr long long kEasternmostOffsetSeconds = -5LL * 3600;
 
 void RefuseAhead(RuleContext& context, const xmlNode* root, const std::string& fecha,
                  long long local_now, const std::string& where) {

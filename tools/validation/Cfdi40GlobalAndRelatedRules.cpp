@@ -13,7 +13,7 @@ using document::AttributeOf;
 
 constexpr const char* kPublicName = "PUBLICO EN GENERAL";
 // The year "en curso" is the provider's, at stamping, in central Mexico time.
-constexpr long long kCentralMexicoOffsetSeconds = -6 * 3600;
+constexpr long long kCentralMexicoOffsetSeconds = -6LL * 3600;
 constexpr int kEarlierYearsAllowed = 5;
 
 bool IsMonthBetween(const std::string& meses, int first, int last) {
