@@ -556,6 +556,25 @@ INSTANTIATE_TEST_SUITE_P(
     }),
     CaseName<AcceptedCase>);
 
+// Through the validator, past the schema: the header's code is what a
+// service answers first.
+TEST(Cfdi40HeaderRules, TheValidatorAnswersTheHeadersCodeFirst) {
+    const struct {
+        Edit edit;
+        const char* code;
+    } cases[] = {
+        {Set(kRootPath, "SubTotal", "1400.00"), "CFDI40108"},
+        {Set(kRootPath, "Descuento", "90.00"), "CFDI40111"},
+        {Set(kRootPath, "TipoCambio", "17.50"), "CFDI40114"},
+        {Set(kReceiverPath, "Nombre", "PUBLICO EN GENERAL"), "CFDI40146"},
+        {Set(kReceiverPath, "UsoCFDI", "D01"), "CFDI40161"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_THAT(ValidateForTest(c.edit(ReadValidationFixture("cfdi40-ingreso.xml"))),
+                    FirstFindingIs(c.code));
+    }
+}
+
 TEST(Cfdi40HeaderRules, RulesOfTheAuthorityOrTheProviderAreNotChecked) {
     const std::string dollars =
         Edited({Set(kRootPath, "Moneda", "USD"), Set(kRootPath, "TipoCambio", "17.50"),
