@@ -4,10 +4,18 @@
 #include "FindingSink.h"
 #include "RuleContext.h"
 #include "RuleFamilies.h"
+#include "Decimal.h"
 #include "TaxDocument.h"
+#include "ValidationFixtures.h"
+
+#include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/xpath.h>
+#include <libxml/xpathInternals.h>
 
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
 
 namespace cfdi33::testing {
 
@@ -54,6 +62,56 @@ const validation::Finding* FindingWithCode(const validation::ValidationReport& r
 bool IsUnchecked(const validation::ValidationReport& report, const std::string& code) {
     return std::any_of(report.unchecked.begin(), report.unchecked.end(),
                        [&](const validation::UncheckedRule& r) { return r.code == code; });
+}
+
+std::string AttributeAt(const std::string& xml, const std::string& xpath, const std::string& name) {
+    std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc(
+        xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "fixture.xml", nullptr,
+                      XML_PARSE_NONET),
+        xmlFreeDoc);
+    if (!doc) throw std::runtime_error("not well-formed XML");
+    std::unique_ptr<xmlXPathContext, decltype(&xmlXPathFreeContext)> context(
+        xmlXPathNewContext(doc.get()), xmlXPathFreeContext);
+    xmlXPathRegisterNs(context.get(), BAD_CAST "cfdi", BAD_CAST "http://www.sat.gob.mx/cfd/4");
+    std::unique_ptr<xmlXPathObject, decltype(&xmlXPathFreeObject)> result(
+        xmlXPathEvalExpression(BAD_CAST xpath.c_str(), context.get()), xmlXPathFreeObject);
+    if (!result || result->nodesetval == nullptr || result->nodesetval->nodeNr == 0) {
+        throw std::runtime_error("no node at " + xpath);
+    }
+    xmlChar* value = xmlGetNoNsProp(result->nodesetval->nodeTab[0], BAD_CAST name.c_str());
+    if (value == nullptr) throw std::runtime_error("no " + name + " at " + xpath);
+    std::string text(reinterpret_cast<const char*>(value));
+    xmlFree(value);
+    return text;
+}
+
+std::string WithTrailingZero(const std::string& amount) {
+    return amount.find('.') == std::string::npos ? amount + ".0" : amount + "0";
+}
+
+std::string Plus(const std::string& amount, const std::string& delta) {
+    return (*validation::Decimal::Parse(amount) + *validation::Decimal::Parse(delta)).ToString();
+}
+
+void ExpectRuleCase(const RuleCase& rule_case) {
+    const validation::ValidationReport report =
+        RunConceptRules(rule_case.edit(BaseInvoice()), rule_case.run);
+    const validation::Finding* finding = FindingWithCode(report, rule_case.code);
+    ASSERT_NE(finding, nullptr) << rule_case.code << " not found";
+    EXPECT_EQ(finding->node, rule_case.node);
+    EXPECT_EQ(finding->attribute, rule_case.attribute);
+    EXPECT_EQ(finding->expected, rule_case.expected);
+    EXPECT_EQ(finding->found, rule_case.found);
+    EXPECT_FALSE(finding->message.empty());
+    for (const std::string& code : FindingCodes(report)) {
+        if (code == rule_case.code) continue;
+        EXPECT_TRUE(rule_case.also.count(code) == 1) << "also found " << code;
+    }
+}
+
+const std::string& BaseInvoice() {
+    static const std::string xml = ReadValidationFixture("cfdi40-ingreso.xml");
+    return xml;
 }
 
 }  // namespace cfdi33::testing

@@ -8,6 +8,7 @@
 #include "Finding.h"
 #include "TaxpayerRegistry.h"
 
+#include <functional>
 #include <set>
 #include <string>
 
@@ -28,6 +29,50 @@ std::set<std::string> FindingCodes(const validation::ValidationReport& report);
 const validation::Finding* FindingWithCode(const validation::ValidationReport& report,
                                            const std::string& code);
 bool IsUnchecked(const validation::ValidationReport& report, const std::string& code);
+
+// The attribute of the first element the XPath selects (prefixes as the
+// edit helpers bind them); throws std::runtime_error when none is selected.
+std::string AttributeAt(const std::string& xml, const std::string& xpath, const std::string& name);
+// An amount written with one more trailing zero: the same value, one more decimal.
+std::string WithTrailingZero(const std::string& amount);
+// amount + delta, exactly, with the larger of the two scales.
+std::string Plus(const std::string& amount, const std::string& delta);
+
+// One document that breaks one rule: the finding it must give, and the codes
+// the same edit cannot help breaking too (a changed concept tax no longer
+// adds up to its summary row, say).
+struct RuleCase {
+    std::string name;
+    std::function<std::string(const std::string&)> edit;
+    std::string code;
+    std::string node;
+    std::string attribute;
+    std::string expected;
+    std::string found;
+    std::set<std::string> also;
+    ConceptRuleRun run;
+};
+
+// Runs the case over the base fixture and checks its finding field by field,
+// and that no other code than those of `also` is found.
+void ExpectRuleCase(const RuleCase& rule_case);
+
+// The base invoice, unsealed.
+const std::string& BaseInvoice();
+
+// Paths of the base invoice.
+inline constexpr const char* kConcept1 = "/cfdi:Comprobante/cfdi:Conceptos/cfdi:Concepto[1]";
+inline constexpr const char* kConcept1Transfer =
+    "/cfdi:Comprobante/cfdi:Conceptos/cfdi:Concepto[1]/cfdi:Impuestos/cfdi:Traslados/"
+    "cfdi:Traslado[1]";
+inline constexpr const char* kWithholding =
+    "(/cfdi:Comprobante/cfdi:Conceptos/cfdi:Concepto/cfdi:Impuestos/cfdi:Retenciones/"
+    "cfdi:Retencion)[1]";
+inline constexpr const char* kSummary = "/cfdi:Comprobante/cfdi:Impuestos";
+inline constexpr const char* kSummaryTransfer =
+    "/cfdi:Comprobante/cfdi:Impuestos/cfdi:Traslados/cfdi:Traslado[1]";
+inline constexpr const char* kSummaryWithholding =
+    "/cfdi:Comprobante/cfdi:Impuestos/cfdi:Retenciones/cfdi:Retencion[1]";
 
 }  // namespace cfdi33::testing
 
