@@ -1,0 +1,250 @@
+// The comprobante's Impuestos: totals, rows grouped by tax, factor and rate,
+// and sums rounded once to the currency. Each case breaks one rule of the
+// base invoice.
+#include "Cfdi40ConceptRuleRun.h"
+#include "ValidationFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace cfdi33::testing {
+namespace {
+
+const std::string kSummaryPath = "/cfdi:Comprobante/cfdi:Impuestos";
+const std::string kRetencionPath = kSummaryPath + "/cfdi:Retenciones/cfdi:Retencion";
+const std::string kTrasladoPath = kSummaryPath + "/cfdi:Traslados/cfdi:Traslado";
+
+std::string Value(const char* xpath, const char* name) {
+    return AttributeAt(BaseInvoice(), xpath, name);
+}
+
+const char* kConceptTransfers =
+    "/cfdi:Comprobante/cfdi:Conceptos/cfdi:Concepto/cfdi:Impuestos/cfdi:Traslados/cfdi:Traslado";
+
+// Every concept's transfer exempt, and the summary row as the matrix asks
+// for it then: Base, Impuesto and TipoFactor only, and no transferred total.
+std::string AllExempt(const std::string& xml) {
+    std::string out = WithAttribute(xml, kConceptTransfers, "TipoFactor", "Exento");
+    out = WithoutAttribute(out, kConceptTransfers, "TasaOCuota");
+    out = WithoutAttribute(out, kConceptTransfers, "Importe");
+    out = WithAttribute(out, kSummaryTransfer, "TipoFactor", "Exento");
+    out = WithoutAttribute(out, kSummaryTransfer, "TasaOCuota");
+    out = WithoutAttribute(out, kSummaryTransfer, "Importe");
+    return WithoutAttribute(out, kSummary, "TotalImpuestosTrasladados");
+}
+
+class DocumentTaxesRuleTest : public ::testing::TestWithParam<RuleCase> {};
+
+TEST_P(DocumentTaxesRuleTest, RefusesWhatBreaksTheRule) {
+    RuleCase rule_case = GetParam();
+    // Values taken from the base invoice are read when the case runs.
+    if (rule_case.found == "=total retenido") {
+        rule_case.found = Value(kSummary, "TotalImpuestosRetenidos");
+    }
+    ExpectRuleCase(rule_case);
+}
+
+RuleCase Case(std::string name, std::function<std::string(const std::string&)> edit,
+              std::string code, std::string node, std::string attribute, std::string expected,
+              std::function<std::string()> found, std::set<std::string> also = {}) {
+    // `found` and `expected` may depend on the base invoice's values, read
+    // lazily so a missing fixture fails the case, not the program.
+    return RuleCase{std::move(name),      std::move(edit),     std::move(code), std::move(node),
+                    std::move(attribute), std::move(expected), found(),         std::move(also)};
+}
+
+std::vector<RuleCase> Cases() {
+    const std::string retained = Value(kSummary, "TotalImpuestosRetenidos");
+    const std::string transferred = Value(kSummary, "TotalImpuestosTrasladados");
+    const std::string withheld = Value(kSummaryWithholding, "Importe");
+    const std::string transfer_base = Value(kSummaryTransfer, "Base");
+    const std::string transfer_amount = Value(kSummaryTransfer, "Importe");
+    const std::string rate = Value(kSummaryTransfer, "TasaOCuota");
+    const auto same = [](std::string v) { return [v] { return v; }; };
+    return {
+        Case(
+            "TransferDocumentWithTaxes",
+            [](const std::string& x) {
+                return WithAttribute(x, "/cfdi:Comprobante", "TipoDeComprobante", "T");
+            },
+            "CFDI40201", kSummaryPath, "", "no Impuestos for TipoDeComprobante T or P", same("")),
+        Case(
+            "RetainedTotalWithMoreDecimals",
+            [retained](const std::string& x) {
+                return WithAttribute(x, kSummary, "TotalImpuestosRetenidos",
+                                     WithTrailingZero(retained));
+            },
+            "CFDI40202", kSummaryPath, "TotalImpuestosRetenidos", "at most 2 decimals",
+            same(WithTrailingZero(retained))),
+        Case(
+            "RetainedTotalNotTheSum",
+            [retained](const std::string& x) {
+                return WithAttribute(x, kSummary, "TotalImpuestosRetenidos",
+                                     Plus(retained, "0.01"));
+            },
+            "CFDI40203", kSummaryPath, "TotalImpuestosRetenidos", withheld,
+            same(Plus(retained, "0.01"))),
+        Case(
+            "TransferredTotalWithMoreDecimals",
+            [transferred](const std::string& x) {
+                return WithAttribute(x, kSummary, "TotalImpuestosTrasladados",
+                                     WithTrailingZero(transferred));
+            },
+            "CFDI40204", kSummaryPath, "TotalImpuestosTrasladados", "at most 2 decimals",
+            same(WithTrailingZero(transferred))),
+        Case(
+            "TransferredTotalNotTheSum",
+            [transferred](const std::string& x) {
+                return WithAttribute(x, kSummary, "TotalImpuestosTrasladados",
+                                     Plus(transferred, "-0.01"));
+            },
+            "CFDI40205", kSummaryPath, "TotalImpuestosTrasladados", transfer_amount,
+            same(Plus(transferred, "-0.01"))),
+        Case("WithholdingsWithoutTotal",
+             [](const std::string& x) {
+                 return WithoutAttribute(x, kSummary, "TotalImpuestosRetenidos");
+             },
+             "CFDI40206", kSummaryPath + "/cfdi:Retenciones", "",
+             "TotalImpuestosRetenidos on Impuestos", same(""), {"CFDI40209"}),
+        Case("WithholdingImporteWithoutTotal",
+             [](const std::string& x) {
+                 return WithoutAttribute(x, kSummary, "TotalImpuestosRetenidos");
+             },
+             "CFDI40209", kRetencionPath, "Importe", "TotalImpuestosRetenidos on Impuestos",
+             same(withheld), {"CFDI40206"}),
+        Case("WithholdingOfNoTax",
+             [](const std::string& x) {
+                 return WithAttribute(x, kSummaryWithholding, "Impuesto", "004");
+             },
+             "CFDI40207", kRetencionPath, "Impuesto", "a key of c_Impuesto valid on 2024-01-10",
+             same("004"), {"CFDI40211"}),
+        Case("WithholdingTwice",
+             [withheld](const std::string& x) {
+                 return WithChild(
+                     x, kSummary + std::string("/cfdi:Retenciones"),
+                     "<cfdi:Retencion Impuesto=\"001\" Importe=\"" + withheld + "\"/>");
+             },
+             "CFDI40208", kRetencionPath + "[2]", "Impuesto", "one Retencion per Impuesto",
+             same("001"), {"CFDI40203"}),
+        Case(
+            "WithholdingWithMoreDecimals",
+            [withheld](const std::string& x) {
+                return WithAttribute(x, kSummaryWithholding, "Importe", WithTrailingZero(withheld));
+            },
+            "CFDI40210", kRetencionPath, "Importe", "at most 2 decimals",
+            same(WithTrailingZero(withheld))),
+        Case(
+            "WithholdingNotTheConceptsSum",
+            [retained, withheld](const std::string& x) {
+                return WithAttribute(
+                    WithAttribute(x, kSummaryWithholding, "Importe", Plus(withheld, "0.01")),
+                    kSummary, "TotalImpuestosRetenidos", Plus(retained, "0.01"));
+            },
+            "CFDI40211", kRetencionPath, "Importe", withheld, same(Plus(withheld, "0.01"))),
+        Case(
+            "TransfersWithoutTotal",
+            [](const std::string& x) {
+                return WithoutAttribute(x, kSummary, "TotalImpuestosTrasladados");
+            },
+            "CFDI40212", kSummaryPath + "/cfdi:Traslados", "",
+            "TotalImpuestosTrasladados on Impuestos", same("")),
+        Case("ExemptSummaryWithRate",
+             [](const std::string& x) {
+                 std::string out = AllExempt(x);
+                 return WithAttribute(out, kSummaryTransfer, "TasaOCuota", "0.160000");
+             },
+             "CFDI40213", kTrasladoPath, "TasaOCuota", "only Base, Impuesto and TipoFactor",
+             same("0.160000"), {"CFDI40215", "CFDI40219"}),
+        Case(
+            "TransferBaseWithMoreDecimals",
+            [transfer_base](const std::string& x) {
+                return WithAttribute(x, kSummaryTransfer, "Base", WithTrailingZero(transfer_base));
+            },
+            "CFDI40214", kTrasladoPath, "Base", "at most 2 decimals",
+            same(WithTrailingZero(transfer_base))),
+        Case(
+            "TransferBaseNotTheConceptsSum",
+            [transfer_base](const std::string& x) {
+                return WithAttribute(x, kSummaryTransfer, "Base", Plus(transfer_base, "0.01"));
+            },
+            "CFDI40215", kTrasladoPath, "Base", transfer_base, same(Plus(transfer_base, "0.01"))),
+        Case(
+            "ExemptBaseNotTheConceptsSum",
+            [transfer_base](const std::string& x) {
+                return WithAttribute(AllExempt(x), kSummaryTransfer, "Base",
+                                     Plus(transfer_base, "0.01"));
+            },
+            "CFDI40216", kTrasladoPath, "Base", transfer_base, same(Plus(transfer_base, "0.01"))),
+        Case("TransferOfNoTax",
+             [](const std::string& x) {
+                 return WithAttribute(x, kSummaryTransfer, "Impuesto", "004");
+             },
+             "CFDI40217", kTrasladoPath, "Impuesto", "a key of c_Impuesto valid on 2024-01-10",
+             same("004"), {"CFDI40215", "CFDI40219", "CFDI40221"}),
+        Case("TransferTwice",
+             [transfer_base, transfer_amount, rate](const std::string& x) {
+                 return WithChild(x, kSummary + std::string("/cfdi:Traslados"),
+                                  "<cfdi:Traslado Base=\"" + transfer_base +
+                                      "\" Impuesto=\"002\" TipoFactor=\"Tasa\" TasaOCuota=\"" +
+                                      rate + "\" Importe=\"" + transfer_amount + "\"/>");
+             },
+             "CFDI40218", kTrasladoPath + "[2]", "Impuesto",
+             "one Traslado per Impuesto, TipoFactor and TasaOCuota", same("002"), {"CFDI40205"}),
+        Case("TransferRateNotInCatalog",
+             [](const std::string& x) {
+                 return WithAttribute(x, kSummaryTransfer, "TasaOCuota", "0.150000");
+             },
+             "CFDI40219", kTrasladoPath, "TasaOCuota",
+             "a c_TasaOCuota value for 002 Tasa (traslado)", same("0.150000"),
+             {"CFDI40215", "CFDI40221"}),
+        Case(
+            "TransferImporteWithMoreDecimals",
+            [transfer_amount](const std::string& x) {
+                return WithAttribute(x, kSummaryTransfer, "Importe",
+                                     WithTrailingZero(transfer_amount));
+            },
+            "CFDI40220", kTrasladoPath, "Importe", "at most 2 decimals",
+            same(WithTrailingZero(transfer_amount))),
+        Case(
+            "TransferImporteNotTheConceptsSum",
+            [transfer_amount, transferred](const std::string& x) {
+                return WithAttribute(
+                    WithAttribute(x, kSummaryTransfer, "Importe", Plus(transfer_amount, "0.01")),
+                    kSummary, "TotalImpuestosTrasladados", Plus(transferred, "0.01"));
+            },
+            "CFDI40221", kTrasladoPath, "Importe", transfer_amount,
+            same(Plus(transfer_amount, "0.01"))),
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Impuestos, DocumentTaxesRuleTest, ::testing::ValuesIn(Cases()),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(DocumentTaxesRulesTest, ExemptOnlyDocumentWithBareSummaryPasses) {
+    const auto report = RunConceptRules(AllExempt(BaseInvoice()));
+    EXPECT_TRUE(report.findings.empty()) << report.findings.front().code;
+}
+
+// Two concept transfers of 0.335 each: rounded once the row is 0.67, where
+// rounding each first would give 0.68.
+std::string ThirdsOfACent(const std::string& importe) {
+    std::string out = BaseInvoice();
+    out = WithAttribute(out, kConceptTransfers, "Base", "2.093750");
+    out = WithAttribute(out, kConceptTransfers, "TasaOCuota", "0.160000");
+    out = WithAttribute(out, kConceptTransfers, "Importe", "0.335");
+    out = WithAttribute(out, kSummaryTransfer, "Base", "4.19");
+    out = WithAttribute(out, kSummaryTransfer, "Importe", importe);
+    return WithAttribute(out, kSummary, "TotalImpuestosTrasladados", importe);
+}
+
+TEST(DocumentTaxesRulesTest, RowIsTheSumRoundedOnce) {
+    const auto once = RunConceptRules(ThirdsOfACent("0.67"));
+    EXPECT_TRUE(once.findings.empty()) << once.findings.front().code;
+    const auto each = RunConceptRules(ThirdsOfACent("0.68"));
+    ASSERT_NE(FindingWithCode(each, "CFDI40221"), nullptr);
+    EXPECT_EQ(FindingWithCode(each, "CFDI40221")->expected, "0.67");
+}
+
+}  // namespace
+}  // namespace cfdi33::testing
