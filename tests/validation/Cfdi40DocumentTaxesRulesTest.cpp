@@ -36,24 +36,17 @@ std::string AllExempt(const std::string& xml) {
 
 class DocumentTaxesRuleTest : public ::testing::TestWithParam<RuleCase> {};
 
-TEST_P(DocumentTaxesRuleTest, RefusesWhatBreaksTheRule) {
-    RuleCase rule_case = GetParam();
-    // Values taken from the base invoice are read when the case runs.
-    if (rule_case.found == "=total retenido") {
-        rule_case.found = Value(kSummary, "TotalImpuestosRetenidos");
-    }
-    ExpectRuleCase(rule_case);
-}
+TEST_P(DocumentTaxesRuleTest, RefusesWhatBreaksTheRule) { ExpectRuleCase(GetParam()); }
 
 RuleCase Case(std::string name, std::function<std::string(const std::string&)> edit,
               std::string code, std::string node, std::string attribute, std::string expected,
-              std::function<std::string()> found, std::set<std::string> also = {}) {
-    // `found` and `expected` may depend on the base invoice's values, read
-    // lazily so a missing fixture fails the case, not the program.
-    return RuleCase{std::move(name),      std::move(edit),     std::move(code), std::move(node),
-                    std::move(attribute), std::move(expected), found(),         std::move(also)};
+              std::string found, std::set<std::string> also = {}) {
+    return RuleCase{std::move(name),      std::move(edit),     std::move(code),  std::move(node),
+                    std::move(attribute), std::move(expected), std::move(found), std::move(also)};
 }
 
+// The amounts the cases change are the base invoice's own, read when the
+// cases are made.
 std::vector<RuleCase> Cases() {
     const std::string retained = Value(kSummary, "TotalImpuestosRetenidos");
     const std::string transferred = Value(kSummary, "TotalImpuestosTrasladados");
@@ -61,14 +54,13 @@ std::vector<RuleCase> Cases() {
     const std::string transfer_base = Value(kSummaryTransfer, "Base");
     const std::string transfer_amount = Value(kSummaryTransfer, "Importe");
     const std::string rate = Value(kSummaryTransfer, "TasaOCuota");
-    const auto same = [](std::string v) { return [v] { return v; }; };
     return {
         Case(
             "TransferDocumentWithTaxes",
             [](const std::string& x) {
                 return WithAttribute(x, "/cfdi:Comprobante", "TipoDeComprobante", "T");
             },
-            "CFDI40201", kSummaryPath, "", "no Impuestos for TipoDeComprobante T or P", same("")),
+            "CFDI40201", kSummaryPath, "", "no Impuestos for TipoDeComprobante T or P", ""),
         Case(
             "RetainedTotalWithMoreDecimals",
             [retained](const std::string& x) {
@@ -76,15 +68,14 @@ std::vector<RuleCase> Cases() {
                                      WithTrailingZero(retained));
             },
             "CFDI40202", kSummaryPath, "TotalImpuestosRetenidos", "at most 2 decimals",
-            same(WithTrailingZero(retained))),
+            WithTrailingZero(retained)),
         Case(
             "RetainedTotalNotTheSum",
             [retained](const std::string& x) {
                 return WithAttribute(x, kSummary, "TotalImpuestosRetenidos",
                                      Plus(retained, "0.01"));
             },
-            "CFDI40203", kSummaryPath, "TotalImpuestosRetenidos", withheld,
-            same(Plus(retained, "0.01"))),
+            "CFDI40203", kSummaryPath, "TotalImpuestosRetenidos", withheld, Plus(retained, "0.01")),
         Case(
             "TransferredTotalWithMoreDecimals",
             [transferred](const std::string& x) {
@@ -92,7 +83,7 @@ std::vector<RuleCase> Cases() {
                                      WithTrailingZero(transferred));
             },
             "CFDI40204", kSummaryPath, "TotalImpuestosTrasladados", "at most 2 decimals",
-            same(WithTrailingZero(transferred))),
+            WithTrailingZero(transferred)),
         Case(
             "TransferredTotalNotTheSum",
             [transferred](const std::string& x) {
@@ -100,40 +91,40 @@ std::vector<RuleCase> Cases() {
                                      Plus(transferred, "-0.01"));
             },
             "CFDI40205", kSummaryPath, "TotalImpuestosTrasladados", transfer_amount,
-            same(Plus(transferred, "-0.01"))),
+            Plus(transferred, "-0.01")),
         Case("WithholdingsWithoutTotal",
              [](const std::string& x) {
                  return WithoutAttribute(x, kSummary, "TotalImpuestosRetenidos");
              },
              "CFDI40206", kSummaryPath + "/cfdi:Retenciones", "",
-             "TotalImpuestosRetenidos on Impuestos", same(""), {"CFDI40209"}),
+             "TotalImpuestosRetenidos on Impuestos", "", {"CFDI40209"}),
         Case("WithholdingImporteWithoutTotal",
              [](const std::string& x) {
                  return WithoutAttribute(x, kSummary, "TotalImpuestosRetenidos");
              },
              "CFDI40209", kRetencionPath, "Importe", "TotalImpuestosRetenidos on Impuestos",
-             same(withheld), {"CFDI40206"}),
+             withheld, {"CFDI40206"}),
         Case("WithholdingOfNoTax",
              [](const std::string& x) {
                  return WithAttribute(x, kSummaryWithholding, "Impuesto", "004");
              },
              "CFDI40207", kRetencionPath, "Impuesto", "a key of c_Impuesto valid on 2024-01-10",
-             same("004"), {"CFDI40211"}),
+             "004", {"CFDI40211"}),
         Case("WithholdingTwice",
              [withheld](const std::string& x) {
                  return WithChild(
                      x, kSummary + std::string("/cfdi:Retenciones"),
                      "<cfdi:Retencion Impuesto=\"001\" Importe=\"" + withheld + "\"/>");
              },
-             "CFDI40208", kRetencionPath + "[2]", "Impuesto", "one Retencion per Impuesto",
-             same("001"), {"CFDI40203"}),
+             "CFDI40208", kRetencionPath + "[2]", "Impuesto", "one Retencion per Impuesto", "001",
+             {"CFDI40203"}),
         Case(
             "WithholdingWithMoreDecimals",
             [withheld](const std::string& x) {
                 return WithAttribute(x, kSummaryWithholding, "Importe", WithTrailingZero(withheld));
             },
             "CFDI40210", kRetencionPath, "Importe", "at most 2 decimals",
-            same(WithTrailingZero(withheld))),
+            WithTrailingZero(withheld)),
         Case(
             "WithholdingNotTheConceptsSum",
             [retained, withheld](const std::string& x) {
@@ -141,47 +132,47 @@ std::vector<RuleCase> Cases() {
                     WithAttribute(x, kSummaryWithholding, "Importe", Plus(withheld, "0.01")),
                     kSummary, "TotalImpuestosRetenidos", Plus(retained, "0.01"));
             },
-            "CFDI40211", kRetencionPath, "Importe", withheld, same(Plus(withheld, "0.01"))),
+            "CFDI40211", kRetencionPath, "Importe", withheld, Plus(withheld, "0.01")),
         Case(
             "TransfersWithoutTotal",
             [](const std::string& x) {
                 return WithoutAttribute(x, kSummary, "TotalImpuestosTrasladados");
             },
             "CFDI40212", kSummaryPath + "/cfdi:Traslados", "",
-            "TotalImpuestosTrasladados on Impuestos", same("")),
+            "TotalImpuestosTrasladados on Impuestos", ""),
         Case("ExemptSummaryWithRate",
              [](const std::string& x) {
                  std::string out = AllExempt(x);
                  return WithAttribute(out, kSummaryTransfer, "TasaOCuota", "0.160000");
              },
              "CFDI40213", kTrasladoPath, "TasaOCuota", "only Base, Impuesto and TipoFactor",
-             same("0.160000"), {"CFDI40215", "CFDI40219"}),
+             "0.160000", {"CFDI40215", "CFDI40219"}),
         Case(
             "TransferBaseWithMoreDecimals",
             [transfer_base](const std::string& x) {
                 return WithAttribute(x, kSummaryTransfer, "Base", WithTrailingZero(transfer_base));
             },
             "CFDI40214", kTrasladoPath, "Base", "at most 2 decimals",
-            same(WithTrailingZero(transfer_base))),
+            WithTrailingZero(transfer_base)),
         Case(
             "TransferBaseNotTheConceptsSum",
             [transfer_base](const std::string& x) {
                 return WithAttribute(x, kSummaryTransfer, "Base", Plus(transfer_base, "0.01"));
             },
-            "CFDI40215", kTrasladoPath, "Base", transfer_base, same(Plus(transfer_base, "0.01"))),
+            "CFDI40215", kTrasladoPath, "Base", transfer_base, Plus(transfer_base, "0.01")),
         Case(
             "ExemptBaseNotTheConceptsSum",
             [transfer_base](const std::string& x) {
                 return WithAttribute(AllExempt(x), kSummaryTransfer, "Base",
                                      Plus(transfer_base, "0.01"));
             },
-            "CFDI40216", kTrasladoPath, "Base", transfer_base, same(Plus(transfer_base, "0.01"))),
+            "CFDI40216", kTrasladoPath, "Base", transfer_base, Plus(transfer_base, "0.01")),
         Case("TransferOfNoTax",
              [](const std::string& x) {
                  return WithAttribute(x, kSummaryTransfer, "Impuesto", "004");
              },
              "CFDI40217", kTrasladoPath, "Impuesto", "a key of c_Impuesto valid on 2024-01-10",
-             same("004"), {"CFDI40215", "CFDI40219", "CFDI40221"}),
+             "004", {"CFDI40215", "CFDI40219", "CFDI40221"}),
         Case("TransferTwice",
              [transfer_base, transfer_amount, rate](const std::string& x) {
                  return WithChild(x, kSummary + std::string("/cfdi:Traslados"),
@@ -190,13 +181,13 @@ std::vector<RuleCase> Cases() {
                                       rate + "\" Importe=\"" + transfer_amount + "\"/>");
              },
              "CFDI40218", kTrasladoPath + "[2]", "Impuesto",
-             "one Traslado per Impuesto, TipoFactor and TasaOCuota", same("002"), {"CFDI40205"}),
+             "one Traslado per Impuesto, TipoFactor and TasaOCuota", "002", {"CFDI40205"}),
         Case("TransferRateNotInCatalog",
              [](const std::string& x) {
                  return WithAttribute(x, kSummaryTransfer, "TasaOCuota", "0.150000");
              },
              "CFDI40219", kTrasladoPath, "TasaOCuota",
-             "a c_TasaOCuota value for 002 Tasa (traslado)", same("0.150000"),
+             "a c_TasaOCuota value for 002 Tasa (traslado)", "0.150000",
              {"CFDI40215", "CFDI40221"}),
         Case(
             "TransferImporteWithMoreDecimals",
@@ -205,7 +196,7 @@ std::vector<RuleCase> Cases() {
                                      WithTrailingZero(transfer_amount));
             },
             "CFDI40220", kTrasladoPath, "Importe", "at most 2 decimals",
-            same(WithTrailingZero(transfer_amount))),
+            WithTrailingZero(transfer_amount)),
         Case(
             "TransferImporteNotTheConceptsSum",
             [transfer_amount, transferred](const std::string& x) {
@@ -213,8 +204,7 @@ std::vector<RuleCase> Cases() {
                     WithAttribute(x, kSummaryTransfer, "Importe", Plus(transfer_amount, "0.01")),
                     kSummary, "TotalImpuestosTrasladados", Plus(transferred, "0.01"));
             },
-            "CFDI40221", kTrasladoPath, "Importe", transfer_amount,
-            same(Plus(transfer_amount, "0.01"))),
+            "CFDI40221", kTrasladoPath, "Importe", transfer_amount, Plus(transfer_amount, "0.01")),
     };
 }
 
