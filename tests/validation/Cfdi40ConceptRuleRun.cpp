@@ -6,7 +6,7 @@
 #include "RuleFamilies.h"
 #include "Decimal.h"
 #include "TaxDocument.h"
-#include "ValidationFixtures.h"
+#include "ValidationTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
@@ -22,6 +22,8 @@ namespace cfdi33::testing {
 using validation::Catalogs;
 
 namespace {
+
+const xmlChar* Xml(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
 
 const Catalogs& BuiltinCatalogs() {
     static const std::shared_ptr<const Catalogs> catalogs =
@@ -72,13 +74,13 @@ std::string AttributeAt(const std::string& xml, const std::string& xpath, const 
     if (!doc) throw std::runtime_error("not well-formed XML");
     std::unique_ptr<xmlXPathContext, decltype(&xmlXPathFreeContext)> context(
         xmlXPathNewContext(doc.get()), xmlXPathFreeContext);
-    xmlXPathRegisterNs(context.get(), BAD_CAST "cfdi", BAD_CAST "http://www.sat.gob.mx/cfd/4");
+    xmlXPathRegisterNs(context.get(), Xml("cfdi"), Xml("http://www.sat.gob.mx/cfd/4"));
     std::unique_ptr<xmlXPathObject, decltype(&xmlXPathFreeObject)> result(
-        xmlXPathEvalExpression(BAD_CAST xpath.c_str(), context.get()), xmlXPathFreeObject);
+        xmlXPathEvalExpression(Xml(xpath.c_str()), context.get()), xmlXPathFreeObject);
     if (!result || result->nodesetval == nullptr || result->nodesetval->nodeNr == 0) {
         throw std::runtime_error("no node at " + xpath);
     }
-    xmlChar* value = xmlGetNoNsProp(result->nodesetval->nodeTab[0], BAD_CAST name.c_str());
+    xmlChar* value = xmlGetNoNsProp(result->nodesetval->nodeTab[0], Xml(name.c_str()));
     if (value == nullptr) throw std::runtime_error("no " + name + " at " + xpath);
     std::string text(reinterpret_cast<const char*>(value));
     xmlFree(value);

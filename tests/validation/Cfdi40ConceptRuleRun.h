@@ -8,6 +8,8 @@
 #include "Finding.h"
 #include "TaxpayerRegistry.h"
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <set>
 #include <string>
@@ -42,6 +44,19 @@ std::string Plus(const std::string& amount, const std::string& delta);
 // the same edit cannot help breaking too (a changed concept tax no longer
 // adds up to its summary row, say).
 struct RuleCase {
+    RuleCase(std::string name, std::function<std::string(const std::string&)> edit,
+             std::string code, std::string node, std::string attribute, std::string expected,
+             std::string found, std::set<std::string> also = {}, ConceptRuleRun run = {})
+        : name(std::move(name)),
+          edit(std::move(edit)),
+          code(std::move(code)),
+          node(std::move(node)),
+          attribute(std::move(attribute)),
+          expected(std::move(expected)),
+          found(std::move(found)),
+          also(std::move(also)),
+          run(std::move(run)) {}
+
     std::string name;
     std::function<std::string(const std::string&)> edit;
     std::string code;
@@ -52,6 +67,11 @@ struct RuleCase {
     std::set<std::string> also;
     ConceptRuleRun run;
 };
+
+// The test's name: the case's.
+inline std::string CaseName(const ::testing::TestParamInfo<RuleCase>& param) {
+    return param.param.name;
+}
 
 // Runs the case over the base fixture and checks its finding field by field,
 // and that no other code than those of `also` is found.

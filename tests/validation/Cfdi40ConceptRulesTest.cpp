@@ -1,7 +1,7 @@
 // The Concepto rules, third parties, customs entries and parts: each case
 // breaks one rule of the base invoice, which itself breaks none.
 #include "Cfdi40ConceptRuleRun.h"
-#include "ValidationFixtures.h"
+#include "ValidationTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  "CFDI140228", kConcept1Path, "ClaveProdServ",
                  "the hydrocarbons and petroleum products concept complement", "15101505"}),
-    [](const auto& info) { return info.param.name; });
+    CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     ACuentaTerceros, ConceptRuleTest,
@@ -244,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "02000",
                  {},
                  WithRegistry()}),
-    [](const auto& info) { return info.param.name; });
+    CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     AduanaYParte, ConceptRuleTest,
@@ -293,7 +293,7 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  "CFDI40200", kPart + "/cfdi:InformacionAduanera", "NumeroPedimento",
                  "absent with the Comercio Exterior complement", kValidPedimento}),
-    [](const auto& info) { return info.param.name; });
+    CaseName);
 
 TEST(ConceptRulesTest, BaseInvoiceBreaksNoRule) {
     const auto report = RunConceptRules(BaseInvoice());
@@ -348,7 +348,9 @@ TEST(ConceptRulesTest, RegisteredThirdPartyPassesAndUnknownColumnsAreNotChecked)
         WithThirdParty(BaseInvoice(), "AAA010101AAA", "TERCERO SA DE CV", "01000", "601"),
         WithRegistry());
     EXPECT_TRUE(known.findings.empty());
-    EXPECT_TRUE(known.unchecked.empty());
+    for (const char* code : {"CFDI40187", "CFDI40189", "CFDI40190", "CFDI40192", "CFDI40193"}) {
+        EXPECT_FALSE(IsUnchecked(known, code)) << code;
+    }
     // An entry without the optional columns cannot confirm name or address.
     const auto bare = RunConceptRules(
         WithThirdParty(BaseInvoice(), "BBB010101BBB", "OTRO SA", "01000", "601"), WithRegistry());

@@ -2,7 +2,7 @@
 // and sums rounded once to the currency. Each case breaks one rule of the
 // base invoice.
 #include "Cfdi40ConceptRuleRun.h"
-#include "ValidationFixtures.h"
+#include "ValidationTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -38,13 +38,6 @@ class DocumentTaxesRuleTest : public ::testing::TestWithParam<RuleCase> {};
 
 TEST_P(DocumentTaxesRuleTest, RefusesWhatBreaksTheRule) { ExpectRuleCase(GetParam()); }
 
-RuleCase Case(std::string name, std::function<std::string(const std::string&)> edit,
-              std::string code, std::string node, std::string attribute, std::string expected,
-              std::string found, std::set<std::string> also = {}) {
-    return RuleCase{std::move(name),      std::move(edit),     std::move(code),  std::move(node),
-                    std::move(attribute), std::move(expected), std::move(found), std::move(also)};
-}
-
 // The amounts the cases change are the base invoice's own, read when the
 // cases are made.
 std::vector<RuleCase> Cases() {
@@ -55,13 +48,13 @@ std::vector<RuleCase> Cases() {
     const std::string transfer_amount = Value(kSummaryTransfer, "Importe");
     const std::string rate = Value(kSummaryTransfer, "TasaOCuota");
     return {
-        Case(
+        RuleCase(
             "TransferDocumentWithTaxes",
             [](const std::string& x) {
                 return WithAttribute(x, "/cfdi:Comprobante", "TipoDeComprobante", "T");
             },
             "CFDI40201", kSummaryPath, "", "no Impuestos for TipoDeComprobante T or P", ""),
-        Case(
+        RuleCase(
             "RetainedTotalWithMoreDecimals",
             [retained](const std::string& x) {
                 return WithAttribute(x, kSummary, "TotalImpuestosRetenidos",
@@ -69,14 +62,14 @@ std::vector<RuleCase> Cases() {
             },
             "CFDI40202", kSummaryPath, "TotalImpuestosRetenidos", "at most 2 decimals",
             WithTrailingZero(retained)),
-        Case(
+        RuleCase(
             "RetainedTotalNotTheSum",
             [retained](const std::string& x) {
                 return WithAttribute(x, kSummary, "TotalImpuestosRetenidos",
                                      Plus(retained, "0.01"));
             },
             "CFDI40203", kSummaryPath, "TotalImpuestosRetenidos", withheld, Plus(retained, "0.01")),
-        Case(
+        RuleCase(
             "TransferredTotalWithMoreDecimals",
             [transferred](const std::string& x) {
                 return WithAttribute(x, kSummary, "TotalImpuestosTrasladados",
@@ -84,7 +77,7 @@ std::vector<RuleCase> Cases() {
             },
             "CFDI40204", kSummaryPath, "TotalImpuestosTrasladados", "at most 2 decimals",
             WithTrailingZero(transferred)),
-        Case(
+        RuleCase(
             "TransferredTotalNotTheSum",
             [transferred](const std::string& x) {
                 return WithAttribute(x, kSummary, "TotalImpuestosTrasladados",
@@ -92,40 +85,40 @@ std::vector<RuleCase> Cases() {
             },
             "CFDI40205", kSummaryPath, "TotalImpuestosTrasladados", transfer_amount,
             Plus(transferred, "-0.01")),
-        Case("WithholdingsWithoutTotal",
-             [](const std::string& x) {
-                 return WithoutAttribute(x, kSummary, "TotalImpuestosRetenidos");
-             },
-             "CFDI40206", kSummaryPath + "/cfdi:Retenciones", "",
-             "TotalImpuestosRetenidos on Impuestos", "", {"CFDI40209"}),
-        Case("WithholdingImporteWithoutTotal",
-             [](const std::string& x) {
-                 return WithoutAttribute(x, kSummary, "TotalImpuestosRetenidos");
-             },
-             "CFDI40209", kRetencionPath, "Importe", "TotalImpuestosRetenidos on Impuestos",
-             withheld, {"CFDI40206"}),
-        Case("WithholdingOfNoTax",
-             [](const std::string& x) {
-                 return WithAttribute(x, kSummaryWithholding, "Impuesto", "004");
-             },
-             "CFDI40207", kRetencionPath, "Impuesto", "a key of c_Impuesto valid on 2024-01-10",
-             "004", {"CFDI40211"}),
-        Case("WithholdingTwice",
-             [withheld](const std::string& x) {
-                 return WithChild(
-                     x, kSummary + std::string("/cfdi:Retenciones"),
-                     "<cfdi:Retencion Impuesto=\"001\" Importe=\"" + withheld + "\"/>");
-             },
-             "CFDI40208", kRetencionPath + "[2]", "Impuesto", "one Retencion per Impuesto", "001",
-             {"CFDI40203"}),
-        Case(
+        RuleCase("WithholdingsWithoutTotal",
+                 [](const std::string& x) {
+                     return WithoutAttribute(x, kSummary, "TotalImpuestosRetenidos");
+                 },
+                 "CFDI40206", kSummaryPath + "/cfdi:Retenciones", "",
+                 "TotalImpuestosRetenidos on Impuestos", "", {"CFDI40209"}),
+        RuleCase("WithholdingImporteWithoutTotal",
+                 [](const std::string& x) {
+                     return WithoutAttribute(x, kSummary, "TotalImpuestosRetenidos");
+                 },
+                 "CFDI40209", kRetencionPath, "Importe", "TotalImpuestosRetenidos on Impuestos",
+                 withheld, {"CFDI40206"}),
+        RuleCase("WithholdingOfNoTax",
+                 [](const std::string& x) {
+                     return WithAttribute(x, kSummaryWithholding, "Impuesto", "004");
+                 },
+                 "CFDI40207", kRetencionPath, "Impuesto", "a key of c_Impuesto valid on 2024-01-10",
+                 "004", {"CFDI40211"}),
+        RuleCase("WithholdingTwice",
+                 [withheld](const std::string& x) {
+                     return WithChild(
+                         x, kSummary + std::string("/cfdi:Retenciones"),
+                         "<cfdi:Retencion Impuesto=\"001\" Importe=\"" + withheld + "\"/>");
+                 },
+                 "CFDI40208", kRetencionPath + "[2]", "Impuesto", "one Retencion per Impuesto",
+                 "001", {"CFDI40203"}),
+        RuleCase(
             "WithholdingWithMoreDecimals",
             [withheld](const std::string& x) {
                 return WithAttribute(x, kSummaryWithholding, "Importe", WithTrailingZero(withheld));
             },
             "CFDI40210", kRetencionPath, "Importe", "at most 2 decimals",
             WithTrailingZero(withheld)),
-        Case(
+        RuleCase(
             "WithholdingNotTheConceptsSum",
             [retained, withheld](const std::string& x) {
                 return WithAttribute(
@@ -133,63 +126,63 @@ std::vector<RuleCase> Cases() {
                     kSummary, "TotalImpuestosRetenidos", Plus(retained, "0.01"));
             },
             "CFDI40211", kRetencionPath, "Importe", withheld, Plus(withheld, "0.01")),
-        Case(
+        RuleCase(
             "TransfersWithoutTotal",
             [](const std::string& x) {
                 return WithoutAttribute(x, kSummary, "TotalImpuestosTrasladados");
             },
             "CFDI40212", kSummaryPath + "/cfdi:Traslados", "",
             "TotalImpuestosTrasladados on Impuestos", ""),
-        Case("ExemptSummaryWithRate",
-             [](const std::string& x) {
-                 std::string out = AllExempt(x);
-                 return WithAttribute(out, kSummaryTransfer, "TasaOCuota", "0.160000");
-             },
-             "CFDI40213", kTrasladoPath, "TasaOCuota", "only Base, Impuesto and TipoFactor",
-             "0.160000", {"CFDI40215", "CFDI40219"}),
-        Case(
+        RuleCase("ExemptSummaryWithRate",
+                 [](const std::string& x) {
+                     std::string out = AllExempt(x);
+                     return WithAttribute(out, kSummaryTransfer, "TasaOCuota", "0.160000");
+                 },
+                 "CFDI40213", kTrasladoPath, "TasaOCuota", "only Base, Impuesto and TipoFactor",
+                 "0.160000", {"CFDI40215", "CFDI40219"}),
+        RuleCase(
             "TransferBaseWithMoreDecimals",
             [transfer_base](const std::string& x) {
                 return WithAttribute(x, kSummaryTransfer, "Base", WithTrailingZero(transfer_base));
             },
             "CFDI40214", kTrasladoPath, "Base", "at most 2 decimals",
             WithTrailingZero(transfer_base)),
-        Case(
+        RuleCase(
             "TransferBaseNotTheConceptsSum",
             [transfer_base](const std::string& x) {
                 return WithAttribute(x, kSummaryTransfer, "Base", Plus(transfer_base, "0.01"));
             },
             "CFDI40215", kTrasladoPath, "Base", transfer_base, Plus(transfer_base, "0.01")),
-        Case(
+        RuleCase(
             "ExemptBaseNotTheConceptsSum",
             [transfer_base](const std::string& x) {
                 return WithAttribute(AllExempt(x), kSummaryTransfer, "Base",
                                      Plus(transfer_base, "0.01"));
             },
             "CFDI40216", kTrasladoPath, "Base", transfer_base, Plus(transfer_base, "0.01")),
-        Case("TransferOfNoTax",
-             [](const std::string& x) {
-                 return WithAttribute(x, kSummaryTransfer, "Impuesto", "004");
-             },
-             "CFDI40217", kTrasladoPath, "Impuesto", "a key of c_Impuesto valid on 2024-01-10",
-             "004", {"CFDI40215", "CFDI40219", "CFDI40221"}),
-        Case("TransferTwice",
-             [transfer_base, transfer_amount, rate](const std::string& x) {
-                 return WithChild(x, kSummary + std::string("/cfdi:Traslados"),
-                                  "<cfdi:Traslado Base=\"" + transfer_base +
-                                      "\" Impuesto=\"002\" TipoFactor=\"Tasa\" TasaOCuota=\"" +
-                                      rate + "\" Importe=\"" + transfer_amount + "\"/>");
-             },
-             "CFDI40218", kTrasladoPath + "[2]", "Impuesto",
-             "one Traslado per Impuesto, TipoFactor and TasaOCuota", "002", {"CFDI40205"}),
-        Case("TransferRateNotInCatalog",
-             [](const std::string& x) {
-                 return WithAttribute(x, kSummaryTransfer, "TasaOCuota", "0.150000");
-             },
-             "CFDI40219", kTrasladoPath, "TasaOCuota",
-             "a c_TasaOCuota value for 002 Tasa (traslado)", "0.150000",
-             {"CFDI40215", "CFDI40221"}),
-        Case(
+        RuleCase("TransferOfNoTax",
+                 [](const std::string& x) {
+                     return WithAttribute(x, kSummaryTransfer, "Impuesto", "004");
+                 },
+                 "CFDI40217", kTrasladoPath, "Impuesto", "a key of c_Impuesto valid on 2024-01-10",
+                 "004", {"CFDI40215", "CFDI40219", "CFDI40221"}),
+        RuleCase("TransferTwice",
+                 [transfer_base, transfer_amount, rate](const std::string& x) {
+                     return WithChild(x, kSummary + std::string("/cfdi:Traslados"),
+                                      "<cfdi:Traslado Base=\"" + transfer_base +
+                                          "\" Impuesto=\"002\" TipoFactor=\"Tasa\" TasaOCuota=\"" +
+                                          rate + "\" Importe=\"" + transfer_amount + "\"/>");
+                 },
+                 "CFDI40218", kTrasladoPath + "[2]", "Impuesto",
+                 "one Traslado per Impuesto, TipoFactor and TasaOCuota", "002", {"CFDI40205"}),
+        RuleCase("TransferRateNotInCatalog",
+                 [](const std::string& x) {
+                     return WithAttribute(x, kSummaryTransfer, "TasaOCuota", "0.150000");
+                 },
+                 "CFDI40219", kTrasladoPath, "TasaOCuota",
+                 "a c_TasaOCuota value for 002 Tasa (traslado)", "0.150000",
+                 {"CFDI40215", "CFDI40221"}),
+        RuleCase(
             "TransferImporteWithMoreDecimals",
             [transfer_amount](const std::string& x) {
                 return WithAttribute(x, kSummaryTransfer, "Importe",
@@ -197,7 +190,7 @@ std::vector<RuleCase> Cases() {
             },
             "CFDI40220", kTrasladoPath, "Importe", "at most 2 decimals",
             WithTrailingZero(transfer_amount)),
-        Case(
+        RuleCase(
             "TransferImporteNotTheConceptsSum",
             [transfer_amount, transferred](const std::string& x) {
                 return WithAttribute(
@@ -208,8 +201,7 @@ std::vector<RuleCase> Cases() {
     };
 }
 
-INSTANTIATE_TEST_SUITE_P(Impuestos, DocumentTaxesRuleTest, ::testing::ValuesIn(Cases()),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Impuestos, DocumentTaxesRuleTest, ::testing::ValuesIn(Cases()), CaseName);
 
 TEST(DocumentTaxesRulesTest, ExemptOnlyDocumentWithBareSummaryPasses) {
     const auto report = RunConceptRules(AllExempt(BaseInvoice()));

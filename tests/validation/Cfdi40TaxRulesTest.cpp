@@ -3,7 +3,7 @@
 #include "Catalogs.h"
 #include "Cfdi40ConceptRuleRun.h"
 #include "Cfdi40TaxRates.h"
-#include "ValidationFixtures.h"
+#include "ValidationTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,21 +16,9 @@ const std::string kTransferPath =
     "/cfdi:Comprobante/cfdi:Conceptos/cfdi:Concepto[1]/cfdi:Impuestos/cfdi:Traslados/"
     "cfdi:Traslado";
 
-std::string WithholdingPath() {
-    // The node path of the first concept Retencion, whichever concept has it.
-    const std::string xml = BaseInvoice();
-    for (int i = 1; i <= 3; ++i) {
-        const std::string concept =
-            "/cfdi:Comprobante/cfdi:Conceptos/cfdi:Concepto[" + std::to_string(i) + "]";
-        try {
-            AttributeAt(xml, concept + "/cfdi:Impuestos/cfdi:Retenciones/cfdi:Retencion",
-                        "Impuesto");
-            return concept + "/cfdi:Impuestos/cfdi:Retenciones/cfdi:Retencion";
-        } catch (const std::runtime_error&) {
-        }
-    }
-    return "";
-}
+const std::string kWithholdingPath =
+    "/cfdi:Comprobante/cfdi:Conceptos/cfdi:Concepto[2]/cfdi:Impuestos/cfdi:Retenciones/"
+    "cfdi:Retencion";
 
 std::string Set(const std::string& xml, const char* xpath,
                 std::initializer_list<std::pair<const char*, const char*>> values) {
@@ -44,11 +32,7 @@ const std::set<std::string> kSummaryTransfer{"CFDI40215", "CFDI40221"};
 
 class TaxRuleTest : public ::testing::TestWithParam<RuleCase> {};
 
-TEST_P(TaxRuleTest, RefusesWhatBreaksTheRule) {
-    RuleCase rule_case = GetParam();
-    if (rule_case.node == "withholding") rule_case.node = WithholdingPath();
-    ExpectRuleCase(rule_case);
-}
+TEST_P(TaxRuleTest, RefusesWhatBreaksTheRule) { ExpectRuleCase(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Traslado, TaxRuleTest,
@@ -113,72 +97,71 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  "CFDI40180", kTransferPath, "Importe", "between 159.99 and 160.01", "159.98",
                  kSummaryTransfer}),
-    [](const auto& info) { return info.param.name; });
+    CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Retencion, TaxRuleTest,
-    ::testing::Values(RuleCase{"ZeroBase",
-                               [](const std::string& x) {
-                                   return Set(x, kWithholding, {{"Base", "0"}});
-                               },
-                               "CFDI40181",
-                               "withholding",
-                               "Base",
-                               "greater than 0",
-                               "0",
-                               {"CFDI40186"}},
-                      RuleCase{"TaxNotInCatalog",
-                               [](const std::string& x) {
-                                   return Set(x, kWithholding, {{"Impuesto", "004"}});
-                               },
-                               "CFDI40182",
-                               "withholding",
-                               "Impuesto",
-                               "a key of c_Impuesto valid on 2024-01-10",
-                               "004",
-                               {"CFDI40185", "CFDI40211"}},
-                      RuleCase{"FactorNotInCatalog",
-                               [](const std::string& x) {
-                                   return Set(x, kWithholding, {{"TipoFactor", "Fijo"}});
-                               },
-                               "CFDI40183",
-                               "withholding",
-                               "TipoFactor",
-                               "a key of c_TipoFactor valid on 2024-01-10",
-                               "Fijo",
-                               {"CFDI40185"}},
-                      RuleCase{"Exempt",
-                               [](const std::string& x) {
-                                   return Set(x, kWithholding, {{"TipoFactor", "Exento"}});
-                               },
-                               "CFDI40184", "withholding", "TipoFactor", "Tasa or Cuota", "Exento"},
-                      RuleCase{"RateAboveTheRange",
-                               [](const std::string& x) {
-                                   return Set(x, kWithholding,
-                                              {{"Base", "1000.00"},
-                                               {"TasaOCuota", "0.400000"},
-                                               {"Importe", "400.00"}});
-                               },
-                               "CFDI40185",
-                               "withholding",
-                               "TasaOCuota",
-                               "a c_TasaOCuota value for 001 Tasa (retencion)",
-                               "0.400000",
-                               {"CFDI40211"}},
-                      RuleCase{"ImporteAboveUpperLimit",
-                               [](const std::string& x) {
-                                   return Set(x, kWithholding,
-                                              {{"Base", "1000.00"},
-                                               {"TasaOCuota", "0.100000"},
-                                               {"Importe", "100.02"}});
-                               },
-                               "CFDI40186",
-                               "withholding",
-                               "Importe",
-                               "between 99.99 and 100.01",
-                               "100.02",
-                               {"CFDI40211"}}),
-    [](const auto& info) { return info.param.name; });
+    ::testing::Values(
+        RuleCase{"ZeroBase",
+                 [](const std::string& x) {
+                     return Set(x, kWithholding, {{"Base", "0"}});
+                 },
+                 "CFDI40181",
+                 kWithholdingPath,
+                 "Base",
+                 "greater than 0",
+                 "0",
+                 {"CFDI40186"}},
+        RuleCase{"TaxNotInCatalog",
+                 [](const std::string& x) {
+                     return Set(x, kWithholding, {{"Impuesto", "004"}});
+                 },
+                 "CFDI40182",
+                 kWithholdingPath,
+                 "Impuesto",
+                 "a key of c_Impuesto valid on 2024-01-10",
+                 "004",
+                 {"CFDI40185", "CFDI40211"}},
+        RuleCase{"FactorNotInCatalog",
+                 [](const std::string& x) {
+                     return Set(x, kWithholding, {{"TipoFactor", "Fijo"}});
+                 },
+                 "CFDI40183",
+                 kWithholdingPath,
+                 "TipoFactor",
+                 "a key of c_TipoFactor valid on 2024-01-10",
+                 "Fijo",
+                 {"CFDI40185"}},
+        RuleCase{"Exempt",
+                 [](const std::string& x) {
+                     return Set(x, kWithholding, {{"TipoFactor", "Exento"}});
+                 },
+                 "CFDI40184", kWithholdingPath, "TipoFactor", "Tasa or Cuota", "Exento"},
+        RuleCase{"RateAboveTheRange",
+                 [](const std::string& x) {
+                     return Set(
+                         x, kWithholding,
+                         {{"Base", "1000.00"}, {"TasaOCuota", "0.400000"}, {"Importe", "400.00"}});
+                 },
+                 "CFDI40185",
+                 kWithholdingPath,
+                 "TasaOCuota",
+                 "a c_TasaOCuota value for 001 Tasa (retencion)",
+                 "0.400000",
+                 {"CFDI40211"}},
+        RuleCase{"ImporteAboveUpperLimit",
+                 [](const std::string& x) {
+                     return Set(
+                         x, kWithholding,
+                         {{"Base", "1000.00"}, {"TasaOCuota", "0.100000"}, {"Importe", "100.02"}});
+                 },
+                 "CFDI40186",
+                 kWithholdingPath,
+                 "Importe",
+                 "between 99.99 and 100.01",
+                 "100.02",
+                 {"CFDI40211"}}),
+    CaseName);
 
 TEST(TaxRulesTest, ImporteAtEitherLimitPasses) {
     for (const char* importe : {"159.99", "160.01"}) {
