@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace cfdi33::validation {
@@ -18,6 +19,10 @@ struct LimitCase {
     bool product;  // Cantidad x ValorUnitario, else Base x TasaOCuota
     bool accepted;
 };
+
+void PrintTo(const LimitCase& c, std::ostream* out) {
+    *out << c.a << " x " << c.b << " -> " << c.importe;
+}
 
 class AmountLimitsTest : public ::testing::TestWithParam<LimitCase> {};
 

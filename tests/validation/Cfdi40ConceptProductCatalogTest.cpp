@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <stdexcept>
@@ -19,7 +20,10 @@ namespace {
 // one that needs a complement and one that needs IEPS transferred.
 class ProductCatalog {
 public:
-    ProductCatalog() : path_(::testing::TempDir() + "cfdi40-products.sqlite") {
+    // One file per process: ctest runs each case in a process of its own, all
+    // at once, and every one makes the catalog as it registers the cases.
+    ProductCatalog()
+        : path_(::testing::TempDir() + "cfdi40-products-" + std::to_string(getpid()) + ".sqlite") {
         std::remove(path_.c_str());
         sqlite3* db = nullptr;
         if (sqlite3_open(path_.c_str(), &db) != SQLITE_OK) {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -67,6 +68,11 @@ struct RuleCase {
     std::set<std::string> also;
     ConceptRuleRun run;
 };
+
+// A case as gtest lists it: its code and name.
+inline void PrintTo(const RuleCase& rule_case, std::ostream* out) {
+    *out << rule_case.code << " " << rule_case.name;
+}
 
 // The test's name: the case's.
 inline std::string CaseName(const ::testing::TestParamInfo<RuleCase>& param) {

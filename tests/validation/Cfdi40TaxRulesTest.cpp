@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace cfdi33::testing {
@@ -194,6 +195,10 @@ struct RateCase {
     const char* date;
     bool allowed;
 };
+
+void PrintTo(const RateCase& c, std::ostream* out) {
+    *out << c.tax << " " << c.factor << " " << c.rate << " on " << c.date;
+}
 
 class TaxRateCatalogTest : public ::testing::TestWithParam<RateCase> {};
 
