@@ -1,10 +1,14 @@
 // The Concepto rules, third parties, customs entries and parts: each case
 // breaks one rule of the base invoice, which itself breaks none.
 #include "Cfdi40ConceptRuleRun.h"
+#include "RuleBook.h"
+#include "RuleFamilies.h"
 #include "ValidationTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <set>
 #include <string>
 
 namespace cfdi33::testing {
@@ -318,6 +322,21 @@ TEST(ConceptRulesTest, FindingReachesTheReportWithTheAuthoritysMessage) {
     EXPECT_THAT(report, HasFinding("CFDI40167", "Importe"));
 }
 
+TEST(ConceptRulesTest, ValidatorWithRegistryRefusesAnUnregisteredThirdParty) {
+    const auto registry = std::make_shared<validation::TaxpayerRegistry>(
+        validation::TaxpayerRegistry::Parse("EKU9003173C9,1,No,No,42501,601,ESCUELA KEMPER URGATE\n"
+                                            "URE180429TM6,1,No,No,86991,601,UNIVERSIDAD ROBOTICA "
+                                            "ESPAÑOLA\n",
+                                            "issuer and receiver"));
+    const auto validator = MakeTestValidator(registry);
+    ValidateOptions options;
+    options.validator = validator.get();
+    const auto report = ValidateForTest(
+        WithThirdParty(BaseInvoice(), "CCC0101011A1", "OTRO SA", "01000", "601"), options);
+    EXPECT_THAT(report, HasFinding("CFDI40187", "RfcACuentaTerceros"));
+    EXPECT_THAT(report, ::testing::Not(IsNotChecked("CFDI40187")));
+}
+
 TEST(ConceptRulesTest, WellFormedPedimentoOfKnownOfficeAndLicencePasses) {
     const auto report = RunConceptRules(WithCustoms(BaseInvoice(), kConcept1, kValidPedimento));
     EXPECT_TRUE(report.findings.empty());
@@ -370,3 +389,25 @@ TEST(ConceptRulesTest, ForeignSellersIntermediaryPassesOffline) {
 
 }  // namespace
 }  // namespace cfdi33::testing
+
+namespace cfdi33::validation {
+namespace {
+
+TEST(ConceptCoverageTest, DeclaresEachCodeOfTheFamilyOnce) {
+    std::set<std::string> expected;
+    for (int n = 162; n <= 221; ++n) expected.insert("CFDI40" + std::to_string(n));
+    for (int n = 223; n <= 228; ++n) expected.insert("CFDI140" + std::to_string(n));
+    std::multiset<std::string> declared;
+    for (const RuleCoverage& coverage : Cfdi40ConceptsCoverage()) {
+        declared.insert(coverage.code);
+        EXPECT_NO_THROW(RuleFor(coverage.code)) << coverage.code;
+        if (coverage.coverage != Coverage::Checked) {
+            EXPECT_STRNE(coverage.note, "") << coverage.code << " says nothing of what it lacks";
+        }
+    }
+    EXPECT_EQ(std::set<std::string>(declared.begin(), declared.end()), expected);
+    EXPECT_EQ(declared.size(), expected.size());
+}
+
+}  // namespace
+}  // namespace cfdi33::validation
