@@ -19,7 +19,6 @@ namespace {
 using document::AttributeOf;
 using document::ChildElement;
 using document::ChildElements;
-using document::HasAttribute;
 
 constexpr const char* kProducts = "cfdi_40_productos_servicios";
 
