@@ -208,22 +208,23 @@ TEST(DocumentTaxesRulesTest, ExemptOnlyDocumentWithBareSummaryPasses) {
     EXPECT_TRUE(report.findings.empty()) << report.findings.front().code;
 }
 
-// Two concept transfers of 0.335 each: rounded once the row is 0.67, where
-// rounding each first would give 0.68.
-std::string ThirdsOfACent(const std::string& importe) {
+// Two concept transfers of 0.3325 each: their sum 0.665 rounded once, half
+// up, is 0.67; rounding each first, or truncating, or rounding half to even
+// would give 0.66.
+std::string TwoQuarterCents(const std::string& importe) {
     std::string out = BaseInvoice();
-    out = WithAttribute(out, kConceptTransfers, "Base", "2.093750");
+    out = WithAttribute(out, kConceptTransfers, "Base", "2.078125");
     out = WithAttribute(out, kConceptTransfers, "TasaOCuota", "0.160000");
-    out = WithAttribute(out, kConceptTransfers, "Importe", "0.335");
-    out = WithAttribute(out, kSummaryTransfer, "Base", "4.19");
+    out = WithAttribute(out, kConceptTransfers, "Importe", "0.3325");
+    out = WithAttribute(out, kSummaryTransfer, "Base", "4.16");
     out = WithAttribute(out, kSummaryTransfer, "Importe", importe);
     return WithAttribute(out, kSummary, "TotalImpuestosTrasladados", importe);
 }
 
-TEST(DocumentTaxesRulesTest, RowIsTheSumRoundedOnce) {
-    const auto once = RunConceptRules(ThirdsOfACent("0.67"));
+TEST(DocumentTaxesRulesTest, RowIsTheSumRoundedOnceHalfUp) {
+    const auto once = RunConceptRules(TwoQuarterCents("0.67"));
     EXPECT_TRUE(once.findings.empty()) << once.findings.front().code;
-    const auto each = RunConceptRules(ThirdsOfACent("0.68"));
+    const auto each = RunConceptRules(TwoQuarterCents("0.66"));
     ASSERT_NE(FindingWithCode(each, "CFDI40221"), nullptr);
     EXPECT_EQ(FindingWithCode(each, "CFDI40221")->expected, "0.67");
 }
