@@ -156,7 +156,7 @@ void CheckTaxes(RuleContext& context, const xmlNode* related) {
 void CheckPaidLimits(RuleContext& context, const xmlNode* related, int payment_decimals) {
     const auto paid = DecimalAttribute(related, "ImpPagado");
     const auto equivalence = DecimalAttribute(related, "EquivalenciaDR");
-    if (!paid || !equivalence || equivalence->IsZero()) return;
+    if (!paid || !equivalence) return;
     const auto limits =
         PaidAmountLimits(*paid, *equivalence, equivalence->Scale(), payment_decimals);
     const Decimal converted = InPaymentCurrency(*paid, *equivalence).Truncated(payment_decimals);
