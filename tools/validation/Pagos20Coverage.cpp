@@ -107,8 +107,9 @@ std::vector<RuleCoverage> Pagos20Coverage() {
         {"CRP20273", checked, ""},
         {"CRP20274", checked,
          "ImporteDR/EquivalenciaDR summed; the written decimals, rounded or truncated"},
-        {"CRP20275", checked,
-         "the converted amount, truncated to MonedaP's decimals, against its own limits"},
+        {"CRP20275", Coverage::Partly,
+         "each converted ImpPagado, truncated to MonedaP's decimals, lies within its own limits "
+         "whenever they are defined; refused only where EquivalenciaDR leaves them undefined"},
         {"CRP20276", checked, "upper limit rounded half up, as the filling guide says"},
         {"CRP20277", checked, "a same-currency EquivalenciaDR beside other currencies"},
         {"CRP20278", checked, ""},

@@ -8,7 +8,8 @@
 #include "XmlTreeReading.h"
 
 #include <algorithm>
-#include <functional>
+#include <string>
+#include <vector>
 
 namespace cfdi33::validation::pagos20 {
 
@@ -17,8 +18,11 @@ namespace {
 using document::AttributeOf;
 using document::HasAttribute;
 
+enum class Group { Retentions, Bases, Amounts };
+
 // Which ImpuestosP rows and which of their attributes a total sums.
 struct TotalRule {
+    Group group;
     const char* code;
     const char* total;
     const char* wrapper;  // RetencionesP or TrasladosP
@@ -30,22 +34,26 @@ struct TotalRule {
 };
 
 constexpr TotalRule kTotals[] = {
-    {"CRP20201", "TotalRetencionesIVA", "RetencionesP", "RetencionP", "ImporteP", "002", "", ""},
-    {"CRP20202", "TotalRetencionesISR", "RetencionesP", "RetencionP", "ImporteP", "001", "", ""},
-    {"CRP20203", "TotalRetencionesIEPS", "RetencionesP", "RetencionP", "ImporteP", "003", "", ""},
-    {"CRP20204", "TotalTrasladosBaseIVA16", "TrasladosP", "TrasladoP", "BaseP", "002", "Tasa",
-     "0.16"},
-    {"CRP20205", "TotalTrasladosImpuestoIVA16", "TrasladosP", "TrasladoP", "ImporteP", "002",
+    {Group::Retentions, "CRP20201", "TotalRetencionesIVA", "RetencionesP", "RetencionP", "ImporteP",
+     "002", "", ""},
+    {Group::Retentions, "CRP20202", "TotalRetencionesISR", "RetencionesP", "RetencionP", "ImporteP",
+     "001", "", ""},
+    {Group::Retentions, "CRP20203", "TotalRetencionesIEPS", "RetencionesP", "RetencionP",
+     "ImporteP", "003", "", ""},
+    {Group::Bases, "CRP20204", "TotalTrasladosBaseIVA16", "TrasladosP", "TrasladoP", "BaseP", "002",
      "Tasa", "0.16"},
-    {"CRP20206", "TotalTrasladosBaseIVA8", "TrasladosP", "TrasladoP", "BaseP", "002", "Tasa",
-     "0.08"},
-    {"CRP20207", "TotalTrasladosImpuestoIVA8", "TrasladosP", "TrasladoP", "ImporteP", "002", "Tasa",
-     "0.08"},
-    {"CRP20208", "TotalTrasladosBaseIVA0", "TrasladosP", "TrasladoP", "BaseP", "002", "Tasa", "0"},
-    {"CRP20209", "TotalTrasladosImpuestoIVA0", "TrasladosP", "TrasladoP", "ImporteP", "002", "Tasa",
-     "0"},
-    {"CRP20210", "TotalTrasladosBaseIVAExento", "TrasladosP", "TrasladoP", "BaseP", "002", "Exento",
-     ""},
+    {Group::Amounts, "CRP20205", "TotalTrasladosImpuestoIVA16", "TrasladosP", "TrasladoP",
+     "ImporteP", "002", "Tasa", "0.16"},
+    {Group::Bases, "CRP20206", "TotalTrasladosBaseIVA8", "TrasladosP", "TrasladoP", "BaseP", "002",
+     "Tasa", "0.08"},
+    {Group::Amounts, "CRP20207", "TotalTrasladosImpuestoIVA8", "TrasladosP", "TrasladoP",
+     "ImporteP", "002", "Tasa", "0.08"},
+    {Group::Bases, "CRP20208", "TotalTrasladosBaseIVA0", "TrasladosP", "TrasladoP", "BaseP", "002",
+     "Tasa", "0"},
+    {Group::Amounts, "CRP20209", "TotalTrasladosImpuestoIVA0", "TrasladosP", "TrasladoP",
+     "ImporteP", "002", "Tasa", "0"},
+    {Group::Bases, "CRP20210", "TotalTrasladosBaseIVAExento", "TrasladosP", "TrasladoP", "BaseP",
+     "002", "Exento", ""},
 };
 
 // TipoCambioP, or 1 for pesos and when it is missing (CRP20214 says so).
@@ -85,63 +93,80 @@ Sum TotalOf(const TotalRule& rule, const std::vector<xmlNode*>& payments) {
     return sum;
 }
 
-bool AnyPresent(const xmlNode* totals, std::initializer_list<const char*> names) {
+bool AnyPresent(const xmlNode* totals, const std::vector<const char*>& names) {
     return std::any_of(names.begin(), names.end(),
                        [&](const char* name) { return HasAttribute(totals, name); });
 }
 
-// The first ImpuestosP row `selected` picks, over every Pago.
-const xmlNode* FirstRow(const std::vector<xmlNode*>& payments, const char* wrapper,
-                        const char* local_name,
-                        const std::function<bool(const xmlNode*)>& selected) {
-    for (const xmlNode* pago : payments) {
-        for (const xmlNode* row : Nested(Child(pago, "ImpuestosP"), wrapper, local_name)) {
-            if (selected(row)) return row;
-        }
-    }
-    return nullptr;
+// A kind of payment tax that needs at least one of its totals.
+struct TotalGroup {
+    Group group;
+    const char* code;
+    const char* wrapper;
+    const char* row;
+    const char* attribute;
+    bool (*needs)(const xmlNode* row);
+    std::vector<const char*> totals;
+};
+
+bool AnyRetention(const xmlNode*) { return true; }
+bool IvaTransfer(const xmlNode* row) { return AttributeOf(row, "ImpuestoP") == "002"; }
+bool IvaTransferNotExempt(const xmlNode* row) {
+    return IvaTransfer(row) && AttributeOf(row, "TipoFactorP") != "Exento";
 }
 
-constexpr std::initializer_list<const char*> kRetentionTotals = {
-    "TotalRetencionesIVA", "TotalRetencionesISR", "TotalRetencionesIEPS"};
-constexpr std::initializer_list<const char*> kBaseTotals = {
-    "TotalTrasladosBaseIVA16", "TotalTrasladosBaseIVA8", "TotalTrasladosBaseIVA0",
-    "TotalTrasladosBaseIVAExento"};
-constexpr std::initializer_list<const char*> kAmountTotals = {
-    "TotalTrasladosImpuestoIVA16", "TotalTrasladosImpuestoIVA8", "TotalTrasladosImpuestoIVA0"};
+const TotalGroup kGroups[] = {
+    {Group::Retentions,
+     "CRP20264",
+     "RetencionesP",
+     "RetencionP",
+     "ImporteP",
+     AnyRetention,
+     {"TotalRetencionesIVA", "TotalRetencionesISR", "TotalRetencionesIEPS"}},
+    {Group::Bases,
+     "CRP20267",
+     "TrasladosP",
+     "TrasladoP",
+     "BaseP",
+     IvaTransfer,
+     {"TotalTrasladosBaseIVA16", "TotalTrasladosBaseIVA8", "TotalTrasladosBaseIVA0",
+      "TotalTrasladosBaseIVAExento"}},
+    {Group::Amounts,
+     "CRP20273",
+     "TrasladosP",
+     "TrasladoP",
+     "ImporteP",
+     IvaTransferNotExempt,
+     {"TotalTrasladosImpuestoIVA16", "TotalTrasladosImpuestoIVA8", "TotalTrasladosImpuestoIVA0"}},
+};
 
-// Each kind of tax needs one of its totals; returns whether the kind's totals
-// are there at all, so a missing single total is not reported twice.
-bool CheckGroups(RuleContext& context, const xmlNode* totals, const std::vector<xmlNode*>& payments,
-                 const char* group_of_rule) {
-    const std::string group = group_of_rule;
-    if (group == "RetencionesP") {
-        const xmlNode* row =
-            FirstRow(payments, "RetencionesP", "RetencionP", [](const xmlNode*) { return true; });
-        if (row == nullptr || AnyPresent(totals, kRetentionTotals)) return true;
-        context.sink.Refuse("CRP20264", NodePath(row), "ImporteP",
-                            "TotalRetencionesIVA, TotalRetencionesISR or TotalRetencionesIEPS", "");
-        return false;
+std::string OneOf(const std::vector<const char*>& names) {
+    std::string text;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) text += i + 1 == names.size() ? " or " : ", ";
+        text += names[i];
     }
-    const bool base = group == "BaseP";
-    const xmlNode* row =
-        FirstRow(payments, "TrasladosP", "TrasladoP", [base](const xmlNode* candidate) {
-            return AttributeOf(candidate, "ImpuestoP") == "002" &&
-                   (base || AttributeOf(candidate, "TipoFactorP") != "Exento");
-        });
-    if (row == nullptr || AnyPresent(totals, base ? kBaseTotals : kAmountTotals)) return true;
-    if (base) {
-        context.sink.Refuse("CRP20267", NodePath(row), "BaseP",
-                            "TotalTrasladosBaseIVA16, TotalTrasladosBaseIVA8, "
-                            "TotalTrasladosBaseIVA0 or TotalTrasladosBaseIVAExento",
-                            "");
-    } else {
-        context.sink.Refuse("CRP20273", NodePath(row), "ImporteP",
-                            "TotalTrasladosImpuestoIVA16, TotalTrasladosImpuestoIVA8 or "
-                            "TotalTrasladosImpuestoIVA0",
-                            "");
+    return text;
+}
+
+// Refuses each kind of tax whose totals are all missing, at its first row;
+// returns those kinds, whose single totals are then not reported again.
+std::vector<Group> CheckGroups(RuleContext& context, const xmlNode* totals,
+                               const std::vector<xmlNode*>& payments) {
+    std::vector<Group> missing;
+    for (const TotalGroup& group : kGroups) {
+        if (AnyPresent(totals, group.totals)) continue;
+        const xmlNode* first = nullptr;
+        for (const xmlNode* pago : payments) {
+            for (const xmlNode* row : Nested(Child(pago, "ImpuestosP"), group.wrapper, group.row)) {
+                if (first == nullptr && group.needs(row)) first = row;
+            }
+        }
+        if (first == nullptr) continue;
+        context.sink.Refuse(group.code, NodePath(first), group.attribute, OneOf(group.totals), "");
+        missing.push_back(group.group);
     }
-    return false;
+    return missing;
 }
 
 }  // namespace
@@ -150,18 +175,14 @@ void CheckTotals(RuleContext& context, const xmlNode* pagos) {
     const xmlNode* totals = Child(pagos, "Totales");
     if (totals == nullptr) return;
     const auto payments = Children(pagos, "Pago");
-    const bool retentions = CheckGroups(context, totals, payments, "RetencionesP");
-    const bool bases = CheckGroups(context, totals, payments, "BaseP");
-    const bool amounts = CheckGroups(context, totals, payments, "ImporteP");
+    const std::vector<Group> missing = CheckGroups(context, totals, payments);
     for (const TotalRule& rule : kTotals) {
         const Sum sum = TotalOf(rule, payments);
         const Decimal expected = sum.value.RoundedHalfUp(2);
         if (!HasAttribute(totals, rule.total)) {
-            const std::string attribute = rule.attribute;
-            const bool group_reported = *rule.factor == '\0'   ? !retentions
-                                        : attribute == "BaseP" ? !bases
-                                                               : !amounts;
-            if (sum.any && !group_reported) {
+            const bool reported =
+                std::find(missing.begin(), missing.end(), rule.group) != missing.end();
+            if (sum.any && !reported) {
                 context.sink.Refuse(rule.code, NodePath(totals), rule.total, expected.ToString(2),
                                     "");
             }
