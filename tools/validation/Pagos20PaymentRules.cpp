@@ -45,7 +45,13 @@ void CheckPattern(RuleContext& context, const xmlNode* pago, const char* code,
     const std::string& pattern = form->Get(pattern_column);
     if (pattern.empty()) return;
     const std::string value = AttributeOf(pago, attribute);
-    if (std::regex_match(value, std::regex("(?:" + pattern + ")"))) return;
+    try {
+        if (std::regex_match(value, std::regex("(?:" + pattern + ")"))) return;
+    } catch (const std::regex_error&) {
+        // A user catalog database may hold a pattern of another dialect.
+        context.sink.NotChecked(code, "the c_FormaPago pattern " + pattern + " is not readable");
+        return;
+    }
     context.sink.Refuse(code, NodePath(pago), attribute, pattern, value);
 }
 
