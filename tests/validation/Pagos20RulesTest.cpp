@@ -673,6 +673,30 @@ TEST(Pagos20Totals, RoundedOnceHalfUp) {
                 NoFindings());
 }
 
+// Two payments whose amounts in pesos each end in half a cent (3388.695 and
+// 18.495): the total is their sum rounded once, 3407.19, not 3407.20.
+TEST(Pagos20Totals, TheSumOfEveryPagoIsRoundedOnce) {
+    const std::string two_payments =
+        All({Set(kPagoNode, "TipoCambioP", "17.125"),
+             Add("//pago20:Pagos",
+                 "<pago20:Pago FechaPago=\"2024-01-09T13:00:00\" FormaDePagoP=\"03\" "
+                 "MonedaP=\"USD\" TipoCambioP=\"17.125\" Monto=\"1.08\">"
+                 "<pago20:DoctoRelacionado IdDocumento=\"7C1D2E3F-4A5B-4C6D-8E9F-0A1B2C3D4E5F\" "
+                 "MonedaDR=\"USD\" EquivalenciaDR=\"1\" NumParcialidad=\"1\" "
+                 "ImpSaldoAnt=\"1.08\" ImpPagado=\"1.08\" ImpSaldoInsoluto=\"0.00\" "
+                 "ObjetoImpDR=\"01\"/></pago20:Pago>"),
+             Set(kTotalsNode, "TotalTrasladosBaseIVA16", "2921.35"),
+             Set(kTotalsNode, "TotalTrasladosImpuestoIVA16", "467.34")})(
+            ReadValidationFixture(kFixture));
+    EXPECT_THAT(CheckPayments(Set(kTotalsNode, "MontoTotalPagos", "3407.19")(two_payments)),
+                NoFindings());
+    const ValidationReport rounded_each =
+        CheckPayments(Set(kTotalsNode, "MontoTotalPagos", "3407.20")(two_payments));
+    ASSERT_EQ(rounded_each.findings.size(), 1u) << Describe(rounded_each);
+    EXPECT_EQ(rounded_each.findings[0].code, "CRP20211");
+    EXPECT_EQ(rounded_each.findings[0].expected, "3407.19");
+}
+
 TEST(Pagos20Payment, PesosTakeTheRateOne) {
     const ValidationReport report =
         CheckPayments(Set(kPagoNode, "MonedaP", "MXN")(ReadValidationFixture(kFixture)));
