@@ -268,6 +268,8 @@ const BrokenPayment kRelatedDocumentCases[] = {
      "present",
      "",
      {"CRP20268", "CRP20274", "CRP20276"}},
+    {"SameCurrencyWithoutEquivalence", Drop(kFirstNode, "EquivalenciaDR"), "CRP20238",
+     kFirstDocument, "EquivalenciaDR", "1", ""},
     {"SameCurrencyEquivalence",
      Set(kFirstNode, "EquivalenciaDR", "2"),
      "CRP20238",

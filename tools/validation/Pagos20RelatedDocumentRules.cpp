@@ -186,7 +186,8 @@ void CheckCurrencyAndEquivalence(RuleContext& context, const xmlNode* related,
         return;
     }
     const auto equivalence = DecimalAttribute(related, "EquivalenciaDR");
-    if (has_equivalence && (!equivalence || *equivalence != Decimal::FromInteger(1))) {
+    // The 1 is to be written, not implied.
+    if (!equivalence || *equivalence != Decimal::FromInteger(1)) {
         context.sink.Refuse("CRP20238", NodePath(related), "EquivalenciaDR", "1", written);
         return;
     }
