@@ -45,9 +45,10 @@ bool HasComplement(const document::TaxDocument& document, const char* ns) {
     return false;
 }
 
+// Whatever its type: a document of another type that carries the payment
+// complement is refused by the complement's own rules (CRP20101).
 bool IsPayment(const document::TaxDocument& document) {
-    return document.RootAttribute("TipoDeComprobante") == "P" &&
-           HasComplement(document, kPagos20Namespace);
+    return HasComplement(document, kPagos20Namespace);
 }
 
 void NoteCatalogsWithoutData(const Catalogs& catalogs, FindingSink& sink) {
