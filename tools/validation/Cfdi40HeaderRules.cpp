@@ -101,6 +101,10 @@ std::vector<RuleCoverage> Cfdi40HeaderCoverage() {
         {"CFDI40160", Coverage::Checked, ""},
         {"CFDI40161", Coverage::Checked, ""},
         {"CFDI40222", Coverage::Checked, ""},
+        // The matrix's last row is no rule: the service's answer for what no
+        // other code names.
+        {"CFDI40999", Coverage::NotOffline,
+         "the provider's answer for what no other code names; never reported here"},
     };
 }
 
