@@ -594,7 +594,7 @@ TEST(Cfdi40HeaderRules, RulesOfTheAuthorityOrTheProviderAreNotChecked) {
 }
 
 TEST(Cfdi40HeaderRules, CoverageListsEachHeaderCodeOnce) {
-    std::set<std::string> expected{"CFDI40222"};
+    std::set<std::string> expected{"CFDI40222", "CFDI40999"};
     for (int number = 101; number <= 161; ++number) {
         expected.insert("CFDI40" + std::to_string(number));
     }
