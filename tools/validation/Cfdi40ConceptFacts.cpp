@@ -10,14 +10,6 @@ namespace cfdi33::validation {
 
 namespace {
 
-std::string DayOf(std::time_t when) {
-    std::tm parts{};
-    gmtime_r(&when, &parts);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y-%m-%d", &parts);
-    return text;
-}
-
 bool IsForeignTradeNamespace(const std::string& ns) {
     return ns.rfind("http://www.sat.gob.mx/ComercioExterior", 0) == 0;
 }
@@ -41,7 +33,7 @@ Cfdi40Facts ReadCfdi40Facts(const RuleContext& context) {
     const xmlNode* root = context.document.Root();
     facts.root = root;
     facts.type = document::AttributeOf(root, "TipoDeComprobante");
-    facts.catalog_date = context.catalog_date.empty() ? DayOf(context.now) : context.catalog_date;
+    facts.catalog_date = context.catalog_date;
     const std::string currency = document::AttributeOf(root, "Moneda");
     if (const CatalogRow* row =
             context.catalogs.Find("cfdi_40_monedas", currency, facts.catalog_date)) {

@@ -21,14 +21,7 @@ constexpr const char* kRoot = "/cfdi:Comprobante";
 constexpr const char* kAuthorityOrganisation = "SERVICIO DE ADMINISTRACION TRIBUTARIA";
 
 std::string FormatTime(std::time_t time) {
-    // Central Mexico time, as the documents write dates: UTC-6 all year
-    // since 2022.
-    const std::time_t local = time - std::time_t{6} * 60 * 60;
-    std::tm parts{};
-    gmtime_r(&local, &parts);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &parts);
-    return text;
+    return document::FormatCentralMexicoTime(time, "%Y-%m-%dT%H:%M:%S");
 }
 
 struct X509Deleter {

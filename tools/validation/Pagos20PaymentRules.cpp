@@ -40,7 +40,7 @@ void CheckPattern(RuleContext& context, const xmlNode* pago, const char* code,
                   const char* attribute, const char* pattern_column) {
     if (!HasAttribute(pago, attribute)) return;
     const CatalogRow* form = context.catalogs.Find("c_FormaPago", AttributeOf(pago, "FormaDePagoP"),
-                                                   CatalogDate(context));
+                                                   context.catalog_date);
     if (form == nullptr) return;
     const std::string& pattern = form->Get(pattern_column);
     if (pattern.empty()) return;
@@ -136,7 +136,7 @@ void CheckCurrency(RuleContext& context, const xmlNode* pago) {
 void CheckMaximum(RuleContext& context, const xmlNode* pago, const Decimal& amount) {
     if (HasAttribute(context.document.Root(), "Confirmacion")) return;
     const CatalogRow* type =
-        context.catalogs.Find("c_TipoDeComprobante", "P", CatalogDate(context));
+        context.catalogs.Find("c_TipoDeComprobante", "P", context.catalog_date);
     const auto maximum = type ? Decimal::Parse(type->Get("valor_maximo")) : std::nullopt;
     if (!maximum) return;
     const auto rate = DecimalAttribute(pago, "TipoCambioP");

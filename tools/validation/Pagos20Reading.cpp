@@ -49,17 +49,8 @@ std::optional<Decimal> DecimalAttribute(const xmlNode* element, const char* name
     return Decimal::Parse(document::AttributeOf(element, name));
 }
 
-std::string CatalogDate(const RuleContext& context) {
-    if (!context.catalog_date.empty()) return context.catalog_date;
-    std::tm parts{};
-    gmtime_r(&context.now, &parts);
-    char text[11];
-    std::strftime(text, sizeof text, "%Y-%m-%d", &parts);
-    return text;
-}
-
 std::optional<int> CurrencyDecimals(const RuleContext& context, const std::string& currency) {
-    const CatalogRow* row = context.catalogs.Find("c_Moneda", currency, CatalogDate(context));
+    const CatalogRow* row = context.catalogs.Find("c_Moneda", currency, context.catalog_date);
     if (row == nullptr) return std::nullopt;
     const std::string& decimals = row->Get("decimales");
     if (decimals.empty() || !std::all_of(decimals.begin(), decimals.end(),
@@ -70,12 +61,12 @@ std::optional<int> CurrencyDecimals(const RuleContext& context, const std::strin
 }
 
 bool TaxKeyExists(const RuleContext& context, const std::string& tax) {
-    return context.catalogs.Find("c_Impuesto", tax, CatalogDate(context)) != nullptr;
+    return context.catalogs.Find("c_Impuesto", tax, context.catalog_date) != nullptr;
 }
 
 bool TasaOCuotaAllowed(const RuleContext& context, const std::string& tax,
                        const std::string& factor, const Decimal& rate, TaxUse use) {
-    const std::string date = CatalogDate(context);
+    const std::string date = context.catalog_date;
     const CatalogRow* tax_row = context.catalogs.Find("c_Impuesto", tax, date);
     if (tax_row == nullptr) return false;
     const std::string& tax_name = tax_row->Get("texto");

@@ -27,9 +27,6 @@ std::vector<xmlNode*> Nested(const xmlNode* parent, const char* wrapper, const c
 // (the schema has refused that already).
 std::optional<Decimal> DecimalAttribute(const xmlNode* element, const char* name);
 
-// The date the catalogs are read at: the document's, or the stamping day.
-std::string CatalogDate(const RuleContext& context);
-
 // c_Moneda "decimales" of the currency; nothing for a currency the catalog
 // does not hold on that date.
 std::optional<int> CurrencyDecimals(const RuleContext& context, const std::string& currency);

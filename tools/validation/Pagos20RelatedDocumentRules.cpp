@@ -63,7 +63,7 @@ void CheckKeys(RuleContext& context, const xmlNode* row, const char* tax_code,
         context.sink.Refuse(tax_code, NodePath(row), "ImpuestoDR", "a key of c_Impuesto", tax);
     }
     const std::string factor = AttributeOf(row, "TipoFactorDR");
-    if (context.catalogs.Find("c_TipoFactor", factor, CatalogDate(context)) == nullptr) {
+    if (context.catalogs.Find("c_TipoFactor", factor, context.catalog_date) == nullptr) {
         context.sink.Refuse(factor_code, NodePath(row), "TipoFactorDR", "a key of c_TipoFactor",
                             factor);
     }
@@ -125,7 +125,7 @@ void CheckTaxesOfObject(RuleContext& context, const xmlNode* related, const std:
 
 void CheckTaxes(RuleContext& context, const xmlNode* related) {
     const std::string object = AttributeOf(related, "ObjetoImpDR");
-    if (context.catalogs.Find("c_ObjetoImp", object, CatalogDate(context)) == nullptr) {
+    if (context.catalogs.Find("c_ObjetoImp", object, context.catalog_date) == nullptr) {
         context.sink.Refuse("CRP20245", NodePath(related), "ObjetoImpDR", "a key of c_ObjetoImp",
                             object);
     }

@@ -20,22 +20,12 @@ using document::DocumentKind;
 constexpr const char* kPagos20Namespace = "http://www.sat.gob.mx/Pagos20";
 constexpr const char* kNomina12Namespace = "http://www.sat.gob.mx/nomina12";
 
-// "YYYY-MM-DD" of a time in central Mexico (UTC-6 all year since 2022).
-std::string MexicoDay(std::time_t time) {
-    const std::time_t local = time - std::time_t{6} * 60 * 60;
-    std::tm parts{};
-    gmtime_r(&local, &parts);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y-%m-%d", &parts);
-    return text;
-}
-
 // The catalogs are taken at the document's date; at the stamping date when
 // Fecha is unreadable.
 std::string CatalogDate(const document::TaxDocument& document, std::time_t now) {
     const std::string fecha = document.Date();
     if (document::ParseDocumentDate(fecha)) return fecha.substr(0, 10);
-    return MexicoDay(now);
+    return document::FormatCentralMexicoTime(now, "%Y-%m-%d");
 }
 
 bool HasComplement(const document::TaxDocument& document, const char* ns) {
