@@ -60,8 +60,10 @@ std::string SampleDocument(const std::string& folio, const std::string& receiver
         xml = ReplaceFirst(xml, "DomicilioFiscalReceptor=\"52000\"",
                            "DomicilioFiscalReceptor=\"36257\"");
     }
-    return SealWithIssuerCsd(WithFecha(xml, CurrentFecha()));
+    return SealWithIssuerCsd(WithCurrentFecha(xml));
 }
+
+std::string WithCurrentFecha(const std::string& xml) { return WithFecha(xml, CurrentFecha()); }
 
 std::string SealWithIssuerCsd(const std::string& xml) {
     using namespace cfdi33::seal;
@@ -82,7 +84,7 @@ std::string Sample33WithoutStamp() {
     const auto end = xml.find("/>", begin);
     if (begin == std::string::npos || end == std::string::npos)
         throw std::runtime_error("3.3 sample has no stamp");
-    return SealWithIssuerCsd(WithFecha(xml.erase(begin, end + 2 - begin), CurrentFecha()));
+    return SealWithIssuerCsd(WithCurrentFecha(xml.erase(begin, end + 2 - begin)));
 }
 
 }  // namespace cfdi33::testing

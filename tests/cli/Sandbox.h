@@ -34,6 +34,9 @@ private:
 std::string SampleDocument(const std::string& folio,
                            const std::string& receiver_rfc = std::string());
 
+// The document with its Fecha a minute ago in central Mexico time.
+std::string WithCurrentFecha(const std::string& xml);
+
 // The document sealed with EKU9003173C9's test CSD.
 std::string SealWithIssuerCsd(const std::string& xml);
 

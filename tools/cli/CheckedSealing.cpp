@@ -5,11 +5,15 @@
 namespace cfdi33::cli {
 
 cfdi33::seal::SealedDocument CheckedSealing::Seal(std::string_view xml) const {
+    // Sealing first: what it refuses (an unreadable or stamped document, a
+    // certificate not the issuer's) keeps its own reason and exit code.
+    cfdi33::seal::SealedDocument sealed =
+        cfdi33::seal::SealDocument(xml, certificate, key, transforms);
     if (validator) {
         validation::ValidationReport report = validator->Validate(xml, validation);
         if (!report.Passed()) throw ValidationRefused(std::move(report));
     }
-    return cfdi33::seal::SealDocument(xml, certificate, key, transforms);
+    return sealed;
 }
 
 }  // namespace cfdi33::cli

@@ -1,7 +1,7 @@
 // Sealing one document as seal does it, in the tool's process or in a
-// worker's: the document is first checked against the stamping service's
-// rules (the seal checks left out: it has none yet), and one that would be
-// refused is not signed.
+// worker's: the document is checked against the stamping service's rules
+// too (the seal checks left out: it has none yet), and the signature of one
+// that would be refused is not given out.
 #ifndef CFDI33_TOOLS_CLI_CHECKEDSEALING_H
 #define CFDI33_TOOLS_CLI_CHECKEDSEALING_H
 
@@ -21,8 +21,8 @@ struct CheckedSealing {
     const validation::Validator* validator;  // null: --no-validate
     validation::ValidationOptions validation;
 
-    // Throws ValidationRefused for a document the rules refuse, SealError when
-    // sealing refuses it.
+    // Throws SealError when sealing refuses the document, ValidationRefused
+    // when the rules do.
     cfdi33::seal::SealedDocument Seal(std::string_view xml) const;
 };
 
