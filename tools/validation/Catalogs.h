@@ -5,7 +5,10 @@
 // authority publishes too large to ship (postal codes, product keys,
 // colonias, customs document numbers). A catalog database file the user names
 // (the same tables, one SQLite file) supplies them, and any table it has
-// rows for replaces the built-in one.
+// rows for replaces the built-in one; it needs no other table.
+//
+// Tables are named as in the database ("cfdi_40_monedas") or by the
+// catalog's name ("c_Moneda").
 #ifndef CFDI33_TOOLS_VALIDATION_CATALOGS_H
 #define CFDI33_TOOLS_VALIDATION_CATALOGS_H
 
@@ -21,22 +24,28 @@ namespace cfdi33::validation {
 // "decimales", "vigencia_desde", "vigencia_hasta", ...), as text.
 class CatalogRow {
 public:
-    explicit CatalogRow(std::map<std::string, std::string> columns) : columns_(std::move(columns)) {}
+    using ColumnNames = std::vector<std::string>;
+    explicit CatalogRow(const std::map<std::string, std::string>& columns);
+    // The rows of one table share their column names.
+    CatalogRow(std::shared_ptr<const ColumnNames> names, std::vector<std::string> values)
+        : names_(std::move(names)), values_(std::move(values)) {}
     // Empty when the table has no such column.
     const std::string& Get(std::string_view column) const;
     // Whether the row is in force on `date` ("YYYY-MM-DD"): vigencia_desde <=
-    // date and (vigencia_hasta empty or date <= vigencia_hasta).
+    // date and (vigencia_hasta empty or date <= vigencia_hasta). Any row is
+    // for an empty date.
     bool ValidOn(std::string_view date) const;
 
 private:
-    std::map<std::string, std::string, std::less<>> columns_;
+    std::shared_ptr<const ColumnNames> names_;
+    std::vector<std::string> values_;
 };
 
 class Catalogs {
 public:
     // Throws std::runtime_error naming the file when a database cannot be
-    // opened or lacks a table of the built-in set. `user_database` may be
-    // empty.
+    // read, or when the user's has none of the built-in tables (not a
+    // catalog database). `user_database` may be empty.
     static std::shared_ptr<const Catalogs> Load(const std::string& builtin_database,
                                                 const std::string& user_database);
     // The built-in database: installed beside the programs under
@@ -47,7 +56,8 @@ public:
     // c_ClaveProdServ without a user database).
     bool HasData(std::string_view table) const;
 
-    // The row whose "id" is `id` and which is valid on `date` ("YYYY-MM-DD",
+    // The row whose "id" is `id` (for a table without "id", such as
+    // cfdi_40_estados, its first column) and which is valid on `date` ("YYYY-MM-DD",
     // the document's Fecha); null when there is none.
     const CatalogRow* Find(std::string_view table, std::string_view id,
                            std::string_view date) const;

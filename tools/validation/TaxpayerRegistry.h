@@ -4,11 +4,14 @@
 // --registry FILE. A rule that needs what a registry entry lacks is reported
 // as not checked.
 //
-// One RFC a line, '#' starts a comment:
-//   RFC,EstatusRegistro,SNCF,Subcontratacion[,CodigoPostal,Regimenes,Nombre]
-// Regimenes are c_RegimenFiscal keys separated by '|'; Nombre is the rest of
-// the line (it may hold commas). The first four columns are what the
-// information service answers; the last three are optional.
+// One RFC a line; blank lines and lines whose first character is '#' are
+// skipped:
+//   RFC,EstatusRegistro,SNCF,Subcontratacion[,CodigoPostal[,Regimenes[,Nombre]]]
+// EstatusRegistro is 0, 1 or 2; SNCF and Subcontratacion are "Si" or "No";
+// CodigoPostal is five digits; Regimenes are c_RegimenFiscal keys (three
+// digits) separated by '|'; Nombre is the rest of the line (it may hold
+// commas). The first four columns are what the information service answers;
+// the others are optional, and an empty one is as unknown as a missing one.
 #ifndef CFDI33_TOOLS_VALIDATION_TAXPAYERREGISTRY_H
 #define CFDI33_TOOLS_VALIDATION_TAXPAYERREGISTRY_H
 

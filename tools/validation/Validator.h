@@ -25,11 +25,11 @@ class OriginalStrings;
 namespace cfdi33::validation {
 
 struct ValidatorSetup {
-    std::string schema_folder;       // empty: SchemaSet::DefaultFolder()
-    std::string builtin_catalogs;    // empty: Catalogs::DefaultDatabase()
-    std::string user_catalogs;       // --catalogs FILE; empty for none
+    std::string schema_folder;                         // empty: SchemaSet::DefaultFolder()
+    std::string builtin_catalogs;                      // empty: Catalogs::DefaultDatabase()
+    std::string user_catalogs;                         // --catalogs FILE; empty for none
     std::shared_ptr<const TaxpayerRegistry> registry;  // --registry FILE; null for none
-    std::string transforms_folder;   // the cadena-original transforms, for the seal check
+    std::string transforms_folder;  // the cadena-original transforms, for the seal check
 };
 
 struct ValidationOptions {
