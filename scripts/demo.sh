@@ -74,18 +74,19 @@ sed -e 's/Folio="0000123456"/Folio="DEMO-2"/' -e 's/Rfc="COSC8001137NA"/Rfc="CAC
 sed -e 's#<tfd:TimbreFiscalDigital[^>]*/>##' -e "$UNSEAL" -e "s/ Fecha=\"[^\"]*\"/ Fecha=\"$FECHA\"/" \
   "$FIXTURES/cfdi/cfdi33-sealed-EKU9003173C9.xml" > "$WORK/unsealed/invoice-33.xml"
 
-say "Check the unsealed invoices as the stamping service will: schema, dates, the CFDI 4.0 rules"
-run validate --no-seal-check --registry "$HERE/tools/sandbox/data/rfc-registry.csv" "$WORK/unsealed"
-
 say "Seal them with the issuer's test CSD (each is checked first)"
 run seal --cert "$CER" --key "$KEY" --password-file "$WORK/password" "$WORK/unsealed/invoice-40.xml" -o "$WORK/in/invoice-40.xml"
 run seal --cert "$CER" --key "$KEY" --password-file "$WORK/password" "$WORK/unsealed/invoice-to-cacx.xml" -o "$WORK/in/invoice-to-cacx.xml"
 run seal --cert "$CER" --key "$KEY" --password-file "$WORK/password" "$WORK/unsealed/invoice-33.xml" -o "$WORK/in/invoice-33.xml"
 run verify "$WORK/in/invoice-40.xml"
 
-say "An invoice whose SubTotal does not add up: seal refuses to sign it"
-sed 's/SubTotal="3300.00"/SubTotal="3300.01"/' "$WORK/unsealed/invoice-40.xml" > "$WORK/unsealed-wrong.xml"
-run_refused seal --cert "$CER" --key "$KEY" --password-file "$WORK/password" "$WORK/unsealed-wrong.xml" -o "$WORK/wrong.xml"
+say "Check them as the stamping service will: schema, seal and certificate, dates, the CFDI 4.0 rules"
+run validate --registry "$HERE/tools/sandbox/data/rfc-registry.csv" "$WORK/in"
+
+say "An invoice dated a week ago: seal refuses to sign it, no service would stamp it"
+WEEK_AGO=$(date -u -d '-6 hours -7 days' +%Y-%m-%dT%H:%M:%S)
+sed "s/ Fecha=\"[^\"]*\"/ Fecha=\"$WEEK_AGO\"/" "$WORK/unsealed/invoice-40.xml" > "$WORK/unsealed-old.xml"
+run_refused seal --cert "$CER" --key "$KEY" --password-file "$WORK/password" "$WORK/unsealed-old.xml" -o "$WORK/old.xml"
 
 say "Stamp them, with the CFDI 3.3 invoice"
 run stamp "$TOKEN" --jobs 3 --out "$WORK/stamped" "$WORK/in/invoice-40.xml" "$WORK/in/invoice-33.xml" "$WORK/in/invoice-to-cacx.xml"

@@ -5,7 +5,11 @@
 #include "Fixtures.h"
 #include "SandboxFixture.h"
 
+#include "RuleFamilies.h"
+
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace cfdi33::testing {
 namespace {
@@ -45,21 +49,24 @@ TEST(SandboxValidation, RefusalsCarryTheAuthoritysCodesFirstFindingFirst) {
         std::vector<std::string> codes;  // the first ones of ErrorMessages, in order
         const char* detail;              // in the first record's Detail
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"Fecha outside the 72 hours", Invoice(kTooOld), {"401"}, "/cfdi:Comprobante/@Fecha"},
-        {"SubTotal not the concepts' sum",
-         Invoice(kFechaInWindow, "SubTotal=\"1500.00\"", "SubTotal=\"1500.01\""),
-         {"CFDI40108"},
-         "/@SubTotal"},
-        {"both: the date first, as a provider checks",
-         Invoice(kTooOld, "SubTotal=\"1500.00\"", "SubTotal=\"1500.01\""),
-         {"401", "CFDI40108"},
-         "/@Fecha"},
         {"off the schema",
          Invoice(kFechaInWindow, " Serie=\"A\"", " Serie=\"A\" Color=\"red\""),
          {"301"},
          "/cfdi:Comprobante"},
     };
+    // The matrix's header rules come in their own family.
+    if (!validation::Cfdi40HeaderCoverage().empty()) {
+        cases.push_back({"SubTotal not the concepts' sum",
+                         Invoice(kFechaInWindow, "SubTotal=\"1500.00\"", "SubTotal=\"1500.01\""),
+                         {"CFDI40108"},
+                         "/@SubTotal"});
+        cases.push_back({"both: the date first, as a provider checks",
+                         Invoice(kTooOld, "SubTotal=\"1500.00\"", "SubTotal=\"1500.01\""),
+                         {"401", "CFDI40108"},
+                         "/@Fecha"});
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto reply = sandbox.Post("/api/Stamping", DocumentBody("CFDI_4_0", c.xml)).Json();
@@ -78,18 +85,26 @@ TEST(SandboxValidation, RefusalsCarryTheAuthoritysCodesFirstFindingFirst) {
 }
 
 TEST(SandboxValidation, TheRegistryOfTheInformationServiceIsTheOneConsulted) {
-    RunningSandbox sandbox;
-    // URE180429TM6's name in the sandbox's registry is another.
+    // A registry without the issuer: 402, an issuer the registry does not list.
+    const std::string path = ::testing::TempDir() + "/registry-without-eku.csv";
+    {
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        file << "URE180429TM6,1,No,No,86991,601,UNIVERSIDAD ROBOTICA ESPAÑOLA\n";
+    }
+    auto options = TestOptions();
+    options.rfc_file = path;
+    RunningSandbox sandbox(options);
     const auto reply =
-        sandbox
-            .Post("/api/Stamping",
-                  DocumentBody("CFDI_4_0",
-                               Invoice(kFechaInWindow, "Nombre=\"UNIVERSIDAD ROBOTICA ESPAÑOLA\"",
-                                       "Nombre=\"UNIVERSIDAD ROBOTICA\"")))
-            .Json();
+        sandbox.Post("/api/Stamping", DocumentBody("CFDI_4_0", Invoice(kFechaInWindow))).Json();
     EXPECT_EQ(reply.at("ResultType").as_string(), "FAIL") << reply.serialize();
-    EXPECT_NE(reply.serialize().find("cfdi:Receptor/@Nombre"), std::string::npos)
-        << reply.serialize();
+    EXPECT_EQ(FirstErrorCode(reply), "402") << reply.serialize();
+    const auto rfc =
+        sandbox
+            .Post(
+                "/api/Information",
+                InformationBody("RFC", web::json::value::parse(R"({"RFCList": ["EKU9003173C9"]})")))
+            .Json();
+    EXPECT_NE(rfc.serialize().find("\"EstatusRegistro\":0"), std::string::npos) << rfc.serialize();
 }
 
 TEST(SandboxValidation, NoValidateStampsWhatTheRulesWouldRefuse) {

@@ -1,7 +1,7 @@
 // Sealing one document as seal does it, in the tool's process or in a
-// worker's: the document is checked against the stamping service's rules
-// too (the seal checks left out: it has none yet), and the signature of one
-// that would be refused is not given out.
+// worker's: the sealed document is checked against the stamping service's
+// rules too (the seal checks left out: the seal is the one just made), and
+// one that would be refused is not given out.
 #ifndef CFDI33_TOOLS_CLI_CHECKEDSEALING_H
 #define CFDI33_TOOLS_CLI_CHECKEDSEALING_H
 
