@@ -90,6 +90,11 @@ std::string SampleCfdi40(const std::string& receiver_rfc, const std::string& fol
         Replace(xml, "Nombre=\"Carlos Cortés Soto\"", "Nombre=\"XOCHILT CASAS CHAVEZ\"");
         Replace(xml, "DomicilioFiscalReceptor=\"52000\"", "DomicilioFiscalReceptor=\"36257\"");
     }
+    // The generic RFC of the public takes its own regime and use.
+    if (receiver_rfc == "XAXX010101000") {
+        Replace(xml, "UsoCFDI=\"G01\"", "UsoCFDI=\"S01\"");
+        Replace(xml, "RegimenFiscalReceptor=\"612\"", "RegimenFiscalReceptor=\"616\"");
+    }
     return SealWithIssuerCsd(xml);
 }
 

@@ -45,7 +45,8 @@ web::json::value InformationBody(const std::string& data_type, const web::json::
 // The CFDI 4.0 sample, with another receiver and folio when asked (each
 // folio gives a distinct document), dated kFechaInWindow, sealed again with
 // its issuer's test CSD. The receiver CACX7605101P8 gets its name and postal
-// code of the sandbox's registry.
+// code of the sandbox's registry, XAXX010101000 the regime and use of the
+// generic RFC.
 std::string SampleCfdi40(const std::string& receiver_rfc = "COSC8001137NA",
                          const std::string& folio = "0000123456");
 
