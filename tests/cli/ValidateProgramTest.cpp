@@ -116,7 +116,9 @@ TEST_F(ValidateProgram, RefusalsNameTheAuthoritysCodeFirstAndEndWithExitCode7) {
         // Every field of a finding is there; the message is the rule book's.
         EXPECT_FALSE(JsonString(findings, "message").empty()) << findings;
         EXPECT_EQ(JsonString(findings, "node").rfind("/cfdi:Comprobante", 0), 0u) << findings;
-        if (c.attribute) EXPECT_EQ(JsonString(findings, "attribute"), c.attribute);
+        if (c.attribute) {
+            EXPECT_EQ(JsonString(findings, "attribute"), c.attribute);
+        }
         EXPECT_NE(findings.find("\"expected\":"), std::string::npos);
         EXPECT_NE(findings.find("\"found\":"), std::string::npos);
     }
