@@ -41,18 +41,18 @@ std::time_t ParseValidationTime(const std::string& option, const std::string& te
                                          "\": expected a date and time of the form "
                                          "2024-01-31T12:00:00 (central Mexico time), or with Z "
                                          "or an offset such as -06:00");
-    auto number = [&](int index) { return std::stoi(parts[index].str()); };
+    auto number = [&](int index) { return std::stol(parts[index].str()); };
     std::tm civil{};
-    civil.tm_year = number(1) - 1900;
-    civil.tm_mon = number(2) - 1;
-    civil.tm_mday = number(3);
-    civil.tm_hour = number(4);
-    civil.tm_min = number(5);
-    civil.tm_sec = number(6);
+    civil.tm_year = static_cast<int>(number(1)) - 1900;
+    civil.tm_mon = static_cast<int>(number(2)) - 1;
+    civil.tm_mday = static_cast<int>(number(3));
+    civil.tm_hour = static_cast<int>(number(4));
+    civil.tm_min = static_cast<int>(number(5));
+    civil.tm_sec = static_cast<int>(number(6));
     if (civil.tm_mon > 11 || civil.tm_mday < 1 || civil.tm_mday > 31 || civil.tm_hour > 23 ||
         civil.tm_min > 59 || civil.tm_sec > 60)
         throw CliFailure(kExitUsage, option + " \"" + text + "\": not a date and time");
-    long offset_minutes = -6 * 60;
+    long offset_minutes = -6L * 60;
     if (parts[7].matched) {
         offset_minutes = 0;
         if (parts[8].matched) {
@@ -60,7 +60,7 @@ std::time_t ParseValidationTime(const std::string& option, const std::string& te
             if (parts[8].str() == "-") offset_minutes = -offset_minutes;
         }
     }
-    return timegm(&civil) - offset_minutes * 60;
+    return timegm(&civil) - offset_minutes * 60L;
 }
 
 std::shared_ptr<const validation::Validator> BuildValidator(const ValidationSettings& settings) {
