@@ -54,7 +54,7 @@ TEST(SandboxValidation, RefusalsCarryTheAuthoritysCodesFirstFindingFirst) {
         {"off the schema",
          Invoice(kFechaInWindow, " Serie=\"A\"", " Serie=\"A\" Color=\"red\""),
          {"301"},
-         "/cfdi:Comprobante"},
+         "attribute 'Color'"},  // the schema's own words
     };
     // The matrix's header rules come in their own family.
     if (!validation::Cfdi40HeaderCoverage().empty()) {

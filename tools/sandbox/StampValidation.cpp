@@ -13,9 +13,9 @@ std::string Detail(const validation::Finding& finding) {
     std::string text = finding.node;
     if (!finding.attribute.empty()) text += "/@" + finding.attribute;
     if (!finding.expected.empty()) text += ": expected " + finding.expected;
-    if (!finding.attribute.empty())
-        text += (finding.expected.empty() ? ": found " : ", found ") +
-                (finding.found.empty() ? std::string("absent") : finding.found);
+    std::string found = finding.found;
+    if (found.empty() && !finding.attribute.empty()) found = "absent";
+    if (!found.empty()) text += (finding.expected.empty() ? ": found " : ", found ") + found;
     return text;
 }
 
