@@ -55,8 +55,9 @@ set(CPACK_COMPONENT_TOOLS_DESCRIPTION
     "CFDI command-line tool and local sandbox service
 cfdi33 stamps, cancels, queries, seals and verifies CFDI documents through
 libcfdi33; cfdi33-sandbox is a local stand-in for the stamping service, for
-development and tests. The tax authority's cadena original transforms they
-use are included.")
+development and tests. The tax authority's cadena original transforms, and
+the schemas, catalogs and error matrices that validation checks documents
+against, are included.")
 
 # The runtime package needs no maintainer scripts: a trigger runs ldconfig
 # once dpkg is done. CPack writes a postinst and a postrm calling ldconfig for

@@ -27,7 +27,7 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCFDI33_WERROR=ON \
   -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags"
 if [ "$kind" = thread ]; then
   # Only the concurrency tests run under ThreadSanitizer.
-  cmake --build "$build" -j "$jobs" --target stamping_concurrency_tests cancellation_tests seal_tests \
+  cmake --build "$build" -j "$jobs" --target stamping_concurrency_tests cancellation_tests seal_tests validation_tests \
     cfdi33-cli cli_program_tests cli_unit_tests
 else
   cmake --build "$build" -j "$jobs"

@@ -39,4 +39,13 @@ std::optional<std::time_t> ParseDocumentDate(const std::string& text) {
     return timegm(&parts) - *offset;
 }
 
+std::string FormatCentralMexicoTime(std::time_t time, const char* format) {
+    const std::time_t local = time + kCentralMexicoOffsetSeconds;
+    std::tm parts{};
+    gmtime_r(&local, &parts);
+    char text[64];
+    if (std::strftime(text, sizeof text, format, &parts) == 0) return {};
+    return text;
+}
+
 }  // namespace cfdi33::document

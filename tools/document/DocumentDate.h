@@ -13,6 +13,10 @@ namespace cfdi33::document {
 // Nothing when the text is neither form.
 std::optional<std::time_t> ParseDocumentDate(const std::string& text);
 
+// A time as central Mexico writes it (UTC-6 all year since 2022), in
+// strftime's `format`: "%Y-%m-%dT%H:%M:%S" for a Fecha, "%Y-%m-%d" for a day.
+std::string FormatCentralMexicoTime(std::time_t time, const char* format);
+
 }  // namespace cfdi33::document
 
 #endif

@@ -1,33 +1,12 @@
 #include "TransformsFolder.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <climits>
+#include "InstalledData.h"
 
 namespace cfdi33::seal {
-namespace {
-
-std::string ProgramFolder() {
-    char path[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) return {};
-    std::string program(path, static_cast<size_t>(length));
-    const auto slash = program.rfind('/');
-    return slash == std::string::npos ? std::string() : program.substr(0, slash);
-}
-
-bool IsFolder(const std::string& path) {
-    struct stat status {};
-    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-}  // namespace
 
 std::string DefaultTransformsFolder() {
-    std::string beside = ProgramFolder() + "/../" + CFDI33_SEAL_INSTALLED_TRANSFORMS;
-    if (IsFolder(beside)) return beside;
-    return CFDI33_SEAL_SOURCE_TRANSFORMS;
+    return tools::InstalledDataFolder(CFDI33_SEAL_INSTALLED_TRANSFORMS,
+                                      CFDI33_SEAL_SOURCE_TRANSFORMS);
 }
 
 }  // namespace cfdi33::seal

@@ -57,8 +57,11 @@ struct LoadedTable {
 class Database {
 public:
     explicit Database(const std::string& path) : path_(path) {
-        if (sqlite3_open_v2(path.c_str(), &handle_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        if (sqlite3_open_v2(path.c_str(), &handle_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            // SQLite hands out a handle even when it fails; no destructor runs.
+            sqlite3_close(handle_);
             Fail("cannot be opened");
+        }
     }
     ~Database() { sqlite3_close(handle_); }
     Database(const Database&) = delete;

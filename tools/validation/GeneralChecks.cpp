@@ -21,14 +21,7 @@ constexpr const char* kRoot = "/cfdi:Comprobante";
 constexpr const char* kAuthorityOrganisation = "SERVICIO DE ADMINISTRACION TRIBUTARIA";
 
 std::string FormatTime(std::time_t time) {
-    // Central Mexico time, as the documents write dates: UTC-6 all year
-    // since 2022.
-    const std::time_t local = time - 6 * 60 * 60;
-    std::tm parts{};
-    gmtime_r(&local, &parts);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &parts);
-    return text;
+    return document::FormatCentralMexicoTime(time, "%Y-%m-%dT%H:%M:%S");
 }
 
 struct X509Deleter {
@@ -140,9 +133,11 @@ void CheckEarlierStamp(const document::TaxDocument& document, FindingSink& sink)
 void CheckDateWindow(const document::TaxDocument& document, std::time_t now, FindingSink& sink) {
     const auto fecha = document::ParseDocumentDate(document.Date());
     if (!fecha) return;
-    if (*fecha < now - kMaxFechaAge || *fecha > now + kMaxFechaAhead)
-        sink.Refuse("401", kRoot, "Fecha",
-                    FormatTime(now - kMaxFechaAge) + " to " + FormatTime(now + kMaxFechaAhead),
+    const bool local_time = document.Date().size() == 19;  // no UTC offset written
+    const std::time_t earliest = now - kMaxFechaAge - (local_time ? kLocalTimeBehindCentral : 0);
+    const std::time_t latest = now + kMaxFechaAhead + (local_time ? kLocalTimeAheadOfCentral : 0);
+    if (*fecha < earliest || *fecha > latest)
+        sink.Refuse("401", kRoot, "Fecha", FormatTime(earliest) + " to " + FormatTime(latest),
                     document.Date());
     // 2012-01-01T00:00:00 central Mexico time.
     constexpr std::time_t kCutOff = 1325397600;
@@ -179,7 +174,9 @@ std::vector<RuleCoverage> GeneralCoverage() {
         {"308", Coverage::Partly,
          "the issuer's organisation name only: the authority's CA certificates are not shipped, so "
          "the chain is not verified"},
-        {"401", Coverage::Checked, "72 hours before the stamping time, 5 minutes after it"},
+        {"401", Coverage::Checked,
+         "72 hours before the stamping time, 5 minutes after it, widened by the zones of Mexico "
+         "(UTC-5 to UTC-8) for a Fecha in local time"},
         {"402", Coverage::NeedsRegistry, "the issuer listed in the registry stands for l_LCO"},
         {"403", Coverage::Checked, ""},
     };

@@ -22,8 +22,15 @@ namespace cfdi33::validation {
 
 // How far a Fecha may be before the stamping time (72 hours) and after it
 // (5 minutes: the clocks of issuer and provider differ a little).
-inline constexpr std::time_t kMaxFechaAge = 72 * 60 * 60;
-inline constexpr std::time_t kMaxFechaAhead = 5 * 60;
+inline constexpr std::time_t kMaxFechaAge = std::time_t{72} * 60 * 60;
+inline constexpr std::time_t kMaxFechaAhead = std::time_t{5} * 60;
+// A Fecha without an offset is the local time of the place of issue, which
+// the document model reads as central time (UTC-6); Mexico's zones run from
+// UTC-5 (Quintana Roo) to UTC-8 (Baja California in winter), so the window
+// is widened by what that reading can be off. CFDI40101 checks the place's
+// own zone when the postal-code catalog is there.
+inline constexpr std::time_t kLocalTimeAheadOfCentral = std::time_t{1} * 60 * 60;
+inline constexpr std::time_t kLocalTimeBehindCentral = std::time_t{2} * 60 * 60;
 
 // 302 seal, 303 certificate RFC, 305 Fecha in the certificate's validity,
 // 306 not a CSD, 308 not issued by the authority; 304 (revocation) is

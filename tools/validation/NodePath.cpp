@@ -33,7 +33,7 @@ bool SameName(const xmlNode* a, const xmlNode* b) {
 }
 
 std::string QualifiedName(const xmlNode* element) {
-    const std::string local = reinterpret_cast<const char*>(element->name);
+    std::string local = reinterpret_cast<const char*>(element->name);
     if (!element->ns) return local;
     const char* href = reinterpret_cast<const char*>(element->ns->href);
     for (const UsualPrefix& usual : kUsualPrefixes)

@@ -19,8 +19,8 @@ struct RuleContext {
     const Catalogs& catalogs;
     const TaxpayerRegistry* registry;  // null: rules that need it are not checked
     // The date part of Comprobante@Fecha ("YYYY-MM-DD"), against which catalog
-    // rows are taken; empty when Fecha is unreadable (the rows valid today
-    // are used then).
+    // rows are taken; the stamping day in central Mexico when Fecha is
+    // unreadable. Never empty.
     std::string catalog_date;
     std::time_t now;  // the stamping time the date rules compare with
     FindingSink& sink;

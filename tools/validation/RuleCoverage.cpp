@@ -43,6 +43,41 @@ std::string Cell(const std::string& text) {
     return cell;
 }
 
+constexpr Coverage kCoverages[] = {Coverage::Checked, Coverage::Partly, Coverage::NeedsRegistry,
+                                   Coverage::NeedsCatalog, Coverage::NotOffline};
+constexpr Matrix kMatrices[] = {Matrix::General, Matrix::Cfdi40, Matrix::Pagos20};
+
+std::string Summary() {
+    std::map<std::string, Coverage> by_code;
+    for (const RuleCoverage& coverage : AllRuleCoverage())
+        by_code.emplace(coverage.code, coverage.coverage);
+    std::string summary = "| matrix | codes |";
+    for (Coverage coverage : kCoverages)
+        summary += std::string(" ") + CoverageName(coverage) + " |";
+    summary += " not declared |\n|---|---|";
+    for (size_t i = 0; i <= std::size(kCoverages); ++i) summary += "---|";
+    summary += "\n";
+    for (Matrix matrix : kMatrices) {
+        std::map<int, size_t> counts;
+        size_t codes = 0;
+        size_t undeclared = 0;
+        for (const RuleRow& rule : AllRules()) {
+            if (rule.matrix != matrix) continue;
+            ++codes;
+            const auto found = by_code.find(rule.code);
+            if (found == by_code.end())
+                ++undeclared;
+            else
+                ++counts[static_cast<int>(found->second)];
+        }
+        summary += std::string("| ") + MatrixName(matrix) + " | " + std::to_string(codes) + " |";
+        for (Coverage coverage : kCoverages)
+            summary += " " + std::to_string(counts[static_cast<int>(coverage)]) + " |";
+        summary += " " + std::to_string(undeclared) + " |\n";
+    }
+    return summary;
+}
+
 }  // namespace
 
 std::vector<RuleCoverage> AllRuleCoverage() {
@@ -70,6 +105,40 @@ std::string CoverageTable() {
                  " | " + Cell(rule.attribute) + " | " + coverage + " | " + Cell(note) + " |\n";
     }
     return table;
+}
+
+}  // namespace cfdi33::validation
+
+namespace cfdi33::validation {
+
+std::string CoverageDocument() {
+    return "# Validation coverage\n"
+           "\n"
+           "How far `cfdi33 validate` (and the pre-check of `seal`, `stamp` and the\n"
+           "sandbox) checks each code offline: the general checks a stamping service\n"
+           "makes first, the CFDI 4.0 error matrix and the Pagos 2.0 matrix (revision\n"
+           "B), in the order a provider checks them.\n"
+           "\n"
+           "- **checked**: decided offline with the shipped data.\n"
+           "- **partly**: some of the condition is checked; the note says what is not.\n"
+           "- **needs --registry**: decided only with a registry of RFCs; reported as\n"
+           "  not checked without one.\n"
+           "- **needs --catalogs (pattern without)**: decided against a catalog database\n"
+           "  the user gives; by the catalog's pattern without one, with a note.\n"
+           "- **not offline**: needs the authority or the provider; reported as not\n"
+           "  checked.\n"
+           "\n"
+           "Generated from the rule families' declarations and the rule book; do not\n"
+           "edit. After changing a declaration, run\n"
+           "`cmake --build build --target cfdi33_validation_coverage_doc`.\n"
+           "\n"
+           "## Summary\n"
+           "\n" +
+           Summary() +
+           "\n"
+           "## Codes\n"
+           "\n" +
+           CoverageTable();
 }
 
 }  // namespace cfdi33::validation

@@ -30,6 +30,11 @@ std::vector<RuleCoverage> AllRuleCoverage();
 // One markdown table row per code, in the provider's order.
 std::string CoverageTable();
 
+// docs/validation-coverage.md: a count per matrix and coverage, then the
+// table. The build's target cfdi33_validation_coverage_doc writes it; a test
+// fails while the committed copy differs.
+std::string CoverageDocument();
+
 }  // namespace cfdi33::validation
 
 #endif

@@ -11,7 +11,8 @@
 namespace cfdi33::validation {
 
 // CFDI 4.0: Comprobante (CFDI40101 to CFDI40129, CFDI40222), InformacionGlobal,
-// CfdiRelacionados, Emisor and Receptor (to CFDI40161).
+// CfdiRelacionados, Emisor and Receptor (to CFDI40161), and the declaration of
+// CFDI40999, the matrix's catch-all.
 void CheckCfdi40Header(RuleContext& context);
 std::vector<RuleCoverage> Cfdi40HeaderCoverage();
 

@@ -2,11 +2,13 @@
 
 #include "DataFolder.h"
 #include "NodePath.h"
+#include "XmlTreeReading.h"
 #include "handles/LibXmlHandles.h"
 
 #include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <sys/stat.h>
 
@@ -37,6 +39,8 @@ const SchemaImport kNomina12{"http://www.sat.gob.mx/nomina12",
 // Each kind's schema with the complements it may carry: the documents'
 // Complemento is a strict wildcard, so a complement is valid only when its
 // schema is in the same set, and one of no known schema is refused.
+constexpr const char* kAuthorityNamespaces = "http://www.sat.gob.mx/";
+
 struct KindSchemas {
     DocumentKind kind;
     std::vector<SchemaImport> imports;
@@ -108,6 +112,47 @@ std::string SetText(const std::vector<SchemaImport>& imports) {
     return text + "</xs:schema>\n";
 }
 
+bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+std::string LocalName(const xmlNode* node) { return reinterpret_cast<const char*>(node->name); }
+
+bool IsWrapper(const xmlNode* node, const std::string& root_ns, const char* local_name) {
+    return node->type == XML_ELEMENT_NODE && document::NamespaceOf(node) == root_ns &&
+           LocalName(node) == local_name;
+}
+
+// The elements under the document's Complemento, ComplementoConcepto and
+// Addenda that the schemas are not to judge, with why.
+void CollectSetAside(xmlNode* node, const std::string& root_ns,
+                     const std::vector<SchemaImport>& held,
+                     std::vector<std::pair<xmlNode*, std::string>>& aside) {
+    for (xmlNode* child = node->children; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE) continue;
+        const bool addenda = IsWrapper(child, root_ns, "Addenda");
+        const bool complement = IsWrapper(child, root_ns, "Complemento") ||
+                                IsWrapper(child, root_ns, "ComplementoConcepto");
+        if (!addenda && !complement) {
+            CollectSetAside(child, root_ns, held, aside);
+            continue;
+        }
+        for (xmlNode* content = child->children; content; content = content->next) {
+            if (content->type != XML_ELEMENT_NODE) continue;
+            const std::string ns = document::NamespaceOf(content);
+            if (addenda) {
+                aside.emplace_back(
+                    content, "the Addenda's " + LocalName(content) +
+                                 " is not checked: the authority does not receive the Addenda");
+                continue;
+            }
+            bool known = false;
+            for (const SchemaImport& import : held) known = known || ns == import.ns;
+            if (!known && StartsWith(ns, kAuthorityNamespaces))
+                aside.emplace_back(content, "the complement " + LocalName(content) + " (" + ns +
+                                                ") is not checked: its schema is not shipped");
+        }
+    }
+}
+
 bool IsFile(const std::string& path) {
     struct stat status {};
     return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
@@ -117,6 +162,7 @@ bool IsFile(const std::string& path) {
 
 struct SchemaSet::Compiled {
     DocumentKind kind;
+    std::vector<SchemaImport> imports;
     handles::XmlDocPtr set_document;  // the importing schema, kept with what was compiled from it
     handles::XmlSchemaPtr schema;
 };
@@ -130,8 +176,13 @@ std::shared_ptr<const SchemaSet> SchemaSet::Load(const std::string& folder) {
         const std::string name = document::SchemaOf(kind.kind).name;
         for (const SchemaImport& import : kind.imports)
             if (!IsFile(folder + "/" + import.location))
-                throw std::runtime_error("schema " + folder + "/" + import.location + " of " +
-                                         name + " is missing");
+                throw std::runtime_error(std::string("schema ")
+                                             .append(folder)
+                                             .append("/")
+                                             .append(import.location)
+                                             .append(" of ")
+                                             .append(name)
+                                             .append(" is missing"));
         const std::string text = SetText(kind.imports);
         // Its URL places it in the folder, so the imports resolve there.
         const std::string url = folder + "/schema-set.xsd";
@@ -143,10 +194,15 @@ std::shared_ptr<const SchemaSet> SchemaSet::Load(const std::string& folder) {
         xmlSchemaSetParserStructuredErrors(parser.get(), CollectMessage, &messages);
         handles::XmlSchemaPtr schema(xmlSchemaParse(parser.get()));
         if (!schema)
-            throw std::runtime_error("schemas of " + name + " in " + folder +
-                                     " do not compile: " + messages);
+            throw std::runtime_error(std::string("schemas of ")
+                                         .append(name)
+                                         .append(" in ")
+                                         .append(folder)
+                                         .append(" do not compile: ")
+                                         .append(messages));
         auto compiled = std::make_unique<Compiled>();
         compiled->kind = kind.kind;
+        compiled->imports = kind.imports;
         compiled->set_document = std::move(set_document);
         compiled->schema = std::move(schema);
         set->compiled_.push_back(std::move(compiled));
@@ -162,15 +218,41 @@ bool SchemaSet::Covers(DocumentKind kind) const {
     return false;
 }
 
-std::vector<SchemaError> SchemaSet::Validate(DocumentKind kind, xmlDoc* document) const {
+std::vector<SchemaError> SchemaSet::Validate(DocumentKind kind, xmlDoc* document,
+                                             std::vector<std::string>* notes) const {
     std::vector<SchemaError> errors;
     for (const auto& compiled : compiled_) {
         if (compiled->kind != kind) continue;
+        xmlNode* root = xmlDocGetRootElement(document);
+        std::vector<std::pair<xmlNode*, std::string>> aside;
+        if (root) CollectSetAside(root, document::NamespaceOf(root), compiled->imports, aside);
+        // What is set aside goes from a copy; the caller's tree stays whole.
+        handles::XmlDocPtr copy;
+        if (!aside.empty()) {
+            copy.reset(xmlCopyDoc(document, 1));
+            if (!copy) throw std::runtime_error("no memory for a schema validation");
+            std::vector<std::pair<xmlNode*, std::string>> in_copy;
+            CollectSetAside(xmlDocGetRootElement(copy.get()), document::NamespaceOf(root),
+                            compiled->imports, in_copy);
+            for (auto& [node, why] : in_copy) {
+                // A wrapper left without content would be refused for it:
+                // it goes too (each is optional where it stands).
+                xmlNode* wrapper = node->parent;
+                xmlUnlinkNode(node);
+                xmlFreeNode(node);
+                if (!xmlFirstElementChild(wrapper)) {
+                    xmlUnlinkNode(wrapper);
+                    xmlFreeNode(wrapper);
+                }
+                if (notes && std::find(notes->begin(), notes->end(), why) == notes->end())
+                    notes->push_back(why);
+            }
+        }
         // A context per call: the compiled schema is only read.
         handles::XmlSchemaValidCtxtPtr context(xmlSchemaNewValidCtxt(compiled->schema.get()));
         if (!context) throw std::runtime_error("no memory for a schema validation");
         xmlSchemaSetValidStructuredErrors(context.get(), CollectError, &errors);
-        const int result = xmlSchemaValidateDoc(context.get(), document);
+        const int result = xmlSchemaValidateDoc(context.get(), copy ? copy.get() : document);
         if (result != 0 && errors.empty())
             errors.push_back(SchemaError{
                 {}, "schema validation failed (libxml2 code " + std::to_string(result) + ")"});

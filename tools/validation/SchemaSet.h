@@ -32,9 +32,15 @@ public:
     // stamp's older versions, say).
     bool Covers(document::DocumentKind kind) const;
     // The document against the schema of its kind and of every complement
-    // the set holds (the schemas take complements strictly, so one the set
-    // does not hold is an error too). Safe to call from many threads at once.
-    std::vector<SchemaError> Validate(document::DocumentKind kind, xmlDoc* document) const;
+    // the set holds. The schemas take complements strictly, so a complement
+    // of no known schema is an error. Two things are set aside instead, each
+    // with a line in `notes` (when given): a complement or concept
+    // complement in one of the authority's namespaces whose schema the set
+    // does not ship (Carta Porte, Impuestos Locales, ...), and the content
+    // of the Addenda, which the authority never receives. Safe to call from
+    // many threads at once; the document is not changed.
+    std::vector<SchemaError> Validate(document::DocumentKind kind, xmlDoc* document,
+                                      std::vector<std::string>* notes = nullptr) const;
 
     ~SchemaSet();
 

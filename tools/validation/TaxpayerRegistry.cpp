@@ -42,7 +42,10 @@ std::vector<std::string> Regimes(const std::string& text, const std::string& whe
         std::string regime = Trimmed(
             std::string_view(text).substr(start, bar == std::string::npos ? bar : bar - start));
         if (!AllDigits(regime, 3))
-            throw std::runtime_error(where + ": regime \"" + regime + "\" is not three digits");
+            throw std::runtime_error(std::string(where)
+                                         .append(": regime \"")
+                                         .append(regime)
+                                         .append("\" is not three digits"));
         regimes.push_back(std::move(regime));
         if (bar == std::string::npos) return regimes;
         start = bar + 1;
@@ -96,7 +99,8 @@ TaxpayerRegistry TaxpayerRegistry::Parse(const std::string& text, const std::str
         TaxpayerEntry entry = Entry(Fields(trimmed), where);
         const std::string rfc = entry.rfc;
         if (!registry.entries_.emplace(rfc, std::move(entry)).second)
-            throw std::runtime_error(where + ": " + rfc + " is listed twice");
+            throw std::runtime_error(
+                std::string(where).append(": ").append(rfc).append(" is listed twice"));
     }
     return registry;
 }

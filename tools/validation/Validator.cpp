@@ -20,22 +20,12 @@ using document::DocumentKind;
 constexpr const char* kPagos20Namespace = "http://www.sat.gob.mx/Pagos20";
 constexpr const char* kNomina12Namespace = "http://www.sat.gob.mx/nomina12";
 
-// "YYYY-MM-DD" of a time in central Mexico (UTC-6 all year since 2022).
-std::string MexicoDay(std::time_t time) {
-    const std::time_t local = time - 6 * 60 * 60;
-    std::tm parts{};
-    gmtime_r(&local, &parts);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y-%m-%d", &parts);
-    return text;
-}
-
 // The catalogs are taken at the document's date; at the stamping date when
 // Fecha is unreadable.
 std::string CatalogDate(const document::TaxDocument& document, std::time_t now) {
     const std::string fecha = document.Date();
     if (document::ParseDocumentDate(fecha)) return fecha.substr(0, 10);
-    return MexicoDay(now);
+    return document::FormatCentralMexicoTime(now, "%Y-%m-%d");
 }
 
 bool HasComplement(const document::TaxDocument& document, const char* ns) {
@@ -45,9 +35,10 @@ bool HasComplement(const document::TaxDocument& document, const char* ns) {
     return false;
 }
 
+// Whatever its type: a document of another type that carries the payment
+// complement is refused by the complement's own rules (CRP20101).
 bool IsPayment(const document::TaxDocument& document) {
-    return document.RootAttribute("TipoDeComprobante") == "P" &&
-           HasComplement(document, kPagos20Namespace);
+    return HasComplement(document, kPagos20Namespace);
 }
 
 void NoteCatalogsWithoutData(const Catalogs& catalogs, FindingSink& sink) {
@@ -114,8 +105,10 @@ ValidationReport Validator::Validate(std::string_view xml, const ValidationOptio
     if (!schemas_->Covers(document->Kind())) {
         sink.Note(std::string("no schema shipped for ") + kind + ": its structure is not checked");
     } else {
+        std::vector<std::string> notes;
         const std::vector<SchemaError> errors =
-            schemas_->Validate(document->Kind(), document->Tree());
+            schemas_->Validate(document->Kind(), document->Tree(), &notes);
+        for (std::string& note : notes) sink.Note(std::move(note));
         for (const SchemaError& error : errors)
             sink.Refuse("301", error.node, "", "valid against the schema", error.message);
         // A provider answers the structure first; the rules read a tree that
