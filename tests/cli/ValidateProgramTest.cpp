@@ -6,8 +6,6 @@
 #include "OutputLines.h"
 #include "TestFiles.h"
 
-#include "RuleFamilies.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -39,10 +37,6 @@ std::string JsonList(const std::string& line, const std::string& key, const std:
     const auto end = line.find("\"" + next + "\":", begin);
     return begin == std::string::npos ? std::string() : line.substr(begin, end - begin);
 }
-
-// The matrix's header rules come in their own family; until it is in the
-// build, the tests of its codes have nothing to test.
-bool HeaderRulesBuiltIn() { return !validation::Cfdi40HeaderCoverage().empty(); }
 
 class ValidateProgram : public ::testing::Test {
 protected:
@@ -125,7 +119,6 @@ TEST_F(ValidateProgram, RefusalsNameTheAuthoritysCodeFirstAndEndWithExitCode7) {
 }
 
 TEST_F(ValidateProgram, TheMatrixsCodesFollowTheGeneralChecks) {
-    if (!HeaderRulesBuiltIn()) GTEST_SKIP() << "the CFDI 4.0 header rules are not in this build";
     const std::string file = folder_.Write("invoice.xml", wrong_subtotal_);
     const ProgramRun run = Validate({"--now", kInWindow, file});
     EXPECT_EQ(run.exit_code, 7) << run.out;

@@ -5,8 +5,6 @@
 #include "Fixtures.h"
 #include "SandboxFixture.h"
 
-#include "RuleFamilies.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -49,24 +47,21 @@ TEST(SandboxValidation, RefusalsCarryTheAuthoritysCodesFirstFindingFirst) {
         std::vector<std::string> codes;  // the first ones of ErrorMessages, in order
         const char* detail;              // in the first record's Detail
     };
-    std::vector<Case> cases = {
+    const Case cases[] = {
         {"Fecha outside the 72 hours", Invoice(kTooOld), {"401"}, "/cfdi:Comprobante/@Fecha"},
         {"off the schema",
          Invoice(kFechaInWindow, " Serie=\"A\"", " Serie=\"A\" Color=\"red\""),
          {"301"},
          "attribute 'Color'"},  // the schema's own words
+        {"SubTotal not the concepts' sum",
+         Invoice(kFechaInWindow, "SubTotal=\"1500.00\"", "SubTotal=\"1500.01\""),
+         {"CFDI40108"},
+         "/@SubTotal"},
+        {"both: the date first, as a provider checks",
+         Invoice(kTooOld, "SubTotal=\"1500.00\"", "SubTotal=\"1500.01\""),
+         {"401", "CFDI40108"},
+         "/@Fecha"},
     };
-    // The matrix's header rules come in their own family.
-    if (!validation::Cfdi40HeaderCoverage().empty()) {
-        cases.push_back({"SubTotal not the concepts' sum",
-                         Invoice(kFechaInWindow, "SubTotal=\"1500.00\"", "SubTotal=\"1500.01\""),
-                         {"CFDI40108"},
-                         "/@SubTotal"});
-        cases.push_back({"both: the date first, as a provider checks",
-                         Invoice(kTooOld, "SubTotal=\"1500.00\"", "SubTotal=\"1500.01\""),
-                         {"401", "CFDI40108"},
-                         "/@Fecha"});
-    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto reply = sandbox.Post("/api/Stamping", DocumentBody("CFDI_4_0", c.xml)).Json();
