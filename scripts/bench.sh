@@ -190,6 +190,20 @@ else
     echo "bench: php is not installed (apt-get install php-cli php-xml); the batch sealing rows are left out" >&2
 fi
 
+echo "bench: validating against sealing" >&2
+"$build_dir/bench/validate/validate_bench" --benchmark_format=csv --benchmark_min_time=0.3 \
+    --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true \
+    --benchmark_report_aggregates_only=true >"$work/validate.csv" 2>/dev/null
+seal=$(nanoseconds "$work/validate.csv" BM_Seal/real_time_median)
+every=$(nanoseconds "$work/validate.csv" BM_Validate/1/real_time_median)
+unsealed=$(nanoseconds "$work/validate.csv" BM_Validate/0/real_time_median)
+awk -v seal="$seal" -v every="$every" -v unsealed="$unsealed" 'BEGIN {
+    printf "validate documents/s, CFDI 4.0, every check (vs sealing it)\t%.1f\t%.1f\t%.3f\t<= 1.0 (time)\t%s\n",
+        1e9 / every, 1e9 / seal, every / seal, every <= seal ? "yes" : "no"
+    printf "validate documents/s, CFDI 4.0, seal checks off (vs sealing it)\t%.1f\t%.1f\t%.3f\t<= 1.0 (time)\t%s\n",
+        1e9 / unsealed, 1e9 / seal, unsealed / seal, unsealed <= seal ? "yes" : "no" }' >>"$rows"
+"$(dirname "$0")/bench-validate-batch.sh" "$build_dir" >>"$rows"
+
 echo
 echo "machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'), $(date -u +%Y-%m-%dT%H:%MZ)"
 awk -F'\t' 'BEGIN { printf "%-62s %12s %12s %8s %-18s %s\n", "figure", "measured", "baseline", "ratio", "goal", "met" }

@@ -56,21 +56,39 @@ run cert "$CSD/EKU9003173C9_30001000000500003416.cer" --key "$CSD/EKU9003173C9_3
 CER="$CSD/EKU9003173C9_30001000000500003416.cer"
 KEY="$CSD/EKU9003173C9_30001000000500003416.key"
 mkdir -p "$WORK/unsealed" "$WORK/in"
+# The invoices are dated now in central Mexico time (UTC-06:00 all year), a
+# minute back: a service stamps only documents of the last 72 hours.
+FECHA=$(date -u -d '-6 hours -1 minute' +%Y-%m-%dT%H:%M:%S)
+UNSEAL='s/ \(Sello\|Certificado\|NoCertificado\)="[^"]*"//g'
 # Unsealed invoices: the CFDI 4.0 sample without Sello, Certificado and NoCertificado.
-sed -e 's/ Sello="[^"]*"//' -e 's/ Certificado="[^"]*"//' -e 's/ NoCertificado="[^"]*"//' \
+sed -e "$UNSEAL" -e "s/ Fecha=\"[^\"]*\"/ Fecha=\"$FECHA\"/" \
   "$FIXTURES/cfdi/cfdi40-sealed-unstamped-EKU9003173C9.xml" > "$WORK/unsealed/invoice-40.xml"
-# An invoice to CACX7605101P8 above the acceptance threshold: its cancellation needs the receiver's answer.
+# An invoice to CACX7605101P8 above the acceptance threshold: its cancellation needs the
+# receiver's answer. Its name and fiscal postal code are the registry's.
 sed -e 's/Folio="0000123456"/Folio="DEMO-2"/' -e 's/Rfc="COSC8001137NA"/Rfc="CACX7605101P8"/' \
+  -e 's/Nombre="Carlos Cortés Soto"/Nombre="XOCHILT CASAS CHAVEZ"/' \
+  -e 's/DomicilioFiscalReceptor="52000"/DomicilioFiscalReceptor="36257"/' \
   "$WORK/unsealed/invoice-40.xml" > "$WORK/unsealed/invoice-to-cacx.xml"
+# The CFDI 3.3 sample carries a stamp of its own that is not genuine: dropped, and
+# the invoice dated now and sealed again.
+sed -e 's#<tfd:TimbreFiscalDigital[^>]*/>##' -e "$UNSEAL" -e "s/ Fecha=\"[^\"]*\"/ Fecha=\"$FECHA\"/" \
+  "$FIXTURES/cfdi/cfdi33-sealed-EKU9003173C9.xml" > "$WORK/unsealed/invoice-33.xml"
 
-say "Seal the unsealed invoices with the issuer's test CSD"
+say "Seal them with the issuer's test CSD (each is checked first)"
 run seal --cert "$CER" --key "$KEY" --password-file "$WORK/password" "$WORK/unsealed/invoice-40.xml" -o "$WORK/in/invoice-40.xml"
 run seal --cert "$CER" --key "$KEY" --password-file "$WORK/password" "$WORK/unsealed/invoice-to-cacx.xml" -o "$WORK/in/invoice-to-cacx.xml"
+run seal --cert "$CER" --key "$KEY" --password-file "$WORK/password" "$WORK/unsealed/invoice-33.xml" -o "$WORK/in/invoice-33.xml"
 run verify "$WORK/in/invoice-40.xml"
 
-say "Stamp them, with the CFDI 3.3 sample"
-# The 3.3 sample carries a stamp of its own that is not genuine: drop it first.
-sed 's#<tfd:TimbreFiscalDigital[^>]*/>##' "$FIXTURES/cfdi/cfdi33-sealed-EKU9003173C9.xml" > "$WORK/in/invoice-33.xml"
+say "Check them as the stamping service will: schema, seal and certificate, dates, the CFDI 4.0 rules"
+run validate --registry "$HERE/tools/sandbox/data/rfc-registry.csv" "$WORK/in"
+
+say "An invoice dated a week ago: seal refuses to sign it, no service would stamp it"
+WEEK_AGO=$(date -u -d '-6 hours -7 days' +%Y-%m-%dT%H:%M:%S)
+sed "s/ Fecha=\"[^\"]*\"/ Fecha=\"$WEEK_AGO\"/" "$WORK/unsealed/invoice-40.xml" > "$WORK/unsealed-old.xml"
+run_refused seal --cert "$CER" --key "$KEY" --password-file "$WORK/password" "$WORK/unsealed-old.xml" -o "$WORK/old.xml"
+
+say "Stamp them, with the CFDI 3.3 invoice"
 run stamp "$TOKEN" --jobs 3 --out "$WORK/stamped" "$WORK/in/invoice-40.xml" "$WORK/in/invoice-33.xml" "$WORK/in/invoice-to-cacx.xml"
 
 say "Verify the stamped invoice: its seal, and the stamp with the sandbox's stamping certificate"

@@ -2,6 +2,7 @@
 
 #include "DocumentSealer.h"
 
+#include <ctime>
 #include <stdexcept>
 
 namespace cfdi33::testing {
@@ -28,13 +29,41 @@ Sandbox::Sandbox(const std::vector<std::string>& extra_arguments) {
     }
 }
 
+namespace {
+
+std::string CurrentFecha() {
+    // Central Mexico keeps UTC-06:00 all year; a minute back, so that the
+    // document is not dated after the moment it is stamped.
+    const std::time_t now = std::time(nullptr) - 6 * 3600 - 60;
+    std::tm parts{};
+    gmtime_r(&now, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &parts);
+    return text;
+}
+
+std::string WithFecha(std::string xml, const std::string& fecha) {
+    const auto begin = xml.find(" Fecha=\"") + 8;
+    return xml.replace(begin, xml.find('"', begin) - begin, fecha);
+}
+
+}  // namespace
+
 std::string SampleDocument(const std::string& folio, const std::string& receiver_rfc) {
     std::string xml = ReadFile(FixturePath("cfdi/cfdi40-sealed-unstamped-EKU9003173C9.xml"));
     xml = ReplaceFirst(xml, "Folio=\"0000123456\"", "Folio=\"" + folio + "\"");
     if (!receiver_rfc.empty())
         xml = ReplaceFirst(xml, "Rfc=\"COSC8001137NA\"", "Rfc=\"" + receiver_rfc + "\"");
-    return SealWithIssuerCsd(xml);
+    // The receiver as the sandbox's registry has it.
+    if (receiver_rfc == "CACX7605101P8") {
+        xml = ReplaceFirst(xml, "Nombre=\"Carlos Cortés Soto\"", "Nombre=\"XOCHILT CASAS CHAVEZ\"");
+        xml = ReplaceFirst(xml, "DomicilioFiscalReceptor=\"52000\"",
+                           "DomicilioFiscalReceptor=\"36257\"");
+    }
+    return SealWithIssuerCsd(WithCurrentFecha(xml));
 }
+
+std::string WithCurrentFecha(const std::string& xml) { return WithFecha(xml, CurrentFecha()); }
 
 std::string SealWithIssuerCsd(const std::string& xml) {
     using namespace cfdi33::seal;
@@ -55,7 +84,7 @@ std::string Sample33WithoutStamp() {
     const auto end = xml.find("/>", begin);
     if (begin == std::string::npos || end == std::string::npos)
         throw std::runtime_error("3.3 sample has no stamp");
-    return xml.erase(begin, end + 2 - begin);
+    return SealWithIssuerCsd(WithCurrentFecha(xml.erase(begin, end + 2 - begin)));
 }
 
 }  // namespace cfdi33::testing

@@ -27,16 +27,21 @@ private:
     std::string url_;
 };
 
-// The CFDI 4.0 sample with its Folio (and, when given, the receiver's RFC)
-// replaced, so each copy is a document of its own, sealed again with its
-// issuer's test CSD.
+// The CFDI 4.0 sample with its Folio (and, when given, the receiver's RFC,
+// with CACX7605101P8's name and postal code of the sandbox's registry)
+// replaced, so each copy is a document of its own, dated a minute ago in
+// central Mexico time, sealed again with its issuer's test CSD.
 std::string SampleDocument(const std::string& folio,
                            const std::string& receiver_rfc = std::string());
+
+// The document with its Fecha a minute ago in central Mexico time.
+std::string WithCurrentFecha(const std::string& xml);
 
 // The document sealed with EKU9003173C9's test CSD.
 std::string SealWithIssuerCsd(const std::string& xml);
 
-// The CFDI 3.3 sample without the TimbreFiscalDigital it came with.
+// The CFDI 3.3 sample without the TimbreFiscalDigital it came with, dated a
+// minute ago and sealed again.
 std::string Sample33WithoutStamp();
 
 }  // namespace cfdi33::testing

@@ -88,7 +88,9 @@ TEST_F(SandboxFlow, StampFailuresCarryTheirExitCodesAndReasons) {
 
     std::string foreign = SampleDocument("B-2");
     foreign.replace(foreign.find("Rfc=\"EKU9003173C9\""), 18, "Rfc=\"CACX7605101P8\"");
-    const ProgramRun refused = Cli({"stamp", "--out", out, folder_.Write("foreign.xml", foreign)});
+    // Sent as it is, for the service's refusal (stamp's own checks would stop it).
+    const ProgramRun refused =
+        Cli({"stamp", "--no-validate", "--out", out, folder_.Write("foreign.xml", foreign)});
     EXPECT_EQ(refused.exit_code, 3) << refused.out << refused.err;
     EXPECT_NE(refused.out.find("The certificate does not belong to the issuer"), std::string::npos)
         << refused.out;

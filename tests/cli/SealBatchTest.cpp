@@ -21,9 +21,17 @@ const std::string kCacx = FixturePath("csd/CACX7605101P8_30001000000400002451");
 
 ProgramRun Seal(std::vector<std::string> arguments, const std::string& csd = kEku,
                 const std::string& stdin_file = "/dev/null") {
-    std::vector<std::string> command = {
-        kProgram, "seal",       "--cert",          csd + ".cer",
-        "--key",  csd + ".key", "--password-file", FixturePath("csd/password.txt")};
+    // The samples' Fecha is long past: the batch's mechanics are tested
+    // here, the rules' checks in ValidateProgram.
+    std::vector<std::string> command = {kProgram,
+                                        "seal",
+                                        "--no-validate",
+                                        "--cert",
+                                        csd + ".cer",
+                                        "--key",
+                                        csd + ".key",
+                                        "--password-file",
+                                        FixturePath("csd/password.txt")};
     command.insert(command.end(), arguments.begin(), arguments.end());
     return RunProgram(command, {}, stdin_file);
 }

@@ -26,7 +26,7 @@ TEST(SealFlow, SealStampAndVerifyAgainstTheSandboxsStampingCertificate) {
     const auto at = xml.find(" Sello=\"");
     xml.erase(at, xml.find('"', at + 8) + 1 - at);
     xml.replace(xml.find("Folio=\"0000123456\""), 18, "Folio=\"SEAL-FLOW\"");
-    const std::string unsealed = folder.Write("invoice.xml", xml);
+    const std::string unsealed = folder.Write("invoice.xml", WithCurrentFecha(xml));
     const std::string sealed = folder.Path() + "/sealed.xml";
 
     const ProgramRun seal =
@@ -47,10 +47,16 @@ TEST(SealFlow, SealStampAndVerifyAgainstTheSandboxsStampingCertificate) {
     edited.replace(edited.find("Carlos Cortés Soto"), std::string("Carlos Cortés Soto").size(),
                    "Carlos Cortés");
     const ProgramRun refused =
-        Cli({"stamp", connection[0], connection[1], connection[2], connection[3], "--out",
-             folder.Path() + "/out2", folder.Write("edited.xml", edited)});
+        Cli({"stamp", "--no-validate", connection[0], connection[1], connection[2], connection[3],
+             "--out", folder.Path() + "/out2", folder.Write("edited.xml", edited)});
     EXPECT_EQ(refused.exit_code, 3) << refused.out << refused.err;
     EXPECT_NE(refused.out.find("CFDI40102"), std::string::npos) << refused.out;
+    // Checked first, it is not sent: the seal does not verify (302).
+    const ProgramRun checked =
+        Cli({"stamp", connection[0], connection[1], connection[2], connection[3], "--out",
+             folder.Path() + "/out3", folder.Path() + "/edited.xml"});
+    EXPECT_EQ(checked.exit_code, 7) << checked.out << checked.err;
+    EXPECT_NE(checked.out.find("refused by the rules: 302 "), std::string::npos) << checked.out;
 }
 
 }  // namespace

@@ -35,8 +35,10 @@ class SealProgram : public ::testing::Test {
 protected:
     ProgramRun Seal(const std::string& input, const std::string& csd = kEku,
                     const std::string& key_csd = kEku) {
-        return Cli({"seal", "--cert", csd + ".cer", "--key", key_csd + ".key", "--password-file",
-                    kPasswordFile, input, "-o", Output()});
+        // The sample's Fecha is long past: what is tested here is the
+        // signing, the rules' checks are ValidateProgram's.
+        return Cli({"seal", "--no-validate", "--cert", csd + ".cer", "--key", key_csd + ".key",
+                    "--password-file", kPasswordFile, input, "-o", Output()});
     }
     std::string Output() const { return folder_.Path() + "/sealed.xml"; }
 

@@ -83,6 +83,18 @@ std::string SampleCfdi40(const std::string& receiver_rfc, const std::string& fol
     std::string xml = ReadFile(FixturePath("cfdi/cfdi40-sealed-unstamped-EKU9003173C9.xml"));
     Replace(xml, "Rfc=\"COSC8001137NA\"", "Rfc=\"" + receiver_rfc + "\"");
     Replace(xml, "Folio=\"0000123456\"", "Folio=\"" + folio + "\"");
+    // Inside the 72 hours before the fixed clock, and the receiver as the
+    // sandbox's registry has it, so that the sandbox's validation passes.
+    Replace(xml, "Fecha=\"2023-06-18T19:20:21\"", std::string("Fecha=\"") + kFechaInWindow + "\"");
+    if (receiver_rfc == "CACX7605101P8") {
+        Replace(xml, "Nombre=\"Carlos Cortés Soto\"", "Nombre=\"XOCHILT CASAS CHAVEZ\"");
+        Replace(xml, "DomicilioFiscalReceptor=\"52000\"", "DomicilioFiscalReceptor=\"36257\"");
+    }
+    // The generic RFC of the public takes its own regime and use.
+    if (receiver_rfc == "XAXX010101000") {
+        Replace(xml, "UsoCFDI=\"G01\"", "UsoCFDI=\"S01\"");
+        Replace(xml, "RegimenFiscalReceptor=\"612\"", "RegimenFiscalReceptor=\"616\"");
+    }
     return SealWithIssuerCsd(xml);
 }
 

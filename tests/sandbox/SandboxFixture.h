@@ -17,6 +17,8 @@ inline constexpr const char* kToken = "sandbox-test-token";
 
 // 2024-07-01 18:00:00 UTC: central Mexico 12:00, Tijuana (daylight time) 11:00.
 inline constexpr const char* kFixedNow = "2024-07-01T18:00:00Z";
+// An hour before kFixedNow in central Mexico time: the Fecha of the samples.
+inline constexpr const char* kFechaInWindow = "2024-07-01T11:00:00";
 
 sandbox::SandboxOptions TestOptions();
 
@@ -41,7 +43,10 @@ web::json::value InformationBody(const std::string& data_type, const web::json::
                                  const std::string& token = kToken);
 
 // The CFDI 4.0 sample, with another receiver and folio when asked (each
-// folio gives a distinct document), sealed again with its issuer's test CSD.
+// folio gives a distinct document), dated kFechaInWindow, sealed again with
+// its issuer's test CSD. The receiver CACX7605101P8 gets its name and postal
+// code of the sandbox's registry, XAXX010101000 the regime and use of the
+// generic RFC.
 std::string SampleCfdi40(const std::string& receiver_rfc = "COSC8001137NA",
                          const std::string& folio = "0000123456");
 

@@ -136,6 +136,10 @@ TEST(SandboxStamping, StampsCfdi33OnceItsOldStampIsRemoved) {
     const auto end = xml.find("</cfdi:Complemento>");
     ASSERT_NE(begin, std::string::npos);
     xml.erase(begin, end + std::string("</cfdi:Complemento>").size() - begin);
+    // Dated inside the 72 hours before the sandbox's clock, and sealed again.
+    const auto fecha = xml.find(" Fecha=\"") + 8;
+    xml.replace(fecha, xml.find('"', fecha) - fecha, kFechaInWindow);
+    xml = SealWithIssuerCsd(xml);
     auto reply = sandbox.Post("/api/Stamping", DocumentBody("CFDI_3_3", xml)).Json();
     EXPECT_EQ(reply.at("ResultType").as_string(), "SUCCESS") << reply.serialize();
 }
@@ -242,10 +246,14 @@ TEST(SandboxStamping, RefusesDocumentsWhoseSealNoLongerMatchesAsTheAuthorityDoes
         EXPECT_NE(record.at("Detail").as_string().find("does not verify"), std::string::npos);
         EXPECT_EQ(reply.at("LicenseInfo").at("InformacionSaldo").as_string(), "1000");
     }
-    // Sealed again after the edit, the same document is stamped.
+    // Sealed again after the edit, the same document is stamped (with the
+    // registry's name checks off: the name is no longer the registry's).
+    auto unchecked = TestOptions();
+    unchecked.validate = false;
+    RunningSandbox unvalidated(unchecked);
     const std::string resealed = SealWithIssuerCsd(
         Replaced(sealed, "Nombre=\"Carlos Cortés Soto\"", "Nombre=\"Carlos Cortes Soto\""));
-    auto reply = sandbox.Post("/api/Stamping", DocumentBody("CFDI_4_0", resealed)).Json();
+    auto reply = unvalidated.Post("/api/Stamping", DocumentBody("CFDI_4_0", resealed)).Json();
     EXPECT_EQ(reply.at("ResultType").as_string(), "SUCCESS") << reply.serialize();
 }
 
@@ -257,8 +265,10 @@ TEST(SandboxStamping, WithTheSealCheckOffAnEditedDocumentIsStamped) {
     EXPECT_FALSE(parsed->seal_check.enabled);
     EXPECT_TRUE(TestOptions().seal_check.enabled);
 
+    // The edited name is not the registry's: validation is off as well.
     auto options = TestOptions();
     options.seal_check.enabled = false;
+    options.validate = false;
     RunningSandbox sandbox(options);
     const std::string edited =
         Replaced(SampleCfdi40(), "Nombre=\"Carlos Cortés Soto\"", "Nombre=\"Carlos Cortes\"");

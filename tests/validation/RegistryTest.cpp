@@ -18,10 +18,12 @@ TEST(TaxpayerRegistry, ReadsTheSandboxFileAsItIs) {
     const TaxpayerEntry* issuer = registry.Find("EKU9003173C9");
     ASSERT_NE(issuer, nullptr);
     EXPECT_EQ(issuer->estatus_registro, 1);
-    EXPECT_FALSE(issuer->postal_code);
-    EXPECT_FALSE(issuer->regimes);
-    EXPECT_FALSE(issuer->name);
+    // The optional columns, which the sandbox's validation consults.
+    EXPECT_EQ(issuer->postal_code, "42501");
+    EXPECT_EQ(issuer->regimes, (std::vector<std::string>{"601"}));
+    EXPECT_EQ(issuer->name, "ESCUELA KEMPER URGATE");
     ASSERT_NE(registry.Find("H&E951128469"), nullptr);
+    EXPECT_FALSE(registry.Find("H&E951128469")->name);
     EXPECT_EQ(registry.Find("H&E951128469")->subcontratacion, "Si");
     EXPECT_EQ(registry.Find("LAN7008173R5")->estatus_registro, 2);
     EXPECT_EQ(registry.Find("AAA010101AAA"), nullptr);

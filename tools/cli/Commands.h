@@ -14,6 +14,7 @@ void AddResourceCommands(CLI::App& app, int& exit_code);      // rfc, exchange-r
 void AddCertCommand(CLI::App& app, int& exit_code);
 void AddSealCommand(CLI::App& app, int& exit_code);
 void AddVerifyCommand(CLI::App& app, int& exit_code);
+void AddValidateCommand(CLI::App& app, int& exit_code);
 
 }  // namespace cfdi33::cli
 

@@ -17,6 +17,9 @@ constexpr ExitCode kExitStatusError = 4;  // the library returned a status code 
 constexpr ExitCode kExitCsdError = 5;
 constexpr ExitCode kExitRefused =
     6;  // the service answered, and refused a document (its own status)
+// the document breaks a rule the stamping service checks (validate, and seal
+// and stamp before they sign or send)
+constexpr ExitCode kExitInvalid = 7;
 constexpr ExitCode kExitInterrupted =
     130;  // SIGINT or SIGTERM stopped a batch; running it again resumes
 

@@ -12,6 +12,8 @@
 #include "SealFailure.h"
 #include "SealWorkers.h"
 #include "SecretSource.h"
+#include "ValidationRecord.h"
+#include "ValidationSettings.h"
 
 #include "DocumentSealer.h"
 #include "OriginalStrings.h"
@@ -37,6 +39,7 @@ struct SealOptions {
     bool force = false;
     bool json = false;
     bool quiet = false;
+    ValidationSettings validation;
 };
 
 // Opened once per run, before the worker processes are forked: each has its
@@ -101,7 +104,7 @@ Previous PreviousOutput(const OutputFolder& folder, const std::string& input,
     }
 }
 
-// SealDocument with the run's CSD, in this process or in a worker's.
+// CheckedSealing with the run's CSD, in this process or in a worker's.
 using Sealer = std::function<cfdi33::seal::SealedDocument(std::string_view)>;
 
 FileOutcome SealOne(const Sealer& seal, const SealDestination& destination, const std::string& file,
@@ -145,6 +148,8 @@ FileOutcome SealOne(const Sealer& seal, const SealDestination& destination, cons
         outcome.text = "sealed   " + file + "  " + sealed.kind + "  " + sealed.certificate_number +
                        "  -> " + output;
         return outcome;
+    } catch (const ValidationRefused& refused) {
+        return RefusedFile(file, refused.Report());
     } catch (const cfdi33::seal::SealError& error) {
         return FailedFile(file, SealFailure(file, error).Code(), error.what());
     } catch (const CliFailure& failure) {
@@ -197,14 +202,19 @@ int RunSeal(const SealOptions& options) {
     if (files.empty()) throw CliFailure(kExitUsage, "no XML document in the folders given");
     const Csd csd = OpenCsd(options);
     const auto& transforms = cfdi33::seal::SharedOriginalStrings();
+    // Built before the workers are forked, so that each has it ready. The
+    // document has no seal yet: its checks are left out.
+    const auto validator = options.validation.skip ? nullptr : BuildValidator(options.validation);
+    const CheckedSealing sealing{csd.certificate, csd.key.get(), transforms, validator.get(),
+                                 OptionsFor(options.validation, false)};
     // More than one job seals in worker processes, forked here before any
     // thread of the batch exists; one job seals in this process.
     std::optional<SealWorkers> workers;
     const auto job_count = static_cast<unsigned>(std::min<size_t>(options.jobs, files.size()));
-    if (job_count > 1) workers.emplace(job_count, csd.certificate, csd.key.get(), transforms);
+    if (job_count > 1) workers.emplace(job_count, sealing);
     const Sealer seal = [&](std::string_view xml) {
         if (workers) return workers->Seal(xml);
-        return cfdi33::seal::SealDocument(xml, csd.certificate, csd.key.get(), transforms);
+        return sealing.Seal(xml);
     };
     const SealDestination destination = ChooseDestination(options, files);
 
@@ -255,6 +265,8 @@ void AddSealCommand(CLI::App& app, int& exit_code) {
         ->required();
     command->add_option("--password-file", options->password_file,
                         "File holding the key's password (or CFDI33_KEY_PASSWORD)");
+    AddValidationOptions(*command, options->validation);
+    AddSkipValidationFlag(*command, options->validation, "sealing it");
     AddOutputFlags(*command, options->json, options->quiet);
     command->callback([options, &exit_code] { exit_code = RunSeal(*options); });
 }

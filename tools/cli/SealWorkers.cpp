@@ -2,6 +2,7 @@
 
 #include "CliFailure.h"
 #include "SealError.h"
+#include "ValidationRecord.h"
 
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -23,7 +24,7 @@ using cfdi33::seal::SealError;
 // The channel's messages: a request is one string, the document; a reply is
 // a status byte and then its fields. A string is its length (8 bytes) and
 // its bytes.
-enum class Reply : std::uint8_t { Sealed, Refused, Failed };
+enum class Reply : std::uint8_t { Sealed, Refused, Invalid, Failed };
 
 // False when the peer has gone. send, not write: a worker that has ended must
 // not raise SIGPIPE in the tool.
@@ -79,15 +80,66 @@ bool SendFailure(int fd, Reply reply, std::uint8_t kind, std::string_view messag
     return SendBytes(fd, &status, 1) && SendBytes(fd, &kind, 1) && SendString(fd, message);
 }
 
+bool SendCount(int fd, size_t count) {
+    const std::uint64_t value = count;
+    return SendBytes(fd, &value, sizeof value);
+}
+
+bool ReceiveCount(int fd, size_t& count) {
+    std::uint64_t value = 0;
+    if (!ReceiveBytes(fd, &value, sizeof value)) return false;
+    count = static_cast<size_t>(value);
+    return true;
+}
+
+// The report of a document the rules refuse: its findings, the rules not
+// checked and the notes, each a count and its strings.
+bool SendInvalid(int fd, const validation::ValidationReport& report) {
+    const auto status = static_cast<std::uint8_t>(Reply::Invalid);
+    bool sent = SendBytes(fd, &status, 1) && SendString(fd, report.kind) &&
+                SendCount(fd, report.findings.size());
+    for (const auto& f : report.findings)
+        sent = sent && SendString(fd, f.code) && SendString(fd, f.message) &&
+               SendString(fd, f.node) && SendString(fd, f.attribute) &&
+               SendString(fd, f.expected) && SendString(fd, f.found);
+    sent = sent && SendCount(fd, report.unchecked.size());
+    for (const auto& rule : report.unchecked)
+        sent = sent && SendString(fd, rule.code) && SendString(fd, rule.reason);
+    sent = sent && SendCount(fd, report.notes.size());
+    for (const auto& note : report.notes) sent = sent && SendString(fd, note);
+    return sent;
+}
+
+bool ReceiveInvalid(int fd, validation::ValidationReport& report) {
+    size_t count = 0;
+    if (!ReceiveString(fd, report.kind) || !ReceiveCount(fd, count)) return false;
+    report.findings.resize(count);
+    for (auto& f : report.findings)
+        if (!ReceiveString(fd, f.code) || !ReceiveString(fd, f.message) ||
+            !ReceiveString(fd, f.node) || !ReceiveString(fd, f.attribute) ||
+            !ReceiveString(fd, f.expected) || !ReceiveString(fd, f.found))
+            return false;
+    if (!ReceiveCount(fd, count)) return false;
+    report.unchecked.resize(count);
+    for (auto& rule : report.unchecked)
+        if (!ReceiveString(fd, rule.code) || !ReceiveString(fd, rule.reason)) return false;
+    if (!ReceiveCount(fd, count)) return false;
+    report.notes.resize(count);
+    for (auto& note : report.notes)
+        if (!ReceiveString(fd, note)) return false;
+    return true;
+}
+
 // The worker's whole life: a document in, its reply out, until the tool
 // closes the channel.
-[[noreturn]] void ServeSealing(int fd, const cfdi33::seal::Certificate& certificate, EVP_PKEY* key,
-                               const cfdi33::seal::OriginalStrings& transforms) {
+[[noreturn]] void ServeSealing(int fd, const CheckedSealing& sealing) {
     std::string xml;
     while (ReceiveString(fd, xml)) {
         bool sent = false;
         try {
-            sent = SendSealed(fd, cfdi33::seal::SealDocument(xml, certificate, key, transforms));
+            sent = SendSealed(fd, sealing.Seal(xml));
+        } catch (const ValidationRefused& refused) {
+            sent = SendInvalid(fd, refused.Report());
         } catch (const SealError& error) {
             sent = SendFailure(fd, Reply::Refused, static_cast<std::uint8_t>(error.ErrorKind()),
                                error.what());
@@ -106,8 +158,7 @@ std::runtime_error WorkerEnded() {
 
 }  // namespace
 
-SealWorkers::SealWorkers(unsigned count, const cfdi33::seal::Certificate& certificate,
-                         EVP_PKEY* key, const cfdi33::seal::OriginalStrings& transforms) {
+SealWorkers::SealWorkers(unsigned count, const CheckedSealing& sealing) {
     workers_.reserve(count);
     for (unsigned i = 0; i < count; ++i) {
         int ends[2];
@@ -125,7 +176,7 @@ SealWorkers::SealWorkers(unsigned count, const cfdi33::seal::Certificate& certif
             // so that each worker sees its own close.
             for (const auto& earlier : workers_) ::close(earlier->channel.Release());
             ::close(ours.Release());
-            ServeSealing(theirs.Get(), certificate, key, transforms);
+            ServeSealing(theirs.Get(), sealing);
         }
         auto worker = std::make_unique<Worker>();
         worker->channel = std::move(ours);
@@ -189,6 +240,11 @@ SealedDocument SealWorkers::Seal(std::string_view xml) const {
         for (auto& warning : sealed.warnings)
             if (!ReceiveString(fd, warning)) throw WorkerEnded();
         return sealed;
+    }
+    if (status == static_cast<std::uint8_t>(Reply::Invalid)) {
+        validation::ValidationReport report;
+        if (!ReceiveInvalid(fd, report)) throw WorkerEnded();
+        throw ValidationRefused(std::move(report));
     }
     std::uint8_t kind = 0;
     std::string message;

@@ -9,12 +9,12 @@
 // documents the batch's threads send it in the order they come. Two threads
 // share a worker, so that the next document is already waiting when one is
 // done: a wake-up across processors costs about as much as a third of a seal.
+// A worker checks each document against the rules before it seals it, with
+// the validator forked along (its schemas compiled once, in the tool).
 #ifndef CFDI33_TOOLS_CLI_SEALWORKERS_H
 #define CFDI33_TOOLS_CLI_SEALWORKERS_H
 
-#include "CsdCredentials.h"
-#include "DocumentSealer.h"
-#include "OriginalStrings.h"
+#include "CheckedSealing.h"
 #include "handles/UniqueFd.h"
 
 #include <sys/types.h>
@@ -33,8 +33,7 @@ class SealWorkers {
 public:
     // Forks count workers; call it before the batch's threads start. Throws
     // CliFailure when a worker cannot be made.
-    SealWorkers(unsigned count, const cfdi33::seal::Certificate& certificate, EVP_PKEY* key,
-                const cfdi33::seal::OriginalStrings& transforms);
+    SealWorkers(unsigned count, const CheckedSealing& sealing);
     // Ends the workers (their input closes) and waits for them.
     ~SealWorkers();
     SealWorkers(const SealWorkers&) = delete;
@@ -43,9 +42,10 @@ public:
     // The batch threads that keep every worker busy.
     unsigned Threads() const { return static_cast<unsigned>(2 * workers_.size()); }
 
-    // What SealDocument gives, sealed by the least busy worker: the same
-    // bytes, and the same SealError when it refuses. Any other failure of the
-    // worker throws std::runtime_error. Safe from any number of threads.
+    // What CheckedSealing::Seal gives, sealed by the least busy worker: the
+    // same bytes, and the same ValidationRefused or SealError when it
+    // refuses. Any other failure of the worker throws std::runtime_error.
+    // Safe from any number of threads.
     cfdi33::seal::SealedDocument Seal(std::string_view xml) const;
 
 private:

@@ -15,6 +15,8 @@
 #include "StampInsertion.h"
 #include "StampOutputStore.h"
 #include "Utf8Check.h"
+#include "ValidationRecord.h"
+#include "ValidationSettings.h"
 
 #include <atomic>
 #include <iostream>
@@ -30,10 +32,18 @@ struct StampOptions {
     std::string out;
     unsigned jobs = 1;
     bool force = false;
+    ValidationSettings validation;
+};
+
+// What the service would refuse is not sent: the full checks, the seal's too.
+struct StampChecks {
+    const validation::Validator* validator;  // null: --no-validate
+    validation::ValidationOptions options;
 };
 
 FileOutcome StampOne(const Connection& connection, const StampOutputStore& store,
-                     RetryNotice& notice, const std::string& file, bool force) {
+                     const StampChecks& checks, RetryNotice& notice, const std::string& file,
+                     bool force) {
     try {
         const std::string document = ReadWholeFile(file);
         const PreviousOutput previous = store.Inspect(file, document);
@@ -60,6 +70,11 @@ FileOutcome StampOne(const Connection& connection, const StampOutputStore& store
         if (detected.Stamped) {
             return FailedFile(file, kExitLocalError,
                               "already carries a fiscal stamp (UUID " + detected.StampUuid + ")");
+        }
+        if (checks.validator) {
+            const validation::ValidationReport report =
+                checks.validator->Validate(document, checks.options);
+            if (!report.Passed()) return RefusedFile(file, report);
         }
 
         CFDI33::StampingRequest request;
@@ -144,6 +159,8 @@ int RunStamp(const StampOptions& options) {
                                          ": the stamped documents would replace the inputs");
     }
     const StampOutputStore store(options.out);
+    const auto validator = options.validation.skip ? nullptr : BuildValidator(options.validation);
+    const StampChecks checks{validator.get(), OptionsFor(options.validation, true)};
     RequireReachable(connection);
     RecordPrinter printer(options.connection.json, std::cout);
     const BatchReporting reporting{printer, options.connection.quiet, "stamp", "stamped"};
@@ -154,7 +171,7 @@ int RunStamp(const StampOptions& options) {
     const std::vector<FileOutcome> outcomes = RunFileBatch(
         options.files.size(), options.jobs, reporting,
         [&](size_t index) {
-            return StampOne(connection, store, notice, options.files[index], options.force);
+            return StampOne(connection, store, checks, notice, options.files[index], options.force);
         },
         [&](const FileOutcome& outcome) {
             transport_failures_in_a_row =
@@ -190,6 +207,8 @@ void AddStampCommand(CLI::App& app, int& exit_code) {
         ->capture_default_str();
     command->add_flag("--force", options->force,
                       "Stamp inputs whose file in --out holds another document, and replace it");
+    AddValidationOptions(*command, options->validation);
+    AddSkipValidationFlag(*command, options->validation, "sending it");
     AddConnectionOptions(*command, options->connection);
     command->callback([options, &exit_code] { exit_code = RunStamp(*options); });
 }

@@ -67,7 +67,8 @@ int main(int argc, char** argv) {
         "Exit codes: 0 ok, 1 local error (file, document), 2 usage, 3 the service answered "
         "FAIL (or another result than SUCCESS), 4 the call ended with a status code other "
         "than 0, 5 certificate, key or signing error, 6 the authority refused a document of the "
-        "request (its code and meaning are printed), 130 interrupted.\n"
+        "request (its code and meaning are printed), 7 the document breaks a rule the stamping "
+        "service checks (validate; seal and stamp before they act), 130 interrupted.\n"
         "Run cfdi33 help SUBCOMMAND for the options of one.");
     AddGlobalOutputFlags(app);
 
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
     AddCertCommand(app, exit_code);
     AddSealCommand(app, exit_code);
     AddVerifyCommand(app, exit_code);
+    AddValidateCommand(app, exit_code);
     app.add_subcommand("help", "Show the options of a subcommand: cfdi33 help SUBCOMMAND")
         ->callback([&app] {
             std::cout << app.get_formatter()->make_help(&app, "cfdi33", CLI::AppFormatMode::Normal);

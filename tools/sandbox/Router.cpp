@@ -72,7 +72,7 @@ HttpReply Router::Handle(const HttpRequestData& request) {
             return JsonReply(200, cancellation_.Handle(ReadDocumentRequest(body)));
         return JsonReply(200, information_.Handle(ReadInformationRequest(body)));
     } catch (const RequestRejected& rejected) {
-        auto reply = FailReply({rejected.Record()});
+        auto reply = FailReply(rejected.Records());
         if (path == kStamping) AddLicenseInfo(reply, store_.Balance(account));
         return JsonReply(200, reply);
     }

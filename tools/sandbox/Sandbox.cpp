@@ -2,6 +2,8 @@
 
 #include "EmbeddedData.h"
 
+#include "TransformsFolder.h"
+
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -55,6 +57,19 @@ FaultPlan MakeFaults(const SandboxOptions& options) {
     return FaultPlan(std::move(rules), options.fault_seed);
 }
 
+// Built once at the start: the schemas compiled, the catalogs loaded, the
+// registry the information service answers from.
+StampValidation MakeValidation(const SandboxOptions& options, const RfcRegistry& registry) {
+    if (!options.validate) return StampValidation(nullptr, false);
+    validation::ValidatorSetup setup;
+    setup.user_catalogs = options.catalogs;
+    setup.registry = registry.Taxpayers();
+    setup.transforms_folder = options.seal_check.transforms_folder.empty()
+                                  ? seal::DefaultTransformsFolder()
+                                  : options.seal_check.transforms_folder;
+    return StampValidation(validation::Validator::Create(setup), options.seal_check.enabled);
+}
+
 }  // namespace
 
 Sandbox::Sandbox(const SandboxOptions& options)
@@ -67,8 +82,9 @@ Sandbox::Sandbox(const SandboxOptions& options)
             PostalCodeZones::Parse(FileOr(options.postal_file, kEmbeddedPostalCodeZones))},
       faults_(MakeFaults(options)),
       seal_check_(options.seal_check),
+      validation_(MakeValidation(options, data_.registry)),
       stamping_(
-          store_, signer_, clock_, seal_check_,
+          store_, signer_, clock_, seal_check_, validation_,
           StampingSettings{options.rfc_prov_certif, options.leyenda, options.acceptance_threshold}),
       cancellation_(store_, clock_),
       information_(data_, clock_),

@@ -13,6 +13,7 @@
 #include "SandboxStore.h"
 #include "SealCheck.h"
 #include "StampSigner.h"
+#include "StampValidation.h"
 #include "StampingService.h"
 #include "TokenStore.h"
 
@@ -44,6 +45,7 @@ private:
     InformationData data_;
     FaultPlan faults_;
     SealCheck seal_check_;
+    StampValidation validation_;
     StampingService stamping_;
     CancellationService cancellation_;
     InformationService information_;

@@ -86,6 +86,14 @@ std::optional<SandboxOptions> ParseCommandLine(int argc, char** argv, int& exit_
         ->capture_default_str();
     app.add_option("--threads", options.threads, "Worker threads")->capture_default_str();
     AddSealCheckOptions(app, options.seal_check);
+    app.add_flag_callback(
+        "--no-validate", [&options] { options.validate = false; },
+        "Stamp documents that break the rules a stamping service checks (schema, date window, "
+        "the error matrices), for tests with hand-made documents");
+    app.add_option("--catalogs", options.catalogs,
+                   "SQLite catalog database with the tables too large to ship (postal codes, "
+                   "product keys); without it they are checked by their pattern")
+        ->check(CLI::ExistingFile);
 
     app.add_option("--max-connections", options.max_connections,
                    "Connections served at once; further ones wait to be accepted")

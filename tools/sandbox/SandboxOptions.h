@@ -38,6 +38,8 @@ struct SandboxOptions {
     uint64_t fault_seed = 0;
     unsigned threads = 4;
     SealCheckOptions seal_check;
+    bool validate = true;  // --no-validate turns it off
+    std::string catalogs;  // a catalog database with the tables too large to ship
 
     // Connections
     unsigned max_connections = 256;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace cfdi33::sandbox {
 
@@ -51,12 +52,17 @@ public:
     RequestRejected(std::string code, std::string message,
                     std::optional<std::string> detail = std::nullopt)
         : std::runtime_error(message),
-          record_{std::move(code), std::move(message), std::move(detail)} {}
+          records_{{std::move(code), std::move(message), std::move(detail)}} {}
+    // Every reason at once, the first first, as a service answers a document
+    // that breaks several rules. `records` is not empty.
+    explicit RequestRejected(std::vector<ErrorRecord> records)
+        : std::runtime_error(records.front().message), records_(std::move(records)) {}
 
-    const ErrorRecord& Record() const { return record_; }
+    const ErrorRecord& Record() const { return records_.front(); }
+    const std::vector<ErrorRecord>& Records() const { return records_; }
 
 private:
-    ErrorRecord record_;
+    std::vector<ErrorRecord> records_;
 };
 
 }  // namespace cfdi33::sandbox

@@ -15,11 +15,13 @@ bool NeedsReceiverAcceptance(const std::string& voucher_type, const std::string&
 }
 
 StampingService::StampingService(SandboxStore& store, const StampSigner& signer, const Clock& clock,
-                                 const SealCheck& seal_check, StampingSettings settings)
+                                 const SealCheck& seal_check, const StampValidation& validation,
+                                 StampingSettings settings)
     : store_(store),
       signer_(signer),
       clock_(clock),
       seal_check_(seal_check),
+      validation_(validation),
       settings_(std::move(settings)) {}
 
 web::json::value StampingService::Stamp(const std::string& account,
@@ -37,8 +39,9 @@ web::json::value StampingService::Stamp(const std::string& account,
     }
     const StampableDocument document = ReadStampableDocument(request.document_type, request.xml);
     seal_check_.Require(request.xml);
-
     const std::time_t now = clock_.Now();
+    validation_.Require(request.xml, now);
+
     FiscalStampData stamp;
     stamp.uuid = NewUuid();
     stamp.fecha_timbrado = FormatLocalTime(now, kCentralMexicoOffsetMinutes);

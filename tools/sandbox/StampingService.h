@@ -7,6 +7,7 @@
 #include "SandboxStore.h"
 #include "SealCheck.h"
 #include "StampSigner.h"
+#include "StampValidation.h"
 #include "WireRequest.h"
 
 #include <cpprest/json.h>
@@ -24,7 +25,8 @@ struct StampingSettings {
 class StampingService {
 public:
     StampingService(SandboxStore& store, const StampSigner& signer, const Clock& clock,
-                    const SealCheck& seal_check, StampingSettings settings);
+                    const SealCheck& seal_check, const StampValidation& validation,
+                    StampingSettings settings);
 
     // The whole reply; throws RequestRejected for a document it refuses.
     web::json::value Stamp(const std::string& account, const DocumentRequest& request);
@@ -34,6 +36,7 @@ private:
     const StampSigner& signer_;
     const Clock& clock_;
     const SealCheck& seal_check_;
+    const StampValidation& validation_;
     StampingSettings settings_;
 };
 
