@@ -28,6 +28,10 @@ public:
     std::time_t NotBefore() const;
     std::time_t NotAfter() const;
     EVP_PKEY* PublicKey() const { return X509_get0_pubkey(certificate_.get()); }
+    // For what else a caller reads of it (key usage, issuer): decoding a
+    // certificate again costs more than reading it, OpenSSL 3's decoders
+    // being what they are.
+    X509* Handle() const { return certificate_.get(); }
 
 private:
     explicit Certificate(handles::X509Ptr certificate) : certificate_(std::move(certificate)) {}

@@ -96,18 +96,26 @@ bool VerificationReport::AllPassed() const {
 VerificationCheck CheckIssuerSeal(document::TaxDocument document,
                                   const OriginalStrings& transforms) {
     const document::DocumentSchema& schema = document.Schema();
-    const DocumentLayout& layout = LayoutOf(document.Kind());
     if (!document.HasSeal())
         return Failed("seal", std::string("the document has no ") + schema.seal);
     const auto certificate = Certificate::FromBase64(document.CertificateBase64());
     if (!certificate)
         return Failed("seal", std::string("no readable certificate in ") + schema.certificate);
+    return CheckIssuerSeal(std::move(document), *certificate, transforms);
+}
+
+VerificationCheck CheckIssuerSeal(document::TaxDocument document, const Certificate& certificate,
+                                  const OriginalStrings& transforms) {
+    const document::DocumentSchema& schema = document.Schema();
+    const DocumentLayout& layout = LayoutOf(document.Kind());
+    if (!document.HasSeal())
+        return Failed("seal", std::string("the document has no ") + schema.seal);
     const std::string seal = document.Seal();
     XmlDocument tree = XmlDocument::From(std::move(document));
     const std::string original = transforms.Of(tree, layout.kind);
     const std::string how = std::string(" over the cadena original with the certificate ") +
-                            certificate->Number() + " (" + DigestName(layout.digest) + ")";
-    if (SealVerifies(certificate->PublicKey(), original, seal, layout.digest))
+                            certificate.Number() + " (" + DigestName(layout.digest) + ")";
+    if (SealVerifies(certificate.PublicKey(), original, seal, layout.digest))
         return Passed("seal", std::string(schema.seal) + " verifies" + how);
     return Failed("seal", std::string(schema.seal) + " does not verify" + how);
 }

@@ -30,6 +30,10 @@ struct VerificationReport {
 // SelloSAT needs the stamping certificate). Takes the tree for the transform.
 VerificationCheck CheckIssuerSeal(document::TaxDocument document,
                                   const OriginalStrings& transforms);
+// The same with the document's certificate already read, for a caller that
+// reads it for its own checks too.
+VerificationCheck CheckIssuerSeal(document::TaxDocument document, const Certificate& certificate,
+                                  const OriginalStrings& transforms);
 
 // Every check that applies to the document: for an issuer's document its
 // seal and certificate number and, when it is stamped, the stamp; for a

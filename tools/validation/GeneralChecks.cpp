@@ -24,18 +24,6 @@ std::string FormatTime(std::time_t time) {
     return document::FormatCentralMexicoTime(time, "%Y-%m-%dT%H:%M:%S");
 }
 
-struct X509Deleter {
-    void operator()(X509* certificate) const { X509_free(certificate); }
-};
-using X509Owner = std::unique_ptr<X509, X509Deleter>;
-
-X509Owner DecodeCertificate(const std::string& base64) {
-    const auto der = seal::DecodeBase64(base64);
-    if (!der) return nullptr;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(der->data());
-    return X509Owner(d2i_X509(nullptr, &bytes, static_cast<long>(der->size())));
-}
-
 std::string IssuerOrganisation(X509* certificate) {
     const X509_NAME* issuer = X509_get_issuer_name(certificate);
     const int index = X509_NAME_get_index_by_NID(issuer, NID_organizationName, -1);
@@ -78,8 +66,7 @@ void CheckIssuerCertificate(const document::TaxDocument& document, std::string_v
     sink.NotChecked("304", "revocation needs the authority's certificate status service");
     const std::string base64 = document.CertificateBase64();
     const auto certificate = seal::Certificate::FromBase64(base64);
-    const X509Owner x509 = DecodeCertificate(base64);
-    if (!certificate || !x509) {
+    if (!certificate) {
         // Without a certificate the seal cannot verify, and nothing else
         // about the certificate can be said.
         sink.Refuse("302", kRoot, "Certificado", "a base64 DER X.509 certificate",
@@ -89,7 +76,7 @@ void CheckIssuerCertificate(const document::TaxDocument& document, std::string_v
 
     try {
         const seal::VerificationCheck seal =
-            seal::CheckIssuerSeal(document::TaxDocument::Parse(xml), transforms);
+            seal::CheckIssuerSeal(document::TaxDocument::Parse(xml), *certificate, transforms);
         if (!seal.passed)
             sink.Refuse("302", kRoot, "Sello", "a seal that verifies over the cadena original",
                         seal.reason);
@@ -113,11 +100,11 @@ void CheckIssuerCertificate(const document::TaxDocument& document, std::string_v
                 document.Date());
     }
 
-    if (!IsSealCertificate(x509.get()))
+    if (!IsSealCertificate(certificate->Handle()))
         sink.Refuse("306", kRoot, "Certificado", "key usage digitalSignature, nonRepudiation only",
-                    UsageText(x509.get()));
+                    UsageText(certificate->Handle()));
 
-    const std::string organisation = IssuerOrganisation(x509.get());
+    const std::string organisation = IssuerOrganisation(certificate->Handle());
     if (organisation != kAuthorityOrganisation)
         sink.Refuse("308", kRoot, "Certificado", std::string("issuer O=") + kAuthorityOrganisation,
                     "issuer O=" + organisation);
