@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -346,11 +347,13 @@ TEST(ConceptRulesTest, ProductKeysArePatternOnlyWithoutCatalogDatabase) {
     const auto report = RunConceptRules(BaseInvoice());
     EXPECT_TRUE(IsUnchecked(report, "CFDI40163"));
     EXPECT_TRUE(IsUnchecked(report, "CFDI40164"));
-    bool noted = false;
-    for (const std::string& note : report.notes) {
-        noted = noted || note.find("c_ClaveProdServ") != std::string::npos;
-    }
-    EXPECT_TRUE(noted);
+    // The validator says so once, whichever family reads the keys.
+    const auto validated = ValidateForTest(BaseInvoice());
+    EXPECT_EQ(std::count_if(validated.notes.begin(), validated.notes.end(),
+                            [](const std::string& note) {
+                                return note.find("c_ClaveProdServ") != std::string::npos;
+                            }),
+              1);
 }
 
 TEST(ConceptRulesTest, ThirdPartyRulesAreNotCheckedWithoutRegistry) {

@@ -242,9 +242,8 @@ void CheckCfdi40Concepts(RuleContext& context) {
     const Cfdi40Facts facts = ReadCfdi40Facts(context);
     const xmlNode* concepts = ChildElement(facts.root, kCfdi40Namespace, "Conceptos");
     const std::vector<xmlNode*> each = ChildElements(concepts, kCfdi40Namespace, "Concepto");
-    if (!each.empty() && !context.catalogs.HasData(kProducts)) {
-        context.sink.Note("c_ClaveProdServ checked by its pattern only: no catalog database given");
-    }
+    // Without the product catalog the validator notes, once, that keys are
+    // checked by their pattern only.
     for (const xmlNode* concept : each) CheckConcept(context, facts, concept);
     CheckDocumentTaxes(context, facts);
 }
