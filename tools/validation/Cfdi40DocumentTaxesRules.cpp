@@ -8,6 +8,7 @@
 #include "XmlTreeReading.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -147,9 +148,9 @@ void CheckWithholdings(RuleContext& context, const Cfdi40Facts& facts, const xml
             RefuseAt(context, "CFDI40207", row, "Impuesto", CatalogExpectation("c_Impuesto", facts),
                      tax);
         }
-        const bool repeated = std::any_of(rows.begin(), rows.begin() + i, [&](const xmlNode* r) {
-            return AttributeOf(r, "Impuesto") == tax;
-        });
+        const bool repeated =
+            std::any_of(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(i),
+                        [&](const xmlNode* r) { return AttributeOf(r, "Impuesto") == tax; });
         if (repeated) {
             RefuseAt(context, "CFDI40208", row, "Impuesto", "one Retencion per Impuesto", tax);
         }
@@ -220,12 +221,13 @@ void CheckTransfers(RuleContext& context, const Cfdi40Facts& facts, const xmlNod
     const std::vector<const xmlNode*> rows = SummaryRows(impuestos, "Traslados", "Traslado");
     for (size_t i = 0; i < rows.size(); ++i) {
         CheckTransferRow(context, facts, rows[i], concept_taxes, only_exempt);
-        const bool repeated = std::any_of(rows.begin(), rows.begin() + i, [&](const xmlNode* r) {
-            return AttributeOf(r, "Impuesto") == AttributeOf(rows[i], "Impuesto") &&
-                   AttributeOf(r, "TipoFactor") == AttributeOf(rows[i], "TipoFactor") &&
-                   SameRate(DecimalAttribute(r, "TasaOCuota"),
-                            DecimalAttribute(rows[i], "TasaOCuota"));
-        });
+        const bool repeated = std::any_of(
+            rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(i), [&](const xmlNode* r) {
+                return AttributeOf(r, "Impuesto") == AttributeOf(rows[i], "Impuesto") &&
+                       AttributeOf(r, "TipoFactor") == AttributeOf(rows[i], "TipoFactor") &&
+                       SameRate(DecimalAttribute(r, "TasaOCuota"),
+                                DecimalAttribute(rows[i], "TasaOCuota"));
+            });
         if (repeated) {
             RefuseAt(context, "CFDI40218", rows[i], "Impuesto",
                      "one Traslado per Impuesto, TipoFactor and TasaOCuota",
