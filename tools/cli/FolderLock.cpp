@@ -1,0 +1,63 @@
+#include "FolderLock.h"
+
+#include "CliFailure.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace cfdi33::cli {
+
+namespace {
+
+std::string HolderOf(int fd) {
+    char text[24] = {};
+    const ssize_t n = pread(fd, text, sizeof text - 1, 0);
+    std::string pid(text, n > 0 ? static_cast<size_t>(n) : 0);
+    while (!pid.empty() && (pid.back() == '\n' || pid.back() == ' ')) pid.pop_back();
+    if (pid.empty() || pid.size() > 10 || pid.find_first_not_of("0123456789") != std::string::npos)
+        return {};
+    return pid;
+}
+
+}  // namespace
+
+FolderLock::FolderLock(const std::string& folder) {
+    const std::string path = (std::filesystem::path(folder) / kFolderLockName).string();
+    // O_NOFOLLOW: a link planted under this name must not make the run lock,
+    // and write its PID into, some other file.
+    file_.Reset(open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644));
+    if (file_.Get() < 0)
+        throw CliFailure(kExitLocalError,
+                         "cannot lock the output folder " + folder + ": " + std::strerror(errno));
+    int locked;
+    do {
+        locked = flock(file_.Get(), LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        if (errno != EWOULDBLOCK)
+            throw CliFailure(kExitLocalError, "cannot lock the output folder " + folder + ": " +
+                                                  std::strerror(errno));
+        const std::string holder = HolderOf(file_.Get());
+        throw CliFailure(
+            kExitUsage,
+            "the output folder " + folder + " is in use by another cfdi33 run" +
+                (holder.empty() ? std::string() : " (process " + holder + ")") +
+                "; wait for it to end, or choose another folder",
+            holder.empty() ? Record{} : Record{{"holder_pid", int64_t{std::stoll(holder)}}});
+    }
+    const std::string pid = std::to_string(getpid()) + "\n";
+    // Written over the old PID, then cut to length, so that a refused run
+    // reads a whole PID. It only helps that run's message: failing to write
+    // it leaves the lock as good.
+    const auto size = static_cast<ssize_t>(pid.size());
+    const bool written =
+        pwrite(file_.Get(), pid.data(), pid.size(), 0) == size && ftruncate(file_.Get(), size) == 0;
+    static_cast<void>(written);
+}
+
+}  // namespace cfdi33::cli
