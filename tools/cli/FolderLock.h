@@ -2,8 +2,9 @@
 // folder, held while the run lasts. Two batches writing the same folder would
 // each take the other's outputs for stale documents, or replace them; the
 // second one is refused at once instead. The kernel drops the lock when the
-// process ends, however it ends, so a killed run leaves no lock behind; the
-// file itself stays, holding the PID of its last holder.
+// process ends, however it ends, so a killed run leaves no lock behind (only
+// its file, holding the dead PID, which the next run takes over); a run that
+// ends removes the file, and the folder holds its documents alone.
 #ifndef CFDI33_TOOLS_CLI_FOLDERLOCK_H
 #define CFDI33_TOOLS_CLI_FOLDERLOCK_H
 
@@ -22,8 +23,12 @@ public:
     // process holds the folder, a local error when the lock file cannot be
     // made.
     explicit FolderLock(const std::string& folder);
+    ~FolderLock();
+    FolderLock(FolderLock&&) noexcept = default;
+    FolderLock& operator=(FolderLock&&) = delete;
 
 private:
+    std::string path_;
     handles::UniqueFd file_;
 };
 
