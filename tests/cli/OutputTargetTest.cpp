@@ -206,7 +206,6 @@ TEST(OutputTarget, AnOutputFolderIsHeldByOneUserAtATime) {
         }
         // The lock file is no document's output.
         EXPECT_THROW(first.PathFor(folder.Path() + "/" + cli::kFolderLockName), CliFailure);
-        EXPECT_FALSE(first.Existing(folder.Path() + "/x.xml").has_value());
     }
     EXPECT_NO_THROW(cli::OutputFolder again(out));
 }

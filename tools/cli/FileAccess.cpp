@@ -26,10 +26,13 @@ std::string SystemReason() { return std::strerror(errno); }
 
 constexpr char kTemporaryMark[] = ".tmp.";
 
-bool WriteAll(int fd, const std::string& content) {
+// A socket's reader that went away is an error to report, not SIGPIPE.
+bool WriteAll(int fd, const std::string& content, bool is_socket = false) {
     size_t written = 0;
     while (written < content.size()) {
-        const ssize_t n = write(fd, content.data() + written, content.size() - written);
+        const char* from = content.data() + written;
+        const size_t left = content.size() - written;
+        const ssize_t n = is_socket ? send(fd, from, left, MSG_NOSIGNAL) : write(fd, from, left);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         written += static_cast<size_t>(n);
@@ -143,7 +146,7 @@ void WriteSpecialFile(const std::string& path, const std::string& content) {
     handles::UniqueFd file(is_socket
                                ? OpenSocket(path)
                                : open(path.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC));
-    if (file.Get() < 0 || !WriteAll(file.Get(), content) || close(file.Release()) != 0)
+    if (file.Get() < 0 || !WriteAll(file.Get(), content, is_socket) || close(file.Release()) != 0)
         throw CliFailure(kExitLocalError, "cannot write " + path + ": " + SystemReason());
 }
 

@@ -21,6 +21,8 @@ void StampOutputStore::Write(const std::string& input, const std::string& stampe
 PreviousOutput StampOutputStore::Inspect(const std::string& input,
                                          std::string_view input_bytes) const {
     if (!folder_) return {};
+    // An input that cannot have an output in the folder is refused as such.
+    folder_->PathFor(input);
     try {
         const auto output = folder_->Existing(input);
         if (!output) return {};
