@@ -76,11 +76,14 @@ TEST(GroupedFileWrites, EightThreadsWritingInGroupsLeaveEveryFileAndNoTemporary)
 TEST(GroupedFileWrites, AGroupThatCannotBePutInPlaceIsNamedAndLeavesNoTemporary) {
     const Folder folder;
     ASSERT_FALSE(folder.Path().empty());
-    // A folder with something in it cannot be replaced by a file.
-    fs::create_directories(folder.Path() + "/taken.xml/inside");
     GroupedFileWrites writes(folder.Path(), 64);
+    // A folder is refused at once; one made under the name after the write,
+    // before the group is committed, cannot be replaced by a file.
+    fs::create_directories(folder.Path() + "/folder.xml");
+    EXPECT_THROW(writes.Write(folder.Path() + "/folder.xml", "<a/>"), CliFailure);
     writes.Write(folder.Path() + "/free.xml", "<a/>");
     writes.Write(folder.Path() + "/taken.xml", "<b/>");
+    fs::create_directories(folder.Path() + "/taken.xml/inside");
     try {
         writes.Finish();
         ADD_FAILURE() << "Finish did not fail";

@@ -77,6 +77,21 @@ TEST_F(SandboxFlow, StampWritesTheStampedDocumentAndNothingElseChanges) {
     EXPECT_NE(again.out.find("already carries a fiscal stamp"), std::string::npos) << again.out;
 }
 
+TEST_F(SandboxFlow, StampsOneDocumentFromStandardInputToStandardOutput) {
+    const std::string v40 = SampleDocument("A-2");
+    const std::string in = folder_.Write("v40.xml", v40);
+    const ProgramRun run = RunProgram({kProgram, "stamp", "--url", sandbox_.Url(), "--token-file",
+                                       sandbox_.TokenFile(), "-", "-o", "-"},
+                                      {}, in);
+    ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+    ExpectIntactAroundStamp(v40, run.out, true);
+    EXPECT_NE(run.err.find("1 stamped"), std::string::npos) << run.err;
+
+    const ProgramRun two = Cli({"stamp", "-o", "-", in, in});
+    EXPECT_EQ(two.exit_code, 2) << two.out << two.err;
+    EXPECT_NE(two.err.find("-o - writes one stamped document"), std::string::npos) << two.err;
+}
+
 TEST_F(SandboxFlow, StampFailuresCarryTheirExitCodesAndReasons) {
     const std::string good = folder_.Write("good.xml", SampleDocument("B-1"));
     const std::string out = folder_.Path() + "/out";

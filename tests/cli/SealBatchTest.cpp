@@ -132,6 +132,38 @@ TEST(SealBatch, OneDocumentFromStandardInputToStandardOutput) {
     ASSERT_EQ(filed.exit_code, 0) << filed.err;
     EXPECT_EQ(piped.out, ReadFile(folder.Path() + "/sealed.xml"));
     EXPECT_NE(piped.err.find("1 document(s): 1 sealed"), std::string::npos) << piped.err;
+    EXPECT_FALSE(fs::exists("-"));
+    // /dev/stdout is standard output as well: the report moves to stderr.
+    const ProgramRun device = Seal({input, "-o", "/dev/stdout"});
+    ASSERT_EQ(device.exit_code, 0) << device.err;
+    EXPECT_EQ(device.out, piped.out);
+    EXPECT_NE(device.err.find("1 document(s): 1 sealed"), std::string::npos) << device.err;
+}
+
+TEST(SealBatch, WritesThroughLinksAndSpecialFilesAndRefusesFoldersBeforeSealing) {
+    TemporaryFolder folder;
+    const std::string input = folder.Write("in.xml", Unsealed(1));
+    fs::create_directories(folder.Path() + "/kept");
+    const std::string kept = folder.Write("kept/sealed.xml", "old");
+    fs::create_symlink(kept, folder.Path() + "/link.xml");
+    const ProgramRun linked = Seal({input, "-o", folder.Path() + "/link.xml"});
+    ASSERT_EQ(linked.exit_code, 0) << linked.out << linked.err;
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder.Path() + "/link.xml")));
+    EXPECT_EQ(RunProgram({kProgram, "verify", kept}).exit_code, 0);
+
+    const ProgramRun discarded = Seal({input, "-o", "/dev/null"});
+    EXPECT_EQ(discarded.exit_code, 0) << discarded.out << discarded.err;
+    EXPECT_EQ(fs::status("/dev/null").type(), fs::file_type::character);
+
+    fs::create_symlink("nowhere/x.xml", folder.Path() + "/dangling.xml");
+    for (const std::string& output : {folder.Path() + "/kept", folder.Path() + "/dangling.xml"}) {
+        SCOPED_TRACE(output);
+        const ProgramRun refused = Seal({input, "-o", output});
+        EXPECT_EQ(refused.exit_code, 2) << refused.out << refused.err;
+        EXPECT_NE(refused.err.find("cannot write " + output), std::string::npos) << refused.err;
+        EXPECT_EQ(refused.out.find("sealed"), std::string::npos) << refused.out;
+    }
+    EXPECT_EQ(ReadFile(folder.Path() + "/kept/sealed.xml").substr(0, 5), "<?xml");
 }
 
 TEST(SealBatch, RefusesArgumentsThatWouldLoseOrMixOutputs) {
@@ -149,6 +181,7 @@ TEST(SealBatch, RefusesArgumentsThatWouldLoseOrMixOutputs) {
         {"-o with two documents", {in, "-o", folder.Path() + "/x.xml"}, "-o names the file of one"},
         {"no destination", {in}, "give --out DIR"},
         {"standard input into a folder", {"-", "--out", folder.Path() + "/out"}, "give -o FILE"},
+        {"standard output as a folder", {in + "/doc-000.xml", "--out", "-"}, "give -o -"},
         {"two inputs of one name", {in, twin, "--out", folder.Path() + "/out"}, "two input files"},
         {"the inputs' own folder", {in, "--out", in}, "would replace the inputs"},
         {"an empty folder", {empty, "--out", folder.Path() + "/out"}, "no XML document"},

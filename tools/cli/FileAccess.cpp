@@ -1,6 +1,7 @@
 #include "FileAccess.h"
 
 #include "CliFailure.h"
+#include "OutputTarget.h"
 #include "handles/UniqueFd.h"
 
 #include <atomic>
@@ -10,7 +11,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <iostream>
 #include <sstream>
 #include <unistd.h>
@@ -23,10 +26,13 @@ std::string SystemReason() { return std::strerror(errno); }
 
 constexpr char kTemporaryMark[] = ".tmp.";
 
-bool WriteAll(int fd, const std::string& content) {
+// A socket's reader that went away is an error to report, not SIGPIPE.
+bool WriteAll(int fd, const std::string& content, bool is_socket = false) {
     size_t written = 0;
     while (written < content.size()) {
-        const ssize_t n = write(fd, content.data() + written, content.size() - written);
+        const char* from = content.data() + written;
+        const size_t left = content.size() - written;
+        const ssize_t n = is_socket ? send(fd, from, left, MSG_NOSIGNAL) : write(fd, from, left);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         written += static_cast<size_t>(n);
@@ -95,28 +101,82 @@ std::string WriteTemporaryFile(const std::string& path, const std::string& conte
     return temporary;
 }
 
-void WriteFileAtomically(const std::string& path, const std::string& content) {
-    const std::string temporary = WriteTemporaryFile(path, content, true);
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+namespace {
+
+void ReplaceFileAtomically(const std::string& shown, const std::string& file,
+                           const std::string& content) {
+    const std::string temporary = WriteTemporaryFile(file, content, true);
+    if (std::rename(temporary.c_str(), file.c_str()) != 0) {
         const std::string reason = SystemReason();
         std::remove(temporary.c_str());
-        throw CliFailure(kExitLocalError, "cannot write " + path + ": " + reason);
+        throw CliFailure(kExitLocalError, "cannot write " + shown + ": " + reason);
     }
-    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::filesystem::path folder = std::filesystem::path(file).parent_path();
     if (folder.empty()) folder = ".";
     // The rename itself reaches the disk with the folder's entry.
     const handles::UniqueFd directory(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directory.Get() >= 0) fsync(directory.Get());
 }
 
-void WriteOutput(const std::string& path, const std::string& content) {
-    if (path != "-") {
-        WriteFileAtomically(path, content);
-        return;
+// A socket takes a connection, not open(); what it reads is the document.
+int OpenSocket(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) {
+        errno = ENAMETOOLONG;
+        return -1;
     }
-    std::cout << content;
-    std::cout.flush();
-    if (!std::cout) throw CliFailure(kExitLocalError, "cannot write standard output");
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        const int reason = errno;
+        close(fd);
+        errno = reason;
+        return -1;
+    }
+    return fd;
+}
+
+void WriteSpecialFile(const std::string& path, const std::string& content) {
+    struct stat status {};
+    const bool is_socket = stat(path.c_str(), &status) == 0 && S_ISSOCK(status.st_mode);
+    // Appending: through /dev/stdout the file may be the shell's redirection,
+    // which holds what was printed before.
+    handles::UniqueFd file(is_socket
+                               ? OpenSocket(path)
+                               : open(path.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC));
+    if (file.Get() < 0 || !WriteAll(file.Get(), content, is_socket) || close(file.Release()) != 0)
+        throw CliFailure(kExitLocalError, "cannot write " + path + ": " + SystemReason());
+}
+
+}  // namespace
+
+void WriteFileAtomically(const std::string& path, const std::string& content) {
+    const OutputTarget target = ResolveOutputTarget(path);
+    switch (target.kind) {
+        case OutputTarget::Kind::StandardOutput:
+            std::cout << content;
+            std::cout.flush();
+            if (!std::cout) throw CliFailure(kExitLocalError, "cannot write standard output");
+            return;
+        case OutputTarget::Kind::Special: WriteSpecialFile(target.path, content); return;
+        case OutputTarget::Kind::File: ReplaceFileAtomically(path, target.path, content); return;
+    }
+}
+
+void WriteOutput(const std::string& path, const std::string& content) {
+    WriteFileAtomically(path, content);
+}
+
+std::ostream& ReportStreamFor(const std::string& output) {
+    if (output == "-") return std::cerr;
+    struct stat written {};
+    struct stat standard_output {};
+    const bool same =
+        stat(output.c_str(), &written) == 0 && fstat(STDOUT_FILENO, &standard_output) == 0 &&
+        written.st_dev == standard_output.st_dev && written.st_ino == standard_output.st_ino;
+    return same ? std::cerr : std::cout;
 }
 
 bool IsAbandonedTemporaryFile(const std::string& name) {

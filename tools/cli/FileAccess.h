@@ -3,6 +3,7 @@
 #ifndef CFDI33_TOOLS_CLI_FILEACCESS_H
 #define CFDI33_TOOLS_CLI_FILEACCESS_H
 
+#include <iosfwd>
 #include <string>
 
 namespace cfdi33::cli {
@@ -11,18 +12,27 @@ namespace cfdi33::cli {
 // "-" reads standard input.
 std::string ReadWholeFile(const std::string& path);
 
-// Writes to a temporary file in the same folder, flushes it to the disk and
-// renames it over path, then flushes the folder, so that after a crash the
-// file is either the old one or the whole new one.
+// Writes a document where path says (OutputTarget): "-" is standard output;
+// a file, or the file a link names, is replaced by a temporary file in its
+// folder, flushed to the disk and renamed over it, then the folder is
+// flushed, so that after a crash the file is either the old one or the whole
+// new one; a device, FIFO or socket is written as it is. Raises CliFailure
+// (local error) naming path and the reason.
 void WriteFileAtomically(const std::string& path, const std::string& content);
 
-// The first half of WriteFileAtomically: content in a new temporary file
-// beside path (flushed to the disk when asked), whose name is returned.
-std::string WriteTemporaryFile(const std::string& path, const std::string& content,
+// The first half of the replacement: content in a new temporary file beside
+// file, a regular file's path (links already followed), flushed to the disk
+// when asked; its name is returned.
+std::string WriteTemporaryFile(const std::string& file, const std::string& content,
                                bool flush_to_disk);
 
-// WriteFileAtomically, or standard output for "-".
+// The writer of every command's -o: WriteFileAtomically.
 void WriteOutput(const std::string& path, const std::string& content);
+
+// Where a command's report goes when its document is written to output:
+// stderr when that is standard output ("-", /dev/stdout), so that stdout
+// holds the document alone; stdout otherwise.
+std::ostream& ReportStreamFor(const std::string& output);
 
 // Whether name is one of WriteFileAtomically's temporary files whose writer
 // (the process named in it) no longer runs.

@@ -2,12 +2,14 @@
 
 #include "CliFailure.h"
 #include "FileAccess.h"
+#include "OutputTarget.h"
 #include "handles/UniqueFd.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <unistd.h>
 
 namespace cfdi33::cli {
@@ -25,14 +27,33 @@ GroupedFileWrites::~GroupedFileWrites() {
     }
 }
 
+namespace {
+
+// Whether file lies in folder: only there does the group's flush reach it.
+bool LiesIn(const std::string& file, const std::string& folder) {
+    std::filesystem::path parent = std::filesystem::path(file).parent_path();
+    if (parent.empty()) parent = ".";
+    std::error_code error;
+    return std::filesystem::equivalent(parent, folder, error);
+}
+
+}  // namespace
+
 void GroupedFileWrites::Write(const std::string& path, const std::string& content) {
-    std::string temporary = WriteTemporaryFile(path, content, false);
+    const OutputTarget target = ResolveOutputTarget(path);
+    // A link to a file elsewhere (perhaps another file system), or a device
+    // or FIFO, is written on its own, by the rule of every output.
+    if (target.kind != OutputTarget::Kind::File || !LiesIn(target.path, folder_)) {
+        WriteFileAtomically(path, content);
+        return;
+    }
+    std::string temporary = WriteTemporaryFile(target.path, content, false);
     const std::lock_guard<std::mutex> lock(mutex_);
     if (!failure_.empty()) {
         std::remove(temporary.c_str());
         throw CliFailure(kExitLocalError, failure_);
     }
-    pending_.emplace_back(std::move(temporary), path);
+    pending_.emplace_back(std::move(temporary), target.path);
     if (pending_.size() < group_size_) return;
     full_.push_back(std::move(pending_));
     pending_.clear();

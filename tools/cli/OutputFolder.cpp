@@ -2,6 +2,7 @@
 
 #include "CliFailure.h"
 #include "FileAccess.h"
+#include "OutputTarget.h"
 
 #include <filesystem>
 #include <set>
@@ -11,13 +12,23 @@ namespace cfdi33::cli {
 
 namespace fs = std::filesystem;
 
-OutputFolder::OutputFolder(std::string folder) : folder_(std::move(folder)) {
+namespace {
+
+const std::string& Created(const std::string& folder) {
     std::error_code error;
-    fs::create_directories(folder_, error);
-    if (error || !fs::is_directory(folder_)) {
-        throw CliFailure(kExitLocalError, "cannot use " + folder_ + " as the output folder" +
+    fs::create_directories(folder, error);
+    if (error || !fs::is_directory(folder)) {
+        throw CliFailure(kExitLocalError, "cannot use " + folder + " as the output folder" +
                                               (error ? ": " + error.message() : std::string()));
     }
+    return folder;
+}
+
+}  // namespace
+
+OutputFolder::OutputFolder(std::string folder)
+    : folder_(std::move(folder)), lock_(Created(folder_)) {
+    std::error_code error;
     for (const auto& entry : fs::directory_iterator(folder_, error)) {
         if (entry.is_regular_file(error) &&
             IsAbandonedTemporaryFile(entry.path().filename().string())) {
@@ -27,13 +38,19 @@ OutputFolder::OutputFolder(std::string folder) : folder_(std::move(folder)) {
 }
 
 std::string OutputFolder::PathFor(const std::string& input) const {
-    return (fs::path(folder_) / fs::path(input).filename()).string();
+    const fs::path name = fs::path(input).filename();
+    if (name == kFolderLockName)
+        throw CliFailure(kExitUsage, input + " has the name of the output folder's lock file (" +
+                                         std::string(kFolderLockName) + "): rename it");
+    return (fs::path(folder_) / name).string();
 }
 
 std::optional<std::string> OutputFolder::Existing(const std::string& input) const {
     const std::string path = PathFor(input);
     std::error_code error;
     if (!fs::exists(path, error)) return std::nullopt;
+    // Reading a FIFO would wait for a writer; a device holds no document.
+    if (ResolveOutputTarget(path).kind == OutputTarget::Kind::Special) return std::nullopt;
     return ReadWholeFile(path);
 }
 

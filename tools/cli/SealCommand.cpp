@@ -8,6 +8,7 @@
 #include "InterruptWatch.h"
 #include "OutputFolder.h"
 #include "OutputOptions.h"
+#include "OutputTarget.h"
 #include "RecordPrinter.h"
 #include "SealFailure.h"
 #include "SealWorkers.h"
@@ -173,12 +174,15 @@ SealDestination ChooseDestination(const SealOptions& options,
             throw CliFailure(kExitUsage, "-o names the file of one document; " +
                                              std::to_string(files.size()) +
                                              " were given: use --out DIR for many");
+        RequireWritableOutput(options.output);
         destination.single = options.output;
         return destination;
     }
     if (options.out.empty())
         throw CliFailure(kExitUsage,
                          "give --out DIR for the sealed documents (or -o FILE for one)");
+    if (options.out == "-")
+        throw CliFailure(kExitUsage, "--out names a folder: give -o - for standard output");
     for (const std::string& file : files)
         if (file == "-")
             throw CliFailure(kExitUsage,
@@ -219,7 +223,7 @@ int RunSeal(const SealOptions& options) {
     const SealDestination destination = ChooseDestination(options, files);
 
     // With -o -, the document is standard output and the report goes to stderr.
-    RecordPrinter printer(options.json, options.output == "-" ? std::cerr : std::cout);
+    RecordPrinter printer(options.json, ReportStreamFor(options.output));
     const BatchReporting reporting{printer, options.quiet, "seal", "sealed"};
     const bool name_warnings = files.size() > 1;
     const std::vector<FileOutcome> outcomes = RunFileBatch(

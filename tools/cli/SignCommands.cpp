@@ -5,6 +5,7 @@
 #include "ConnectionOptions.h"
 #include "FileAccess.h"
 #include "InputValidation.h"
+#include "OutputTarget.h"
 #include "RecordPrinter.h"
 #include "SecretSource.h"
 
@@ -100,6 +101,7 @@ void AddCommonSignOptions(CLI::App& command, SignOptions& options, const char* r
 }
 
 void CheckCommonValues(SignOptions& options, const CsdMaterial& csd) {
+    RequireWritableOutput(options.output);
     for (const std::string& uuid : options.uuids) RequireUuid("--uuid", uuid);
     if (options.rfc.empty()) options.rfc = csd.rfc;
     RequireRfc("--rfc", options.rfc);
@@ -152,7 +154,7 @@ int Sign(const SignOptions& options, const CsdMaterial& csd, CFDI33::DocumentTyp
                   {"date", options.date},
                   {"uuids", std::move(folios)}};
     // With the document on stdout, the report goes to stderr.
-    RecordPrinter printer(options.json, options.output == "-" ? std::cerr : std::cout);
+    RecordPrinter printer(options.json, ReportStreamFor(options.output));
     printer.Print(record, std::string("signed ") + document_name + " for " +
                               std::to_string(options.uuids.size()) + " UUID(s) -> " +
                               options.output);

@@ -139,9 +139,8 @@ void RequireReachable(const Connection& connection) {
     }
 }
 
-int RunStamp(const StampOptions& options) {
-    const InterruptWatch interrupt;
-    const Connection connection = ResolveConnection(options.connection);
+// In a folder, each output takes its input's file name.
+void RequireFolderForNamedInputs(const StampOptions& options) {
     if (const auto shared = FindSharedFileName(options.files)) {
         throw CliFailure(kExitUsage, "two input files are named " + *shared +
                                          ": their stamped documents would overwrite each other");
@@ -149,8 +148,9 @@ int RunStamp(const StampOptions& options) {
     for (const std::string& file : options.files) {
         if (file == "-") {
             throw CliFailure(kExitUsage,
-                             "stamp reads documents from files, whose names its outputs take; "
-                             "\"-\" (standard input) is not accepted");
+                             "in --out DIR each stamped document takes its input's file name, "
+                             "and \"-\" (standard input) has none: give -o - to write the one "
+                             "stamped document to standard output");
         }
     }
     if (const auto inside = FindInputInFolder(options.files, options.out)) {
@@ -158,11 +158,24 @@ int RunStamp(const StampOptions& options) {
                                          *inside +
                                          ": the stamped documents would replace the inputs");
     }
+}
+
+int RunStamp(const StampOptions& options) {
+    const InterruptWatch interrupt;
+    const Connection connection = ResolveConnection(options.connection);
+    if (options.out == "-") {
+        if (options.files.size() != 1)
+            throw CliFailure(kExitUsage, "-o - writes one stamped document to standard output; " +
+                                             std::to_string(options.files.size()) +
+                                             " were given: use --out DIR for many");
+    } else {
+        RequireFolderForNamedInputs(options);
+    }
     const StampOutputStore store(options.out);
     const auto validator = options.validation.skip ? nullptr : BuildValidator(options.validation);
     const StampChecks checks{validator.get(), OptionsFor(options.validation, true)};
     RequireReachable(connection);
-    RecordPrinter printer(options.connection.json, std::cout);
+    RecordPrinter printer(options.connection.json, ReportStreamFor(options.out));
     const BatchReporting reporting{printer, options.connection.quiet, "stamp", "stamped"};
     RetryNotice notice(stderr, !options.connection.quiet);
 
@@ -201,7 +214,10 @@ void AddStampCommand(CLI::App& app, int& exit_code) {
         "Stamp CFDI 3.3, CFDI 4.0 and Retenciones 1.0 documents and write them, stamp included, "
         "to --out");
     command->add_option("files", options->files, "Documents to stamp")->required();
-    command->add_option("-o,--out", options->out, "Folder for the stamped documents")->required();
+    command
+        ->add_option("-o,--out", options->out,
+                     "Folder for the stamped documents (- for standard output, one document)")
+        ->required();
     command->add_option("-j,--jobs", options->jobs, "Documents stamped at the same time")
         ->check(CLI::Range(1, 64))
         ->capture_default_str();

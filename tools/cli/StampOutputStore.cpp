@@ -2,14 +2,29 @@
 
 #include "CliFailure.h"
 #include "DocumentDetection.h"
+#include "FileAccess.h"
 #include "StampInsertion.h"
 
 namespace cfdi33::cli {
 
+StampOutputStore::StampOutputStore(const std::string& folder) {
+    if (folder != "-") folder_.emplace(folder);
+}
+
+void StampOutputStore::Write(const std::string& input, const std::string& stamped) const {
+    if (folder_)
+        folder_->Write(input, stamped);
+    else
+        WriteOutput("-", stamped);
+}
+
 PreviousOutput StampOutputStore::Inspect(const std::string& input,
                                          std::string_view input_bytes) const {
+    if (!folder_) return {};
+    // An input that cannot have an output in the folder is refused as such.
+    folder_->PathFor(input);
     try {
-        const auto output = folder_.Existing(input);
+        const auto output = folder_->Existing(input);
         if (!output) return {};
         // The stamp this tool inserts is one self-closing element whose
         // attribute values are escaped, so its first "/>" ends it. Putting it

@@ -1,12 +1,14 @@
 // The --out folder of the stamp command. An output that is exactly its input
 // plus a fiscal stamp counts as done, which makes an interrupted batch
 // resumable; any other file under that name belongs to another document and
-// is left alone.
+// is left alone. "-" is standard output, for one document, with nothing to
+// resume.
 #ifndef CFDI33_TOOLS_CLI_STAMPOUTPUTSTORE_H
 #define CFDI33_TOOLS_CLI_STAMPOUTPUTSTORE_H
 
 #include "OutputFolder.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,20 +23,20 @@ struct PreviousOutput {
 class StampOutputStore {
 public:
     // Raises CliFailure when the folder cannot be used (OutputFolder).
-    explicit StampOutputStore(std::string folder) : folder_(std::move(folder)) {}
+    explicit StampOutputStore(const std::string& folder);
 
-    std::string PathFor(const std::string& input) const { return folder_.PathFor(input); }
+    std::string PathFor(const std::string& input) const {
+        return folder_ ? folder_->PathFor(input) : "-";
+    }
 
     // What the output of input holds: nothing, input's stamped document, or
     // something else (stale).
     PreviousOutput Inspect(const std::string& input, std::string_view input_bytes) const;
 
-    void Write(const std::string& input, const std::string& stamped) const {
-        folder_.Write(input, stamped);
-    }
+    void Write(const std::string& input, const std::string& stamped) const;
 
 private:
-    OutputFolder folder_;
+    std::optional<OutputFolder> folder_;  // none: standard output
 };
 
 }  // namespace cfdi33::cli
