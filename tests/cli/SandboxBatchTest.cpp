@@ -231,7 +231,7 @@ TEST(ServiceCheck, OnATerminalASlowCallSaysItIsBeingRetried) {
         {kProgram, "stamp", "--url", sandbox.Url(), "--token-file", sandbox.TokenFile(), "--out",
          folder.Path() + "/out", folder.Write("a.xml", SampleDocument("S-1"))});
     EXPECT_EQ(run.exit_code, 0) << run.out;
-    EXPECT_NE(run.out.find("the service has not answered yet; the call is being retried"),
+    EXPECT_NE(run.out.find("no usable answer from the service yet; the call is being retried"),
               std::string::npos)
         << run.out;
 }
