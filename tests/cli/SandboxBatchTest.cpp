@@ -315,10 +315,15 @@ TEST(AccountRefusal, AWrongTokenStopsTheBatchAfterItsFirstDocument) {
         inputs.push_back(folder.Write("w" + std::to_string(i) + ".xml",
                                       SampleDocument("W-" + std::to_string(i))));
     }
-    for (const bool quiet : {false, true}) {
+    // With several jobs, the documents sent alongside the first are refused alike.
+    const struct {
+        bool quiet;
+        const char* jobs;
+    } runs[] = {{false, "1"}, {true, "1"}, {false, "4"}};
+    for (const auto& [quiet, jobs] : runs) {
         std::vector<std::string> arguments{
-            kProgram,       "stamp",     "--url", sandbox.Url(),
-            "--token-file", wrong_token, "--out", folder.Path() + "/out"};
+            kProgram,      "stamp",        "--jobs",    jobs,    "--url",
+            sandbox.Url(), "--token-file", wrong_token, "--out", folder.Path() + "/out"};
         if (quiet) arguments.push_back("--quiet");
         arguments.insert(arguments.end(), inputs.begin(), inputs.end());
         const ProgramRun run = RunProgram(arguments);

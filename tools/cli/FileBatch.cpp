@@ -58,7 +58,8 @@ std::vector<FileOutcome> RunFileBatch(size_t count, unsigned jobs, const BatchRe
             progress.Clear();
             for (const std::string& warning : outcome.warnings)
                 std::cerr << "cfdi33: warning: " << warning << '\n';
-            if (!reporting.quiet || printer.Json() || outcome.code != kExitOk)
+            if (outcome.attempted &&
+                (!reporting.quiet || printer.Json() || outcome.code != kExitOk))
                 printer.Print(outcome.record, outcome.text);
             if (count > 1 && !reporting.quiet) progress.Update(done);
             if (after_each) after_each(outcome);

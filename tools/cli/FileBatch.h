@@ -55,7 +55,8 @@ struct FileBatchAbandon {
 };
 
 // outcomes[i] = process(i) on jobs threads. Each outcome is printed when it
-// is done (quiet text keeps the failures, JSON every record), then
+// is done (quiet text keeps the failures, JSON every record; one not
+// attempted is not printed), then
 // after_each(outcome) runs, one call at a time. No new file is taken once
 // stop() is true.
 std::vector<FileOutcome> RunFileBatch(size_t count, unsigned jobs, const BatchReporting& reporting,

@@ -183,6 +183,7 @@ int RunStamp(const StampOptions& options) {
     int transport_failures_in_a_row = 0;  // after_each runs one call at a time
     std::atomic<bool> give_up{false};
     std::atomic<bool> refused_every{false};
+    std::atomic<bool> account_refusal_kept{false};
     std::string refusal_code;  // of the first such refusal, set before refused_every
     WriteGate gate;
     FileBatchAbandon abandon;
@@ -201,8 +202,14 @@ int RunStamp(const StampOptions& options) {
     const std::vector<FileOutcome> outcomes = RunFileBatch(
         options.files.size(), options.jobs, reporting,
         [&](size_t index) {
-            return StampOne(connection, store, checks, notice, gate, options.files[index],
-                            options.force);
+            FileOutcome outcome = StampOne(connection, store, checks, notice, gate,
+                                           options.files[index], options.force);
+            // With several jobs, the documents sent alongside the first one the
+            // account was refused for are refused alike: one message says it,
+            // and those documents count as not attempted (the service did not
+            // look at them; the next run sends them).
+            if (outcome.refuses_every && account_refusal_kept.exchange(true)) return FileOutcome{};
+            return outcome;
         },
         [&](const FileOutcome& outcome) {
             transport_failures_in_a_row =
