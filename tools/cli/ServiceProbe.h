@@ -1,6 +1,6 @@
-// One connection (and TLS handshake for https) of the tool's own before a
-// batch, so that an unreachable or untrusted service is named at once rather
-// than after every document's retries.
+// One connection (and TLS handshake for https) of the tool's own before the
+// first request, so that an unreachable or untrusted service is named at once
+// rather than after the library's retries.
 #ifndef CFDI33_TOOLS_CLI_SERVICEPROBE_H
 #define CFDI33_TOOLS_CLI_SERVICEPROBE_H
 

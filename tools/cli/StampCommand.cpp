@@ -19,6 +19,7 @@
 #include "WriteGate.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <memory>
