@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace cfdi33::testing {
@@ -35,6 +40,38 @@ TEST(BatchRunner, AnEmptyBatchRunsNothing) {
     bool ran = false;
     RunBatch(0, 8, [&](size_t) { ran = true; });
     EXPECT_FALSE(ran);
+}
+
+// Items 1 and 2 never end; once item 0 is reported the batch is left, naming
+// the two as unfinished, and item 3 is never taken.
+void LeaveABatchWithTwoTasksStuck() {
+    std::atomic<bool> first_done{false};
+    std::atomic<int> stuck{0};
+    RunBatch(
+        4, 3,
+        [&](size_t index) {
+            if (index == 0) {
+                // Both stuck items are taken before item 0 is reported.
+                while (stuck < 2) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                return;
+            }
+            ++stuck;
+            while (true) std::this_thread::sleep_for(std::chrono::seconds(1));
+        },
+        [&](size_t, size_t) { first_done = true; }, [&] { return first_done.load(); },
+        BatchAbandon{[&] { return first_done.load(); },
+                     [](const std::vector<size_t>& unfinished) {
+                         std::string text = "unfinished:";
+                         for (const size_t index : unfinished) text += " " + std::to_string(index);
+                         std::fprintf(stderr, "%s.\n", text.c_str());
+                         std::fflush(stderr);
+                         _exit(3);
+                     }});
+}
+
+TEST(BatchRunnerDeathTest, ALeftBatchNamesTheTasksStillRunning) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(LeaveABatchWithTwoTasksStuck(), ::testing::ExitedWithCode(3), "unfinished: 1 2\\.");
 }
 
 TEST(ProgressLine, ShowsDoneTotalRateAndTimeLeft) {

@@ -5,6 +5,7 @@
 #include "Sandbox.h"
 #include "TestFiles.h"
 
+#include "ScopedEnvironment.h"
 #include "SelfSignedCertificate.h"
 
 #include <openssl/pem.h>
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <unistd.h>
@@ -149,6 +151,7 @@ public:
             {{"SSL_CERT_FILE", trusted_file}});
     }
     const std::string& Certificate() const { return certificate_; }
+    const std::string& Url() const { return sandbox_.Url(); }
     std::string Other() const {
         return folder_.Write(
             "other.pem",
@@ -231,7 +234,7 @@ TEST(ServiceCheck, OnATerminalASlowCallSaysItIsBeingRetried) {
         {kProgram, "stamp", "--url", sandbox.Url(), "--token-file", sandbox.TokenFile(), "--out",
          folder.Path() + "/out", folder.Write("a.xml", SampleDocument("S-1"))});
     EXPECT_EQ(run.exit_code, 0) << run.out;
-    EXPECT_NE(run.out.find("the service has not answered yet; the call is being retried"),
+    EXPECT_NE(run.out.find("no usable answer from the service yet; the call is being retried"),
               std::string::npos)
         << run.out;
 }
@@ -240,6 +243,102 @@ size_t CountStartingWith(const std::string& out, const std::string& start) {
     size_t count = 0;
     for (const std::string& line : LinesWith(out, start)) count += line.rfind(start, 0) == 0;
     return count;
+}
+
+// Each service command with the values it needs locally, so that only the
+// service decides how it ends.
+std::vector<std::vector<std::string>> EveryServiceCommand(const TemporaryFolder& folder) {
+    return {
+        {"stamp", "--out", folder.Path() + "/out", folder.Write("p.xml", SampleDocument("P-1"))},
+        {"cancel", folder.Write("cancel.xml", "<Cancelacion/>")},
+        {"answer", folder.Write("answer.xml", "<SolicitudAceptacionRechazo/>")},
+        {"status", "--issuer", "EKU9003173C9", "--receiver", "XAXX010101000", "--total", "100.00",
+         "--uuid", "6F1B0AF4-4F2A-4E8C-9C3C-0B3F5C7E9A11"},
+        {"pending", "EKU9003173C9"},
+        {"rfc", "EKU9003173C9"},
+        {"exchange-rate", "--currency", "USD", "--date", "2024-01-15"},
+        {"postal-date", "22000"},
+    };
+}
+
+struct PermanentFailure {
+    const char* kind;
+    std::string url;
+    std::optional<std::string> trusted;  // SSL_CERT_FILE
+    std::string reason;
+};
+
+// On a terminal, where a call still being retried after a few seconds says
+// so: a permanent failure is named by the probe and never reaches the retries.
+TEST(ServiceCheck, EveryServiceCommandNamesAPermanentFailureWithoutRetrying) {
+    TemporaryFolder folder;
+    const std::string token = folder.Write("token", "some-token\n");
+    TlsService untrusted("127.0.0.1");
+    TlsService wrong_name("127.0.0.2");
+    const std::vector<PermanentFailure> failures{
+        {"closed port", "http://127.0.0.1:1", std::nullopt,
+         "the service at 127.0.0.1:1 cannot be reached: cannot connect"},
+        {"unknown host", "http://no-such-host.invalid:8080", std::nullopt,
+         "cannot be reached: cannot resolve no-such-host.invalid"},
+        {"untrusted certificate", untrusted.Url(), untrusted.Other(),
+         "the service's certificate is not trusted"},
+        {"certificate for another name", wrong_name.Url(), wrong_name.Certificate(),
+         "the service's certificate is for another name than 127.0.0.1"},
+    };
+    for (const PermanentFailure& failure : failures) {
+        std::optional<ScopedEnvironment> trust;
+        if (failure.trusted) trust.emplace("SSL_CERT_FILE", *failure.trusted);
+        for (std::vector<std::string> command : EveryServiceCommand(folder)) {
+            const std::string name = command[0];
+            command.insert(command.begin(), kProgram);
+            command.insert(command.end(), {"--url", failure.url, "--token-file", token});
+            const ProgramRun run = RunProgramOnTerminal(command);
+            const std::string where = name + ", " + failure.kind + ":\n" + run.out;
+            EXPECT_EQ(run.exit_code, 4) << where;
+            EXPECT_NE(run.out.find(failure.reason), std::string::npos) << where;
+            EXPECT_NE(run.out.find("; nothing was sent"), std::string::npos) << where;
+            if (failure.trusted) {
+                EXPECT_NE(run.out.find("SSL_CERT_FILE"), std::string::npos) << where;
+            }
+            EXPECT_EQ(run.out.find("being retried"), std::string::npos) << where;
+            EXPECT_EQ(run.out.find("TRANSIENT_HTTP_ERROR"), std::string::npos) << where;
+        }
+    }
+}
+
+TEST(AccountRefusal, AWrongTokenStopsTheBatchAfterItsFirstDocument) {
+    Sandbox sandbox;
+    TemporaryFolder folder;
+    const std::string wrong_token = folder.Write("wrong-token", "not-our-token-77e2\n");
+    std::vector<std::string> inputs;
+    for (int i = 0; i < 20; ++i) {
+        inputs.push_back(folder.Write("w" + std::to_string(i) + ".xml",
+                                      SampleDocument("W-" + std::to_string(i))));
+    }
+    // With several jobs, the documents sent alongside the first are refused alike.
+    const struct {
+        bool quiet;
+        const char* jobs;
+    } runs[] = {{false, "1"}, {true, "1"}, {false, "4"}};
+    for (const auto& [quiet, jobs] : runs) {
+        std::vector<std::string> arguments{
+            kProgram,      "stamp",        "--jobs",    jobs,    "--url",
+            sandbox.Url(), "--token-file", wrong_token, "--out", folder.Path() + "/out"};
+        if (quiet) arguments.push_back("--quiet");
+        arguments.insert(arguments.end(), inputs.begin(), inputs.end());
+        const ProgramRun run = RunProgram(arguments);
+        const std::string all = run.out + run.err;
+        EXPECT_EQ(run.exit_code, 3) << all;
+        EXPECT_EQ(LinesWith(all, "The token is not valid").size(), 1u) << all;
+        EXPECT_EQ(CountStartingWith(run.out, "failed   "), 1u) << all;
+        EXPECT_NE(run.out.find("20 document(s): 0 stamped, 0 skipped, 1 failed, 19 not attempted"),
+                  std::string::npos)
+            << all;
+        EXPECT_NE(run.out.find("stopped after the service refused the account itself (SBX001)"),
+                  std::string::npos)
+            << all;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() + "/out/w1.xml"));
 }
 
 TEST(Interruption, TheBatchFinishesWhatIsInFlightPrintsItsSummaryAndResumesLater) {
@@ -293,6 +392,48 @@ TEST(Interruption, TheBatchFinishesWhatIsInFlightPrintsItsSummaryAndResumesLater
     EXPECT_EQ(rest.exit_code, 0) << rest.out;
     EXPECT_EQ(LinesWith(rest.out, "\"result\":\"skipped\"").size(), files) << rest.out;
     EXPECT_EQ(LinesWith(rest.out, "\"result\":\"stamped\"").size(), inputs.size() - files);
+}
+
+TEST(Interruption, CallsPausingBetweenAttemptsAreLeftOfUnknownOutcomeAndSentAgainLater) {
+    // Every second request is answered 503: the second document's first
+    // attempt fails at once and the library pauses before the next.
+    Sandbox sandbox({"--fault", "status=503@every:2"});
+    TemporaryFolder folder;
+    const std::string out = folder.Path() + "/out";
+    std::vector<std::string> inputs;
+    for (int i = 0; i < 4; ++i) {
+        inputs.push_back(folder.Write("p" + std::to_string(i) + ".xml",
+                                      SampleDocument("PAUSE-" + std::to_string(i))));
+    }
+    std::vector<std::string> arguments{
+        kProgram, "stamp", "--json", "--url", sandbox.Url(), "--token-file", sandbox.TokenFile(),
+        "--out",  out};
+    arguments.insert(arguments.end(), inputs.begin(), inputs.end());
+
+    BackgroundProgram program(arguments, true);
+    const std::string first = program.ReadLine();
+    ASSERT_NE(first.find("\"result\":\"stamped\""), std::string::npos) << first;
+    program.Signal(SIGINT);
+    const ProgramRun interrupted = program.Wait();
+    EXPECT_EQ(interrupted.exit_code, 130) << interrupted.out << interrupted.err;
+    const auto summary = LinesWith(interrupted.out, "\"summary\":\"stamp\"");
+    ASSERT_EQ(summary.size(), 1u) << interrupted.out;
+    EXPECT_NE(summary[0].find("\"stamped\":1,\"skipped\":0,\"failed\":0,\"not_attempted\":2,"
+                              "\"unknown\":1,\"interrupted\":true"),
+              std::string::npos)
+        << summary[0];
+    EXPECT_NE(summary[0].find("\"unknown_files\":[{\"file\":\"" + inputs[1] + "\"}]"),
+              std::string::npos)
+        << summary[0];
+    EXPECT_FALSE(std::filesystem::exists(out + "/p1.xml"));
+    for (const auto& entry : std::filesystem::directory_iterator(out)) {
+        EXPECT_EQ(entry.path().filename().string().find(".tmp."), std::string::npos);
+    }
+
+    const ProgramRun rest = RunProgram(arguments);
+    EXPECT_EQ(rest.exit_code, 0) << rest.out << rest.err;
+    EXPECT_EQ(LinesWith(rest.out, "\"result\":\"skipped\"").size(), 1u) << rest.out;
+    EXPECT_EQ(LinesWith(rest.out, "\"result\":\"stamped\"").size(), 3u) << rest.out;
 }
 
 TEST(Interruption, ASecondSignalEndsAtOnce) {

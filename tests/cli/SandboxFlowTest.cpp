@@ -109,7 +109,11 @@ TEST_F(SandboxFlow, StampFailuresCarryTheirExitCodesAndReasons) {
     EXPECT_EQ(refused.exit_code, 3) << refused.out << refused.err;
     EXPECT_NE(refused.out.find("The certificate does not belong to the issuer"), std::string::npos)
         << refused.out;
-    EXPECT_NE(refused.out.find("Failures:"), std::string::npos);
+    // Printed as it came, and only counted by the summary.
+    const size_t first = refused.out.find("The certificate does not belong to the issuer");
+    EXPECT_EQ(refused.out.find("The certificate does not belong to the issuer", first + 1),
+              std::string::npos)
+        << refused.out;
 
     const std::string wrong_token = folder_.Write("wrong-token", "not-our-token-5c1d\n");
     const ProgramRun unknown = RunProgram({kProgram, "stamp", "--url", sandbox_.Url(),
@@ -147,7 +151,10 @@ TEST_F(SandboxFlow, AnUnreachableServiceEndsWithTheStatusCode) {
     const ProgramRun run = RunProgram({kProgram, "rfc", "--url", "http://127.0.0.1:1",
                                        "--token-file", sandbox_.TokenFile(), "EKU9003173C9"});
     EXPECT_EQ(run.exit_code, 4);
-    EXPECT_NE(run.err.find("status 13 (TRANSIENT_HTTP_ERROR)"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("the service at 127.0.0.1:1 cannot be reached: cannot connect"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("TRANSIENT_HTTP_ERROR"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find(Sandbox::Token()), std::string::npos);
 }
 

@@ -9,6 +9,7 @@
 #include "RecordPrinter.h"
 #include "RetryNotice.h"
 #include "ServiceOutcome.h"
+#include "ServiceProbe.h"
 #include "StatusQueryText.h"
 #include "Utf8Check.h"
 
@@ -42,6 +43,7 @@ int SendAndReport(const CancellationOptions& options, CFDI33::DocumentType type,
     FillRequestHead(request, connection);
     request.DocumentType = type;
     request.XmlString = body;
+    RequireReachable(connection);
     CFDI33::StampingRequestResult result;
     CFDI33::StatusCodeInfo status;
     {

@@ -35,6 +35,13 @@ InterruptWatch::~InterruptWatch() {
     pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
 }
 
+bool InterruptWatch::RequestedLongerThan(std::chrono::milliseconds wait) const {
+    if (!requested_) return false;
+    const std::chrono::steady_clock::time_point at{
+        std::chrono::steady_clock::duration{requested_at_.load()}};
+    return std::chrono::steady_clock::now() - at >= wait;
+}
+
 void InterruptWatch::Wait() {
     const timespec tick{0, 200L * 1000 * 1000};
     while (!ending_) {
@@ -45,6 +52,7 @@ void InterruptWatch::Wait() {
             (void)!write(STDERR_FILENO, kNow, sizeof kNow - 1);
             _exit(kExitInterrupted);
         }
+        requested_at_ = std::chrono::steady_clock::now().time_since_epoch().count();
         requested_ = true;
         std::fputs(
             "\r\033[Kcfdi33: interrupted; finishing the documents in flight (interrupt again to "

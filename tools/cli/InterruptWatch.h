@@ -5,6 +5,7 @@
 #define CFDI33_TOOLS_CLI_INTERRUPTWATCH_H
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <thread>
 
@@ -20,6 +21,8 @@ public:
     InterruptWatch& operator=(const InterruptWatch&) = delete;
 
     bool Requested() const { return requested_; }
+    // Whether the first signal came at least this long ago.
+    bool RequestedLongerThan(std::chrono::milliseconds wait) const;
 
 private:
     void Wait();
@@ -27,6 +30,7 @@ private:
     sigset_t signals_{};
     sigset_t previous_{};
     std::atomic<bool> requested_{false};
+    std::atomic<std::chrono::steady_clock::rep> requested_at_{0};  // set before requested_
     std::atomic<bool> ending_{false};
     std::thread waiter_;
 };

@@ -6,6 +6,7 @@
 #include "RecordPrinter.h"
 #include "RetryNotice.h"
 #include "ServiceOutcome.h"
+#include "ServiceProbe.h"
 
 #include <iostream>
 #include <memory>
@@ -31,6 +32,7 @@ CFDI33::RESTServiceResult Query(const ResourceOptions& options,
     request.DataType = type;
     request.ServiceVersion = options.service_version;
     request.Data = data;
+    RequireReachable(connection);
     CFDI33::RESTServiceResult result;
     CFDI33::StatusCodeInfo status;
     {

@@ -37,7 +37,7 @@ void RetryNotice::Watch() {
         for (const auto& [id, started] : running_) {
             if (now - started < after_) continue;
             std::fputs(
-                "\r\033[Kcfdi33: the service has not answered yet; the call is being retried "
+                "\r\033[Kcfdi33: no usable answer from the service yet; the call is being retried "
                 "(up to 6 attempts, 3 s apart)\n",
                 stream_);
             std::fflush(stream_);

@@ -42,6 +42,19 @@ ExitCode JudgeServiceCall(const CFDI33::StatusCodeInfo& status, const CFDI33::Re
     return kExitOk;
 }
 
+bool RefusesEveryRequest(const CFDI33::StatusCodeInfo& status, const CFDI33::ResultHead& head) {
+    if (status.Code != CFDI33::OK || head.ResultType != CFDI33::FAIL) return false;
+    // The sandbox's unknown token and exhausted account, and the service's
+    // "invalid user" (its stamping codes start at 301 for the document).
+    static constexpr const char* kAccountCodes[] = {"SBX001", "SBX004", "300"};
+    for (const CFDI33::ErrorMessage& e : head.ErrorMessages) {
+        for (const char* code : kAccountCodes) {
+            if (e.Code == code) return true;
+        }
+    }
+    return false;
+}
+
 void AddOutcomeFields(Record& record, const CFDI33::StatusCodeInfo& status,
                       const CFDI33::ResultHead& head) {
     if (status.Code != CFDI33::OK) {

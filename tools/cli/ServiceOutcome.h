@@ -19,6 +19,11 @@ const char* ResultTypeName(CFDI33::ServiceResultType type);
 // other than SUCCESS.
 ExitCode JudgeServiceCall(const CFDI33::StatusCodeInfo& status, const CFDI33::ResultHead& head);
 
+// A refusal that does not depend on the request: the access token is not
+// accepted, or the account has no stamps left. Every further request of the
+// same run would be refused the same way.
+bool RefusesEveryRequest(const CFDI33::StatusCodeInfo& status, const CFDI33::ResultHead& head);
+
 // "status", "status_name", "message" for a failed call; "result_type" and
 // "errors" for a reply.
 void AddOutcomeFields(Record& record, const CFDI33::StatusCodeInfo& status,

@@ -1,5 +1,7 @@
 #include "ServiceProbe.h"
 
+#include "CliFailure.h"
+
 #include "handles/UniqueFd.h"
 #include "handles/UniqueHandle.h"
 
@@ -136,6 +138,16 @@ std::optional<std::string> ProbeService(const ServiceAddress& address) {
     if (socket.Get() < 0) return reason;
     if (!address.tls) return std::nullopt;
     return Handshake(socket.Get(), address.host);
+}
+
+void RequireReachable(const Connection& connection) {
+    if (!connection.context.ProxyHost.empty()) return;
+    const ServiceAddress address = ParseServiceAddress(connection.context.ServiceUrl);
+    if (const auto reason = ProbeService(address)) {
+        throw CliFailure(kExitStatusError, "the service at " + ShowAddress(address) +
+                                               " cannot be reached: " + *reason +
+                                               "; nothing was sent");
+    }
 }
 
 }  // namespace cfdi33::cli

@@ -9,7 +9,6 @@
 #include "InterruptWatch.h"
 #include "RetryNotice.h"
 #include "RecordPrinter.h"
-#include "ServiceAddress.h"
 #include "ServiceOutcome.h"
 #include "ServiceProbe.h"
 #include "StampInsertion.h"
@@ -17,10 +16,14 @@
 #include "Utf8Check.h"
 #include "ValidationRecord.h"
 #include "ValidationSettings.h"
+#include "WriteGate.h"
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <iostream>
 #include <memory>
+#include <unistd.h>
 
 namespace cfdi33::cli {
 
@@ -42,8 +45,8 @@ struct StampChecks {
 };
 
 FileOutcome StampOne(const Connection& connection, const StampOutputStore& store,
-                     const StampChecks& checks, RetryNotice& notice, const std::string& file,
-                     bool force) {
+                     const StampChecks& checks, RetryNotice& notice, WriteGate& gate,
+                     const std::string& file, bool force) {
     try {
         const std::string document = ReadWholeFile(file);
         const PreviousOutput previous = store.Inspect(file, document);
@@ -93,6 +96,7 @@ FileOutcome StampOne(const Connection& connection, const StampOutputStore& store
             FileOutcome outcome =
                 FailedFile(file, code, DescribeFailure(status, result), std::move(fields));
             outcome.transport_failure = status.Code == CFDI33::TRANSIENT_HTTP_ERROR;
+            outcome.refuses_every = RefusesEveryRequest(status, result);
             return outcome;
         }
         if ((result.ResponseKind != CFDI33::TFD_1_1 && result.ResponseKind != CFDI33::TFD_1_0) ||
@@ -102,7 +106,13 @@ FileOutcome StampOne(const Connection& connection, const StampOutputStore& store
 
         const std::string stamped =
             InsertFiscalStamp(document, BuildFiscalStampElement(result.Stamp, result.ResponseKind));
-        store.Write(file, stamped);
+        {
+            // Once the batch is being left the document stays unwritten and
+            // of unknown outcome; the next run takes the service's stamp.
+            const WriteGatePass pass(gate);
+            if (!pass.Entered()) return UnknownFile(file);
+            store.Write(file, stamped);
+        }
 
         FileOutcome outcome;
         outcome.attempted = true;
@@ -128,15 +138,20 @@ FileOutcome StampOne(const Connection& connection, const StampOutputStore& store
 // service: the next ones would only wait through the same retries.
 constexpr int kTransportFailuresToStop = 3;
 
-void RequireReachable(const Connection& connection) {
-    // Through a proxy the tool cannot see the service itself; the calls will tell.
-    if (!connection.context.ProxyHost.empty()) return;
-    const ServiceAddress address = ParseServiceAddress(connection.context.ServiceUrl);
-    if (const auto reason = ProbeService(address)) {
-        throw CliFailure(kExitStatusError, "the service at " + ShowAddress(address) +
-                                               " cannot be reached: " + *reason +
-                                               "; nothing was sent");
-    }
+// After Ctrl-C the calls in flight get this long to end; a call pausing
+// between attempts inside the library would otherwise hold the run for many
+// seconds.
+constexpr std::chrono::milliseconds kInterruptGrace(500);
+
+// The first error code of a failed document's record, for the stop reason.
+std::string FirstErrorCode(const FileOutcome& outcome) {
+    const Value* errors = FindField(outcome.record, "errors");
+    if (errors == nullptr) return {};
+    const auto* list = std::get_if<std::vector<Record>>(&errors->Get());
+    if (list == nullptr || list->empty()) return {};
+    const Value* code = FindField(list->front(), "code");
+    const auto* text = code ? std::get_if<std::string>(&code->Get()) : nullptr;
+    return text ? *text : std::string();
 }
 
 // In a folder, each output takes its input's file name.
@@ -181,22 +196,53 @@ int RunStamp(const StampOptions& options) {
 
     int transport_failures_in_a_row = 0;  // after_each runs one call at a time
     std::atomic<bool> give_up{false};
+    std::atomic<bool> refused_every{false};
+    std::atomic<bool> account_refusal_kept{false};
+    std::string refusal_code;  // of the first such refusal, set before refused_every
+    WriteGate gate;
+    FileBatchAbandon abandon;
+    abandon.now = [&] { return interrupt.RequestedLongerThan(kInterruptGrace); };
+    abandon.leave = [&](std::vector<FileOutcome>& so_far, const std::vector<size_t>& unfinished) {
+        gate.Close();
+        for (const size_t index : unfinished) so_far[index] = UnknownFile(options.files[index]);
+        PrintBatchSummary(reporting, so_far, BatchStop{"interrupted", true});
+        std::cout.flush();
+        std::fflush(stdout);
+        std::fflush(stderr);
+        // The calls still running are left inside the library; nothing of
+        // theirs is written any more.
+        _exit(kExitInterrupted);
+    };
     const std::vector<FileOutcome> outcomes = RunFileBatch(
         options.files.size(), options.jobs, reporting,
         [&](size_t index) {
-            return StampOne(connection, store, checks, notice, options.files[index], options.force);
+            FileOutcome outcome = StampOne(connection, store, checks, notice, gate,
+                                           options.files[index], options.force);
+            // With several jobs, the documents sent alongside the first one the
+            // account was refused for are refused alike: one message says it,
+            // and those documents count as not attempted (the service did not
+            // look at them; the next run sends them).
+            if (outcome.refuses_every && account_refusal_kept.exchange(true)) return FileOutcome{};
+            return outcome;
         },
         [&](const FileOutcome& outcome) {
             transport_failures_in_a_row =
                 outcome.transport_failure ? transport_failures_in_a_row + 1 : 0;
             if (transport_failures_in_a_row >= kTransportFailuresToStop) give_up = true;
+            if (outcome.refuses_every && !refused_every) {
+                refusal_code = FirstErrorCode(outcome);
+                refused_every = true;
+            }
         },
-        [&] { return give_up || interrupt.Requested(); });
+        [&] { return give_up || refused_every || interrupt.Requested(); }, abandon);
 
     BatchStop stop;
     if (interrupt.Requested()) {
         stop.interrupted = true;
         stop.reason = "interrupted";
+    } else if (refused_every) {
+        stop.reason = "stopped after the service refused the account itself (" + refusal_code +
+                      "), as it would every other document; once that is put right";
     } else if (give_up) {
         stop.reason = "stopped after " + std::to_string(kTransportFailuresToStop) +
                       " documents in a row could not reach the service";
