@@ -44,8 +44,9 @@ TEST(CommandLineMessages, UsageErrorsSayWhoSpeaksAndWhatIsMeant) {
         const ProgramRun run = Cli(c.arguments);
         EXPECT_EQ(run.exit_code, 2);
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-        if (c.arguments.front() != "--json")
+        if (c.arguments.front() != "--json") {
             EXPECT_EQ(run.err.find("A subcommand is required"), std::string::npos) << run.err;
+        }
     }
 }
 
