@@ -12,7 +12,7 @@ std::string ReadCertificateFile(const std::string& path);
 std::string ReadKeyFile(const std::string& path);
 
 // From --password-file, else CFDI33_KEY_PASSWORD. Neither given is a usage
-// error; an unreadable or empty file a CSD error.
+// error; an unreadable file a CSD error, an empty one a usage error.
 std::string RequireKeyPassword(const std::string& password_file);
 
 }  // namespace cfdi33::cli
