@@ -50,6 +50,17 @@ TEST(InputValidation, KeepsMarkupOutOfTheSignedDocuments) {
         {RequireDateTime, "2024-01-31T12:00:00", true},
         {RequireDateTime, "2024-01-31 12:00:00", false},
         {RequireDateTime, "2024-01-31T12:00:00\"", false},
+        {RequireDate, "2024-01-31", true},
+        {RequireDate, "31/01/2024", true},
+        {RequireDate, "2024-02-29", true},
+        {RequireDate, "2023-02-29", false},
+        {RequireDate, "2100-02-29", false},
+        {RequireDate, "2024-04-31", false},
+        {RequireDate, "2024-13-01", false},
+        {RequireDate, "2024-01-00", false},
+        {RequireDate, "2024-1-31", false},
+        {RequireDate, "2024-01-31T12:00:00", false},
+        {RequireDate, "garbage", false},
     };
     for (const Case& c : cases) EXPECT_EQ(Accepts(c.check, c.value), c.accepted) << c.value;
     EXPECT_TRUE(Accepts(RequireDateTime, CurrentMexicoCityDateTime()));

@@ -115,8 +115,11 @@ TEST(Program, SecretsAndFilesFailWithTheirOwnCodes) {
     EXPECT_EQ(from_environment.exit_code, 0) << from_environment.err;
 
     const ProgramRun missing = Cli({"cert", folder.Path() + "/missing.cer"});
-    EXPECT_EQ(missing.exit_code, 1);
-    EXPECT_NE(missing.err.find("cannot read " + folder.Path() + "/missing.cer"), std::string::npos);
+    EXPECT_EQ(missing.exit_code, 5);
+    EXPECT_NE(missing.err.find("cannot read the certificate " + folder.Path() +
+                               "/missing.cer: No such file or directory"),
+              std::string::npos)
+        << missing.err;
 
     const ProgramRun not_a_certificate = Cli({"cert", kPasswordFile});
     EXPECT_EQ(not_a_certificate.exit_code, 5);
@@ -163,7 +166,9 @@ TEST(Program, ErrorsAreNamedForWhatTheyAre) {
         std::string message;
     };
     const Case cases[] = {
-        {{"cert", folder.Path()}, 1, folder.Path() + " is a folder, not a file"},
+        {{"cert", folder.Path()},
+         5,
+         "the certificate " + folder.Path() + " is a folder, not a file"},
         {{"cert", kEku + ".cer", "--key", kEku + ".cer", "--password-file", kPasswordFile},
          5,
          kEku + ".cer is a certificate, not a private key"},
@@ -173,11 +178,11 @@ TEST(Program, ErrorsAreNamedForWhatTheyAre) {
          "is a certificate, not a private key"},
         {{"rfc", "--url", "http://127.0.0.1:9", "--token-file", folder.Path(), "EKU9003173C9"},
          1,
-         "the token file: " + folder.Path() + " is a folder"},
+         "the token file " + folder.Path() + " is a folder, not a file"},
         {{"rfc", "--url", "http://127.0.0.1:9", "--token-file", folder.Path() + "/none",
           "EKU9003173C9"},
          1,
-         "the token file: cannot read " + folder.Path() + "/none"},
+         "cannot read the token file " + folder.Path() + "/none: No such file or directory"},
         {{"rfc", "--url", "http://127.0.0.1:9", "--token-file", empty, "EKU9003173C9"},
          2,
          "the token file " + empty + " is empty"},
@@ -197,7 +202,8 @@ TEST(Program, ErrorsAreNamedForWhatTheyAre) {
     const ProgramRun mismatch =
         Cli({"sign-cancel", "--cert", kEku + ".cer", "--key", kHe + ".key", "--password-file",
              kPasswordFile, "-u", kUuid, "-o", folder.Path() + "/never.xml"});
-    const std::string said = "the private key does not belong to the certificate";
+    const std::string said =
+        "the private key " + kHe + ".key does not belong to the certificate " + kEku + ".cer";
     const auto first = mismatch.err.find(said);
     ASSERT_NE(first, std::string::npos) << mismatch.err;
     EXPECT_EQ(mismatch.err.find(said, first + 1), std::string::npos) << mismatch.err;
@@ -213,8 +219,8 @@ TEST(Program, WithJsonEveryFailureIsOneObjectOnStdout) {
         const char* operation;
     };
     const Case cases[] = {
-        {{"cert", "--json", folder.Path() + "/missing.cer"}, 1, "cert"},
-        {{"--json", "cert", folder.Path() + "/missing.cer"}, 1, "cert"},
+        {{"cert", "--json", folder.Path() + "/missing.cer"}, 5, "cert"},
+        {{"--json", "cert", folder.Path() + "/missing.cer"}, 5, "cert"},
         {{"rfc", "--json", "EKU9003173C9"}, 2, "rfc"},
         {{"--json", "rfc", "--url", "gopher://x", "--token-file", kPasswordFile, "EKU9003173C9"},
          2,

@@ -83,7 +83,6 @@ TEST_F(SealProgram, RefusalsNameTheReasonAndEndWithTheirCodes) {
     const std::vector<Case> cases = {
         {"another issuer's certificate", sample_, kCacx, kCacx, 5,
          "the certificate belongs to CACX7605101P8"},
-        {"a key of another certificate", sample_, kEku, kCacx, 5, "key does not belong"},
         {"already stamped", ReadFile(FixturePath("cfdi/cfdi40-stamped-EKU9003173C9.xml")), kEku,
          kEku, 1, "already stamped"},
         {"not XML", "<cfdi:Comprobante", kEku, kEku, 1, "not well-formed"},
@@ -95,6 +94,15 @@ TEST_F(SealProgram, RefusalsNameTheReasonAndEndWithTheirCodes) {
         EXPECT_NE(run.out.find(c.message), std::string::npos) << run.out;
         EXPECT_FALSE(std::filesystem::exists(Output()));
     }
+    // Told once, before any document, naming both files.
+    const ProgramRun foreign_key = Seal(folder_.Write("in.xml", sample_), kEku, kCacx);
+    EXPECT_EQ(foreign_key.exit_code, 5);
+    EXPECT_NE(foreign_key.err.find("the private key " + kCacx +
+                                   ".key does not belong to the certificate " + kEku + ".cer"),
+              std::string::npos)
+        << foreign_key.err;
+    EXPECT_FALSE(std::filesystem::exists(Output()));
+
     const ProgramRun no_password = Cli({"seal", "--cert", kEku + ".cer", "--key", kEku + ".key",
                                         folder_.Write("in.xml", sample_), "-o", Output()});
     EXPECT_EQ(no_password.exit_code, 2);
@@ -127,13 +135,52 @@ TEST_F(SealProgram, VerifyReportsEachCheckAndFailsNamingTheOneThatBroke) {
     EXPECT_NE(bad.out.find("{\"check\":\"stamp_sello_sat\",\"passed\":true"), std::string::npos)
         << bad.out;
 
-    const ProgramRun no_stamp_cert = Cli({"verify", folder_.Path() + "/stamped.xml"});
-    EXPECT_EQ(no_stamp_cert.exit_code, 1);
-    EXPECT_NE(no_stamp_cert.out.find("--stamp-cert"), std::string::npos) << no_stamp_cert.out;
-
     const ProgramRun unknown = Cli({"verify", folder_.Write("x.xml", "<a/>")});
     EXPECT_EQ(unknown.exit_code, 1);
     EXPECT_NE(unknown.err.find("not a document of a known kind"), std::string::npos) << unknown.err;
+}
+
+TEST_F(SealProgram, VerifyWithoutTheStampingCertificateSkipsTheStampsSealAndSaysSo) {
+    const std::string stamped = ReadFile(FixturePath("cfdi/cfdi40-stamped-EKU9003173C9.xml"));
+    const std::string file = folder_.Write("stamped.xml", stamped);
+    const ProgramRun text = Cli({"verify", file});
+    EXPECT_EQ(text.exit_code, 0) << text.out << text.err;
+    for (const char* line :
+         {"  passed  seal:", "  skipped stamp_certificate_number: no --stamp-cert given\n",
+          "  skipped stamp_sello_sat: no --stamp-cert given\n",
+          "no check failed; skipped: stamp_certificate_number, stamp_sello_sat (no --stamp-cert "
+          "given)\n"})
+        EXPECT_NE(text.out.find(line), std::string::npos) << line << "\n" << text.out;
+    EXPECT_EQ(text.out.find("FAILED"), std::string::npos) << text.out;
+
+    const ProgramRun json = Cli({"verify", "--json", file});
+    EXPECT_EQ(json.exit_code, 0);
+    for (const char* field :
+         {"\"valid\":true,\"complete\":false",
+          "{\"check\":\"seal\",\"passed\":true,\"status\":\"passed\"",
+          "{\"check\":\"stamp_sello_sat\",\"passed\":false,\"status\":\"skipped\",\"reason\":"
+          "\"no --stamp-cert given\"}",
+          "\"skipped\":[{\"check\":\"stamp_certificate_number\""})
+        EXPECT_NE(json.out.find(field), std::string::npos) << field << "\n" << json.out;
+
+    // A check that fails still fails the run when others are skipped.
+    const ProgramRun edited =
+        Cli({"verify", "--json",
+             folder_.Write("edited.xml", Replaced(stamped, "Nombre=\"", "Nombre=\"X"))});
+    EXPECT_EQ(edited.exit_code, 1);
+    EXPECT_NE(edited.out.find("\"valid\":false,\"complete\":false"), std::string::npos)
+        << edited.out;
+    EXPECT_NE(edited.out.find("{\"check\":\"seal\",\"passed\":false,\"status\":\"failed\""),
+              std::string::npos)
+        << edited.out;
+
+    // With every check made nothing is listed as skipped.
+    const ProgramRun complete =
+        Cli({"verify", "--json", "--stamp-cert", kAuthorityStampCert, file});
+    EXPECT_EQ(complete.exit_code, 0);
+    EXPECT_NE(complete.out.find("\"valid\":true,\"complete\":true"), std::string::npos)
+        << complete.out;
+    EXPECT_EQ(complete.out.find("\"skipped\""), std::string::npos) << complete.out;
 }
 
 }  // namespace

@@ -53,6 +53,16 @@ TEST_F(SecretSourceTest, AMissingFileIsALocalErrorNamingTheFile) {
         EXPECT_EQ(failure.Code(), kExitLocalError);
         EXPECT_NE(std::string(failure.what()).find(path_ + ".missing"), std::string::npos);
     }
+    // Named by its role, with the code the caller gives for it.
+    try {
+        FindSecret(path_ + ".missing", "CFDI33_TEST_SECRET", "the password file", kExitCsdError);
+        ADD_FAILURE() << "a missing file gave a secret";
+    } catch (const CliFailure& failure) {
+        EXPECT_EQ(failure.Code(), kExitCsdError);
+        EXPECT_STREQ(failure.what(), ("cannot read the password file " + path_ +
+                                      ".missing: No such file or directory")
+                                         .c_str());
+    }
 }
 
 }  // namespace

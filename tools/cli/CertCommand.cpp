@@ -3,9 +3,8 @@
 #include "CertificateInspection.h"
 #include "CliFailure.h"
 #include "ConnectionOptions.h"
-#include "FileAccess.h"
+#include "CsdFiles.h"
 #include "RecordPrinter.h"
-#include "SecretSource.h"
 
 #include <ctime>
 #include <iostream>
@@ -23,8 +22,8 @@ struct CertOptions {
 };
 
 int RunCert(const CertOptions& options) {
-    const std::string certificate = ReadWholeFile(options.cert);
-    const CertificateSummary summary = InspectCertificate(certificate);
+    const std::string certificate = ReadCertificateFile(options.cert);
+    const CertificateSummary summary = InspectCertificate(certificate, options.cert);
     Record record{{"file", options.cert},
                   {"rfc", summary.Rfc},
                   {"name", summary.Name},
@@ -34,22 +33,17 @@ int RunCert(const CertOptions& options) {
                   {"expired", HasExpired(summary, std::time(nullptr))}};
     bool matches = true;
     if (!options.key.empty()) {
-        const std::string key = ReadWholeFile(options.key);
+        const std::string key = ReadKeyFile(options.key);
         RequireNotCertificate(options.key, key);
-        const auto password =
-            FindSecret(options.password_file, "CFDI33_KEY_PASSWORD", "the password file");
-        if (!password) {
-            throw CliFailure(kExitUsage,
-                             "no key password: give --password-file or set CFDI33_KEY_PASSWORD");
-        }
-        matches = KeyMatchesCertificate(certificate, key, *password);
+        const std::string password = RequireKeyPassword(options.password_file);
+        matches = KeyMatchesCertificate(certificate, key, password, options.key);
         record.emplace_back("key", options.key);
         record.emplace_back("key_matches", matches);
     }
     RecordPrinter(options.json, std::cout).Print(record);
     if (!matches)
-        throw CliFailure(kExitCsdError,
-                         "the key " + options.key + " does not belong to the certificate");
+        throw CliFailure(kExitCsdError, "the private key " + options.key +
+                                            " does not belong to the certificate " + options.cert);
     return kExitOk;
 }
 

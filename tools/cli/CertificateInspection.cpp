@@ -28,7 +28,12 @@ BioPtr MemoryBio(const std::string& bytes) {
     return BioPtr(BIO_new_mem_buf(bytes.data(), static_cast<int>(bytes.size())));
 }
 
-X509Ptr LoadCertificate(const std::string& bytes) {
+// "the certificate cert.cer", or without a name "the certificate".
+std::string Named(const std::string& role, const std::string& file) {
+    return file.empty() ? role : role + " " + file;
+}
+
+X509Ptr LoadCertificate(const std::string& bytes, const std::string& file = {}) {
     BioPtr der = MemoryBio(bytes);
     X509Ptr certificate(d2i_X509_bio(der.get(), nullptr));
     if (!certificate) {
@@ -37,7 +42,8 @@ X509Ptr LoadCertificate(const std::string& bytes) {
     }
     ERR_clear_error();
     if (!certificate)
-        throw CliFailure(kExitCsdError, "the certificate is not a DER or PEM X.509 certificate");
+        throw CliFailure(kExitCsdError,
+                         Named("the certificate", file) + " is not a DER or PEM X.509 certificate");
     return certificate;
 }
 
@@ -89,7 +95,8 @@ int PasswordCallback(char* buffer, int size, int, void* user) {
     return length;
 }
 
-EvpPkeyPtr LoadPrivateKey(const std::string& bytes, const std::string& password) {
+EvpPkeyPtr LoadPrivateKey(const std::string& bytes, const std::string& password,
+                          const std::string& file) {
     std::string secret = password;
     BioPtr der = MemoryBio(bytes);
     EvpPkeyPtr key(d2i_PKCS8PrivateKey_bio(der.get(), nullptr, PasswordCallback, &secret));
@@ -101,7 +108,8 @@ EvpPkeyPtr LoadPrivateKey(const std::string& bytes, const std::string& password)
     std::fill(secret.begin(), secret.end(), '\0');
     if (!key) {
         throw CliFailure(kExitCsdError,
-                         "the private key cannot be opened: wrong password, or not a PKCS#8 key");
+                         Named("the private key", file) +
+                             " cannot be opened: wrong password, or not a PKCS#8 key");
     }
     return key;
 }
@@ -134,8 +142,9 @@ void RequireNotCertificate(const std::string& key_file, const std::string& key_b
     }
 }
 
-CertificateSummary InspectCertificate(const std::string& certificate_bytes) {
-    const X509Ptr certificate = LoadCertificate(certificate_bytes);
+CertificateSummary InspectCertificate(const std::string& certificate_bytes,
+                                      const std::string& file) {
+    const X509Ptr certificate = LoadCertificate(certificate_bytes, file);
     X509_NAME* subject = X509_get_subject_name(certificate.get());
     CertificateSummary summary;
     summary.Rfc = FirstPart(SubjectEntry(subject, NID_x500UniqueIdentifier));
@@ -149,9 +158,9 @@ CertificateSummary InspectCertificate(const std::string& certificate_bytes) {
 }
 
 bool KeyMatchesCertificate(const std::string& certificate_bytes, const std::string& key_bytes,
-                           const std::string& password) {
+                           const std::string& password, const std::string& key_file) {
     const X509Ptr certificate = LoadCertificate(certificate_bytes);
-    const EvpPkeyPtr key = LoadPrivateKey(key_bytes, password);
+    const EvpPkeyPtr key = LoadPrivateKey(key_bytes, password, key_file);
     return EVP_PKEY_eq(X509_get0_pubkey(certificate.get()), key.get()) == 1;
 }
 

@@ -20,8 +20,10 @@ struct CertificateSummary {
 // Whether valid_to lies before now.
 bool HasExpired(const CertificateSummary& summary, std::time_t now);
 
-// DER or PEM. Raises CliFailure (CSD error) when unreadable.
-CertificateSummary InspectCertificate(const std::string& certificate_bytes);
+// DER or PEM. Raises CliFailure (CSD error) when unreadable, naming the file
+// when one is given.
+CertificateSummary InspectCertificate(const std::string& certificate_bytes,
+                                      const std::string& file = {});
 
 // Whether the bytes hold an X.509 certificate (DER or PEM), for telling a
 // certificate given where a key belongs.
@@ -32,9 +34,9 @@ void RequireNotCertificate(const std::string& key_file, const std::string& key_b
 
 // Whether the key (PKCS#8 DER, encrypted or not, or PEM) belongs to the
 // certificate. Raises CliFailure (CSD error) when the key cannot be opened
-// with the password.
+// with the password, naming key_file when one is given.
 bool KeyMatchesCertificate(const std::string& certificate_bytes, const std::string& key_bytes,
-                           const std::string& password);
+                           const std::string& password, const std::string& key_file = {});
 
 }  // namespace cfdi33::cli
 

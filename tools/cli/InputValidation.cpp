@@ -44,6 +44,32 @@ void RequireDateTime(const std::string& option, const std::string& value) {
     Require(option, value, form, "a date and time of the form 2024-01-31T12:00:00");
 }
 
+void RequireDate(const std::string& option, const std::string& value) {
+    static const std::regex iso("([0-9]{4})-([0-9]{2})-([0-9]{2})");
+    static const std::regex day_first("([0-9]{2})/([0-9]{2})/([0-9]{4})");
+    std::smatch parts;
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    if (std::regex_match(value, parts, iso)) {
+        year = std::stoi(parts[1]);
+        month = std::stoi(parts[2]);
+        day = std::stoi(parts[3]);
+    } else if (std::regex_match(value, parts, day_first)) {
+        day = std::stoi(parts[1]);
+        month = std::stoi(parts[2]);
+        year = std::stoi(parts[3]);
+    }
+    static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    const bool exists = month >= 1 && month <= 12 && day >= 1 &&
+                        day <= (month == 2 && !leap ? 28 : kDays[month - 1]);
+    if (!exists) {
+        throw CliFailure(kExitUsage, option + ": \"" + value +
+                                         "\" is not a date of the form 2024-01-31 (or 31/01/2024)");
+    }
+}
+
 std::string CurrentMexicoCityDateTime() {
     static constexpr char kZone[] = "America/Mexico_City";
     const char* directory = std::getenv("TZDIR");

@@ -14,6 +14,9 @@ void RequireUuid(const std::string& option, const std::string& value);
 void RequireRfc(const std::string& option, const std::string& value);
 void RequireReason(const std::string& option, const std::string& value);    // "01".."04"
 void RequireDateTime(const std::string& option, const std::string& value);  // YYYY-MM-DDTHH:MM:SS
+// A day of the calendar as the exchange-rate query takes it: YYYY-MM-DD or
+// DD/MM/YYYY.
+void RequireDate(const std::string& option, const std::string& value);
 
 // The current time in central Mexico (the America/Mexico_City zone of the
 // system's zone data), the clock the authority and the service date their

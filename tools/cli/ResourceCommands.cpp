@@ -66,6 +66,7 @@ int RunRfc(const ResourceOptions& options) {
 }
 
 int RunExchangeRate(const ResourceOptions& options) {
+    RequireDate("--date", options.exchange_rate.Date);
     const CFDI33::RESTServiceResult result =
         Query(options, CFDI33::EXCHANGE_RATE, &options.exchange_rate);
     Record record{{"moneda", result.ExchangeRate.Moneda},

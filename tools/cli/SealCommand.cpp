@@ -1,6 +1,8 @@
 #include "Commands.h"
 
+#include "CertificateInspection.h"
 #include "CliFailure.h"
+#include "CsdFiles.h"
 #include "FileAccess.h"
 #include "FileBatch.h"
 #include "GroupedFileWrites.h"
@@ -51,24 +53,29 @@ struct Csd {
 };
 
 Csd OpenCsd(const SealOptions& options) {
-    const auto password = FindSecret(options.password_file, "CFDI33_KEY_PASSWORD");
-    if (!password)
-        throw CliFailure(kExitUsage,
-                         "no key password: give --password-file or set CFDI33_KEY_PASSWORD");
-    const std::string certificate_bytes = ReadWholeFile(options.cert);
-    const std::string key_bytes = ReadWholeFile(options.key);
+    const std::string password = RequireKeyPassword(options.password_file);
+    const std::string certificate_bytes = ReadCertificateFile(options.cert);
+    const std::string key_bytes = ReadKeyFile(options.key);
+    RequireNotCertificate(options.key, key_bytes);
     auto certificate = [&] {
         try {
             return cfdi33::seal::Certificate::FromFile(certificate_bytes);
         } catch (const cfdi33::seal::SealError& error) {
-            throw SealFailure(options.cert, error);
+            throw CsdFileFailure("the certificate", options.cert, error);
         }
     }();
-    try {
-        return {std::move(certificate), cfdi33::seal::LoadPrivateKey(key_bytes, *password)};
-    } catch (const cfdi33::seal::SealError& error) {
-        throw SealFailure(options.key, error);
-    }
+    cfdi33::handles::EvpPkeyPtr key = [&] {
+        try {
+            return cfdi33::seal::LoadPrivateKey(key_bytes, password);
+        } catch (const cfdi33::seal::SealError& error) {
+            throw CsdFileFailure("the private key", options.key, error);
+        }
+    }();
+    // Told once for the run, naming the files, rather than for each document.
+    if (!cfdi33::seal::KeyBelongsTo(certificate, key.get()))
+        throw CliFailure(kExitCsdError, "the private key " + options.key +
+                                            " does not belong to the certificate " + options.cert);
+    return {std::move(certificate), std::move(key)};
 }
 
 // Where the sealed documents go: the --out folder under each input's name,

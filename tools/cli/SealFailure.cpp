@@ -9,4 +9,9 @@ CliFailure SealFailure(const std::string& file, const cfdi33::seal::SealError& e
     return CliFailure(code, file + ": " + error.what());
 }
 
+CliFailure CsdFileFailure(const std::string& role, const std::string& file,
+                          const cfdi33::seal::SealError& error) {
+    return CliFailure(kExitCsdError, role + " " + file + " " + error.what());
+}
+
 }  // namespace cfdi33::cli

@@ -13,6 +13,11 @@ namespace cfdi33::cli {
 
 CliFailure SealFailure(const std::string& file, const cfdi33::seal::SealError& error);
 
+// A CSD file that the seal module cannot open, e.g. "the private key
+// my.key cannot be opened: wrong password, or not a PKCS#8 key".
+CliFailure CsdFileFailure(const std::string& role, const std::string& file,
+                          const cfdi33::seal::SealError& error);
+
 }  // namespace cfdi33::cli
 
 #endif

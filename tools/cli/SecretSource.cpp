@@ -1,28 +1,23 @@
 #include "SecretSource.h"
 
 #include "CliFailure.h"
-#include "FileAccess.h"
+#include "NamedFileRead.h"
 
 #include <cstdlib>
 
 namespace cfdi33::cli {
 
-std::string ReadSecretFile(const std::string& path) {
-    std::string content = ReadWholeFile(path);
+std::string ReadSecretFile(const std::string& path, const std::string& what, ExitCode unreadable) {
+    std::string content = ReadNamedFile(path, what, unreadable);
     const auto line_end = content.find_first_of("\r\n");
     if (line_end != std::string::npos) content.erase(line_end);
     return content;
 }
 
 std::optional<std::string> FindSecret(const std::string& file_path, const char* environment_name,
-                                      const std::string& what) {
+                                      const std::string& what, ExitCode unreadable) {
     if (!file_path.empty()) {
-        std::string secret;
-        try {
-            secret = ReadSecretFile(file_path);
-        } catch (const CliFailure& failure) {
-            throw CliFailure(failure.Code(), what + ": " + failure.what());
-        }
+        const std::string secret = ReadSecretFile(file_path, what, unreadable);
         if (secret.empty()) {
             throw CliFailure(kExitUsage, what + " " + file_path + " is empty");
         }

@@ -2,6 +2,7 @@
 
 #include "CertificateInspection.h"
 #include "CliFailure.h"
+#include "CsdFiles.h"
 #include "ConnectionOptions.h"
 #include "FileAccess.h"
 #include "InputValidation.h"
@@ -64,18 +65,17 @@ void AddCsdOptions(CLI::App& command, CsdOptions& csd) {
 
 CsdMaterial LoadCsd(const CsdOptions& options) {
     CsdMaterial csd;
-    csd.certificate = ReadWholeFile(options.cert);
-    csd.key = ReadWholeFile(options.key);
+    csd.certificate = ReadCertificateFile(options.cert);
+    csd.key = ReadKeyFile(options.key);
     RequireNotCertificate(options.key, csd.key);
-    const auto password =
-        FindSecret(options.password_file, "CFDI33_KEY_PASSWORD", "the password file");
-    if (!password) {
-        throw CliFailure(kExitUsage,
-                         "no key password: give --password-file or set CFDI33_KEY_PASSWORD");
-    }
-    csd.password = *password;
-    const CertificateSummary summary = InspectCertificate(csd.certificate);
+    csd.password = RequireKeyPassword(options.password_file);
+    const CertificateSummary summary = InspectCertificate(csd.certificate, options.cert);
     csd.rfc = summary.Rfc;
+    // Opened here as well as by the signing, so that a wrong password or
+    // another CSD's key is told naming the file.
+    if (!KeyMatchesCertificate(csd.certificate, csd.key, csd.password, options.key))
+        throw CliFailure(kExitCsdError, "the private key " + options.key +
+                                            " does not belong to the certificate " + options.cert);
     // The authority's public test certificates are expired too, so this is
     // a warning and not a refusal.
     if (HasExpired(summary, std::time(nullptr))) {

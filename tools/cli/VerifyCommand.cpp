@@ -3,6 +3,7 @@
 #include "CliFailure.h"
 #include "ConnectionOptions.h"
 #include "FileAccess.h"
+#include "NamedFileRead.h"
 #include "RecordPrinter.h"
 #include "SealFailure.h"
 
@@ -23,38 +24,74 @@ struct VerifyOptions {
     bool json = false;
 };
 
-std::string ReportText(const std::string& file, const cfdi33::seal::VerificationReport& report) {
-    std::string text = file + " (" + report.kind + ")\n";
-    for (const auto& check : report.checks)
-        text += std::string(check.passed ? "  passed  " : "  FAILED  ") + check.name + ": " +
-                check.reason + "\n";
-    text += report.AllPassed() ? "every check passed\n" : "not every check passed\n";
-    return text;
+const char* StatusOf(const cfdi33::seal::VerificationCheck& check) {
+    if (check.skipped) return "skipped";
+    return check.passed ? "passed" : "failed";
 }
 
+std::string Summary(const cfdi33::seal::VerificationReport& report) {
+    if (report.AllPassed()) return "every check passed";
+    if (!report.NoneFailed()) return "not every check passed";
+    std::string skipped;
+    std::string why;
+    for (const auto& check : report.checks) {
+        if (!check.skipped) continue;
+        skipped += (skipped.empty() ? "" : ", ") + check.name;
+        if (why.find(check.reason) == std::string::npos)
+            why += (why.empty() ? "" : "; ") + check.reason;
+    }
+    return "no check failed; skipped: " + skipped + " (" + why + ")";
+}
+
+std::string ReportText(const std::string& file, const cfdi33::seal::VerificationReport& report) {
+    std::string text = file + " (" + report.kind + ")\n";
+    for (const auto& check : report.checks) {
+        const std::string status = check.skipped ? "skipped" : check.passed ? "passed" : "FAILED";
+        text += "  " + status + std::string(8 - status.size(), ' ') + check.name + ": " +
+                check.reason + "\n";
+    }
+    return text + Summary(report) + "\n";
+}
+
+cfdi33::seal::Certificate ReadStampCertificate(const std::string& path) {
+    const std::string role = "the stamping certificate";
+    try {
+        return cfdi33::seal::Certificate::FromFile(ReadNamedFile(path, role, kExitCsdError));
+    } catch (const cfdi33::seal::SealError& error) {
+        throw CsdFileFailure(role, path, error);
+    }
+}
+
+// A check skipped for want of --stamp-cert is said, and does not fail the
+// run: only a check made and failed does.
 int RunVerify(const VerifyOptions& options) {
     const std::string xml = ReadWholeFile(options.input);
     std::optional<cfdi33::seal::Certificate> stamp_certificate;
+    if (!options.stamp_cert.empty()) stamp_certificate = ReadStampCertificate(options.stamp_cert);
     cfdi33::seal::VerificationReport report;
     try {
-        if (!options.stamp_cert.empty())
-            stamp_certificate =
-                cfdi33::seal::Certificate::FromFile(ReadWholeFile(options.stamp_cert));
         report = cfdi33::seal::VerifyDocument(xml, cfdi33::seal::SharedOriginalStrings(),
                                               stamp_certificate ? &*stamp_certificate : nullptr);
     } catch (const cfdi33::seal::SealError& error) {
         throw SealFailure(options.input, error);
     }
     std::vector<Record> checks;
-    for (const auto& check : report.checks)
-        checks.push_back(
-            {{"check", check.name}, {"passed", check.passed}, {"reason", check.reason}});
+    std::vector<Record> skipped;
+    for (const auto& check : report.checks) {
+        checks.push_back({{"check", check.name},
+                          {"passed", check.passed},
+                          {"status", StatusOf(check)},
+                          {"reason", check.reason}});
+        if (check.skipped) skipped.push_back({{"check", check.name}, {"reason", check.reason}});
+    }
     Record record{{"file", options.input},
                   {"type", report.kind},
-                  {"valid", report.AllPassed()},
+                  {"valid", report.NoneFailed()},
+                  {"complete", skipped.empty()},
                   {"checks", checks}};
+    if (!skipped.empty()) record.emplace_back("skipped", skipped);
     RecordPrinter(options.json, std::cout).Print(record, ReportText(options.input, report));
-    return report.AllPassed() ? kExitOk : kExitLocalError;
+    return report.NoneFailed() ? kExitOk : kExitLocalError;
 }
 
 }  // namespace

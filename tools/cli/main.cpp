@@ -1,4 +1,5 @@
 #include "CliFailure.h"
+#include "CommandLineMistake.h"
 #include "Commands.h"
 #include "FailureReport.h"
 #include "LocaleSetup.h"
@@ -42,9 +43,8 @@ int ShowHelp(CLI::App& app, int argc, char** argv) {
         return cfdi33::cli::kExitOk;
     }
     CLI::App* command = FindSubcommand(app, argv[2]);
-    if (command == nullptr || command->get_name() == "help") {
-        std::cerr << "cfdi33: unknown subcommand \"" << argv[2]
-                  << "\"\nRun cfdi33 help for the list.\n";
+    if (command == nullptr) {
+        std::cerr << "cfdi33: " << cfdi33::cli::UnknownSubcommandMessage(app, argv[2]) << "\n";
         return cfdi33::cli::kExitUsage;
     }
     std::cout << command->help("cfdi33");
@@ -61,7 +61,10 @@ int main(int argc, char** argv) {
         "cfdi33: stamp CFDI documents, sign and send cancellations, and query the "
         "stamping service's resources"};
     app.name("cfdi33");
-    app.set_version_flag("--version", CFDI33_CLI_VERSION);
+    app.set_version_flag("-V,--version", CFDI33_CLI_VERSION);
+    app.failure_message([](const CLI::App* failed, const CLI::Error& error) {
+        return "cfdi33: " + CLI::FailureMessage::simple(failed, error);
+    });
     app.require_subcommand(1, 1);
     app.footer(
         "Exit codes: 0 ok, 1 local error (file, document), 2 usage, 3 the service answered "
@@ -87,10 +90,9 @@ int main(int argc, char** argv) {
         });
 
     if (argc > 1 && std::strcmp(argv[1], "help") == 0) return ShowHelp(app, argc, argv);
-    if (argc > 1 && argv[1][0] != '-' && FindSubcommand(app, argv[1]) == nullptr) {
-        ReportFailure(
-            std::cout, std::cerr, JsonOnCommandLine(argc, argv), "cfdi33", kExitUsage,
-            std::string("unknown subcommand \"") + argv[1] + "\"; run cfdi33 help for the list");
+    if (const auto mistake = TopLevelMistake(app, argc, argv)) {
+        ReportFailure(std::cout, std::cerr, JsonOnCommandLine(argc, argv), "cfdi33", kExitUsage,
+                      *mistake);
         return kExitUsage;
     }
     try {

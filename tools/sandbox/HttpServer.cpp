@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
@@ -290,18 +291,21 @@ boost::asio::ip::tcp::endpoint ParseListenAddress(const std::string& text) {
     if (!text.empty() && text[0] == '[') {
         auto close = text.find("]:");
         if (close == std::string::npos)
-            throw std::invalid_argument("--listen: expected [IPv6]:PORT");
+            throw std::invalid_argument("expected [IPv6]:PORT, such as [::1]:8080");
         host = text.substr(1, close - 1);
         port = text.substr(close + 2);
     } else {
         auto colon = text.rfind(':');
-        if (colon == std::string::npos) throw std::invalid_argument("--listen: expected HOST:PORT");
+        if (colon == std::string::npos)
+            throw std::invalid_argument(
+                "give a literal IP address and port, such as 127.0.0.1:8080");
         host = text.substr(0, colon);
         port = text.substr(colon + 1);
     }
     beast::error_code ec;
     auto address = net::ip::make_address(host, ec);
-    if (ec) throw std::invalid_argument("--listen: \"" + host + "\" is not a literal IP address");
+    if (ec)
+        throw std::invalid_argument("give a literal IP address and port, such as 127.0.0.1:8080");
     size_t used = 0;
     unsigned long number = 0;
     try {
@@ -310,7 +314,7 @@ boost::asio::ip::tcp::endpoint ParseListenAddress(const std::string& text) {
         used = 0;
     }
     if (port.empty() || used != port.size() || number > 65535)
-        throw std::invalid_argument("--listen: \"" + port + "\" is not a port number");
+        throw std::invalid_argument("\"" + port + "\" is not a port number (0 to 65535)");
     return {address, static_cast<unsigned short>(number)};
 }
 
@@ -334,7 +338,13 @@ HttpServer::HttpServer(const tcp::endpoint& endpoint, const std::optional<TlsFil
     }
     acceptor_.open(endpoint.protocol());
     acceptor_.set_option(net::socket_base::reuse_address(true));
-    acceptor_.bind(endpoint);
+    boost::system::error_code bound;
+    acceptor_.bind(endpoint, bound);
+    if (bound) {
+        std::ostringstream address;
+        address << endpoint;
+        throw std::runtime_error("cannot listen on " + address.str() + ": " + bound.message());
+    }
     acceptor_.listen(net::socket_base::max_listen_connections);
     endpoint_ = acceptor_.local_endpoint();
     net::post(accept_strand_, [this] { Accept(); });

@@ -6,7 +6,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -30,7 +33,6 @@ CLI::Validator Readable(const char* description, void (*read)(const std::string&
         description);
 }
 
-void ReadListenAddress(const std::string& text) { ParseListenAddress(text); }
 void ReadFaultRule(const std::string& text) { ParseFaultRule(text); }
 void ReadUtcTime(const std::string& text) {
     if (!ParseUtcTime(text)) throw std::invalid_argument("expected YYYY-MM-DDTHH:MM:SSZ");
@@ -41,9 +43,15 @@ void ReadUtcTime(const std::string& text) {
 std::optional<SandboxOptions> ParseCommandLine(int argc, char** argv, int& exit_code) {
     SandboxOptions options;
     CLI::App app{"cfdi33-sandbox: a local stamping service for development and tests"};
+    app.name(argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "cfdi33-sandbox");
+    app.footer(
+        "Tokens: every request carries one, and the sandbox accepts those of --token-file and "
+        "of the environment variable CFDI33_SANDBOX_TOKENS (one per line; both add up). It "
+        "has no built-in token and does not start without one. Each token starts with "
+        "--balance stamps.");
     app.add_option("--listen", options.listen,
                    "Address to bind, HOST:PORT or [IPv6]:PORT (port 0: any free port)")
-        ->check(Readable("HOST:PORT", ReadListenAddress))
+        ->type_name("HOST:PORT")
         ->capture_default_str();
     app.add_option("--tls-cert", options.tls_cert, "Serve HTTPS with this PEM certificate chain")
         ->check(CLI::ExistingFile);
@@ -111,13 +119,23 @@ std::optional<SandboxOptions> ParseCommandLine(int argc, char** argv, int& exit_
         exit_code = app.exit(error) == 0 ? 0 : 2;
         return std::nullopt;
     }
+    // Checked after the parse, so that the message names the option and its
+    // value once rather than in CLI11's "--listen: " form around ours.
+    try {
+        ParseListenAddress(options.listen);
+    } catch (const std::invalid_argument& error) {
+        std::cerr << app.get_name() << ": --listen " << options.listen << ": " << error.what()
+                  << "\n";
+        exit_code = 2;
+        return std::nullopt;
+    }
     if (options.tls_cert.empty() != options.tls_key.empty()) {
-        std::cerr << "--tls-cert and --tls-key go together\n";
+        std::cerr << app.get_name() << ": --tls-cert and --tls-key go together\n";
         exit_code = 2;
         return std::nullopt;
     }
     if (options.stamp_key.empty() != options.stamp_cert.empty()) {
-        std::cerr << "--stamp-key and --stamp-cert go together\n";
+        std::cerr << app.get_name() << ": --stamp-key and --stamp-cert go together\n";
         exit_code = 2;
         return std::nullopt;
     }
@@ -128,7 +146,9 @@ std::optional<SandboxOptions> ParseCommandLine(int argc, char** argv, int& exit_
 void LoadTokens(SandboxOptions& options) {
     if (!options.token_file.empty()) {
         std::ifstream file(options.token_file, std::ios::binary);
-        if (!file) throw std::runtime_error("cannot read the token file");
+        if (!file)
+            throw std::runtime_error("cannot read the token file " + options.token_file + ": " +
+                                     std::strerror(errno));
         std::ostringstream text;
         text << file.rdbuf();
         options.tokens += text.str() + "\n";

@@ -49,8 +49,7 @@ Certificate Certificate::FromFile(std::string_view bytes) {
     }
     ERR_clear_error();
     if (!certificate)
-        throw SealError(SealError::Kind::Credentials,
-                        "the certificate is not a DER or PEM X.509 certificate");
+        throw SealError(SealError::Kind::Credentials, "is not a DER or PEM X.509 certificate");
     return Certificate(std::move(certificate));
 }
 
@@ -118,7 +117,7 @@ handles::EvpPkeyPtr LoadPrivateKey(std::string_view bytes, const std::string& pa
     std::fill(secret.begin(), secret.end(), '\0');
     if (!key)
         throw SealError(SealError::Kind::Credentials,
-                        "the private key cannot be opened: wrong password, or not a PKCS#8 key");
+                        "cannot be opened: wrong password, or not a PKCS#8 key");
     return key;
 }
 

@@ -15,7 +15,8 @@ namespace cfdi33::seal {
 
 class Certificate {
 public:
-    // DER or PEM; throws SealError (credentials) when neither.
+    // DER or PEM; throws SealError (credentials) when neither. Its message
+    // says what is wrong, for the caller to put after the file's name.
     static Certificate FromFile(std::string_view bytes);
     // The base64 DER of a document's Certificado; nothing when unreadable.
     static std::optional<Certificate> FromBase64(std::string_view text);
@@ -39,7 +40,8 @@ private:
 };
 
 // PKCS#8 DER (encrypted with the password, as the authority issues it) or
-// PEM. Throws SealError (credentials) when it cannot be opened.
+// PEM. Throws SealError (credentials) when it cannot be opened, its message
+// for the caller to put after the file's name.
 handles::EvpPkeyPtr LoadPrivateKey(std::string_view bytes, const std::string& password);
 
 bool KeyBelongsTo(const Certificate& certificate, EVP_PKEY* key);

@@ -64,9 +64,11 @@ void CheckStamp(const xmlNode* stamp, const Certificate* stamp_certificate,
     const DocumentLayout& layout = LayoutOf(fields->kind);
     const document::DocumentSchema& schema = layout.Schema();
     if (stamp_certificate == nullptr) {
-        report.checks.push_back(
-            Failed("stamp_sello_sat",
-                   "not checked: SelloSAT needs the stamping certificate (--stamp-cert)"));
+        for (const char* name : {"stamp_certificate_number", "stamp_sello_sat"}) {
+            VerificationCheck skipped = Failed(name, "no --stamp-cert given");
+            skipped.skipped = true;
+            report.checks.push_back(std::move(skipped));
+        }
         return;
     }
     report.checks.push_back(CheckCertificateNumber(fields->certificate_number_sat,
@@ -91,6 +93,11 @@ void CheckStamp(const xmlNode* stamp, const Certificate* stamp_certificate,
 bool VerificationReport::AllPassed() const {
     return !checks.empty() && std::all_of(checks.begin(), checks.end(),
                                           [](const VerificationCheck& c) { return c.passed; });
+}
+
+bool VerificationReport::NoneFailed() const {
+    return !checks.empty() && std::none_of(checks.begin(), checks.end(),
+                                           [](const auto& c) { return !c.passed && !c.skipped; });
 }
 
 VerificationCheck CheckIssuerSeal(document::TaxDocument document,

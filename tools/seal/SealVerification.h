@@ -17,12 +17,17 @@ struct VerificationCheck {
     std::string name;  // "seal", "certificate_number", "stamp_sello_cfd", ...
     bool passed = false;
     std::string reason;
+    // Not made, for want of what it needs (reason says what); not passed
+    // either.
+    bool skipped = false;
 };
 
 struct VerificationReport {
     std::string kind;  // "CFDI 4.0"
     std::vector<VerificationCheck> checks;
     bool AllPassed() const;
+    // No check made failed; some may have been skipped.
+    bool NoneFailed() const;
 };
 
 // The issuer's Sello against the cadena original with the embedded
@@ -38,7 +43,7 @@ VerificationCheck CheckIssuerSeal(document::TaxDocument document, const Certific
 // Every check that applies to the document: for an issuer's document its
 // seal and certificate number and, when it is stamped, the stamp; for a
 // standalone fiscal stamp the stamp alone. Without a stamping certificate the
-// stamp's SelloSAT counts as not passed. The stamp is looked for, by its
+// stamp's certificate number and SelloSAT are skipped (not passed). The stamp is looked for, by its
 // namespace, in every Complemento; its fields are read by the names of its
 // version (TimbreFiscalDigital 1.0 or 1.1). Throws SealError when the document
 // cannot be read or is of no known kind.
