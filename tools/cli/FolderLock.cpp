@@ -74,8 +74,12 @@ FolderLock::FolderLock(const std::string& folder)
 }
 
 // Removed while still locked: a run waiting on this file finds it gone.
-FolderLock::~FolderLock() {
-    if (file_.Get() >= 0) unlink(path_.c_str());
+FolderLock::~FolderLock() { Release(); }
+
+void FolderLock::Release() {
+    if (file_.Get() < 0) return;
+    unlink(path_.c_str());
+    file_.Reset();
 }
 
 }  // namespace cfdi33::cli

@@ -25,6 +25,9 @@ public:
     explicit FolderLock(const std::string& folder);
     ~FolderLock();
     FolderLock(FolderLock&&) noexcept = default;
+    // Removes the lock file and gives the lock up now, for a run that ends
+    // without unwinding (an interrupted batch leaves calls in flight).
+    void Release();
     FolderLock& operator=(FolderLock&&) = delete;
 
 private:

@@ -29,6 +29,9 @@ public:
 
     void Write(const std::string& input, const std::string& content) const;
 
+    // See FolderLock::Release.
+    void ReleaseLock() { lock_.Release(); }
+
 private:
     std::string folder_;
     FolderLock lock_;

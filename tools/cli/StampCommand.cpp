@@ -186,7 +186,7 @@ int RunStamp(const StampOptions& options) {
     } else {
         RequireFolderForNamedInputs(options);
     }
-    const StampOutputStore store(options.out);
+    StampOutputStore store(options.out);
     const auto validator = options.validation.skip ? nullptr : BuildValidator(options.validation);
     const StampChecks checks{validator.get(), OptionsFor(options.validation, true)};
     RequireReachable(connection);
@@ -210,7 +210,9 @@ int RunStamp(const StampOptions& options) {
         std::fflush(stdout);
         std::fflush(stderr);
         // The calls still running are left inside the library; nothing of
-        // theirs is written any more.
+        // theirs is written any more, and the folder is free for the run
+        // that resumes.
+        store.ReleaseLock();
         _exit(kExitInterrupted);
     };
     const std::vector<FileOutcome> outcomes = RunFileBatch(

@@ -35,6 +35,11 @@ public:
 
     void Write(const std::string& input, const std::string& stamped) const;
 
+    // The folder's lock given up, for a run that ends without unwinding.
+    void ReleaseLock() {
+        if (folder_) folder_->ReleaseLock();
+    }
+
 private:
     std::optional<OutputFolder> folder_;  // none: standard output
 };
