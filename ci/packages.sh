@@ -62,7 +62,14 @@ SANDBOX_PID=$!
 exec 3< "$WORK/sandbox.out"
 read -r URL <&3
 mkdir "$WORK/in" "$WORK/out"
-cp testdata/cfdi/cfdi40-sealed-unstamped-EKU9003173C9.xml "$WORK/in/invoice.xml"
+# The sandbox stamps what the authority would: the sample dated now in central
+# Mexico time (UTC-06:00 all year), sealed again by the installed tool.
+FECHA=$(date -u -d '-6 hours -1 minute' +%Y-%m-%dT%H:%M:%S)
+sed -e 's/ \(Sello\|Certificado\|NoCertificado\)="[^"]*"//g' -e "s/ Fecha=\"[^\"]*\"/ Fecha=\"$FECHA\"/" \
+  testdata/cfdi/cfdi40-sealed-unstamped-EKU9003173C9.xml > "$WORK/unsealed.xml"
+/usr/bin/cfdi33 seal --quiet --cert testdata/csd/EKU9003173C9_30001000000500003416.cer \
+  --key testdata/csd/EKU9003173C9_30001000000500003416.key --password-file testdata/csd/password.txt \
+  "$WORK/unsealed.xml" -o "$WORK/in/invoice.xml"
 /usr/bin/cfdi33 stamp --url "$URL" --token-file "$WORK/token" --out "$WORK/out" "$WORK/in/invoice.xml"
 grep -q '<tfd:TimbreFiscalDigital' "$WORK/out/invoice.xml"
 

@@ -19,9 +19,10 @@ export CFDI33_MINGW_DEPS_DIR
 make package-windows WERROR=ON WINDOWS_BUILD_DIR="$WINDOWS_BUILD" JOBS="$JOBS"
 
 SANDBOX="$LINUX_BUILD/tools/sandbox/cfdi33-sandbox"
-if [ ! -x "$SANDBOX" ]; then
+CLI="$LINUX_BUILD/tools/cli/cfdi33"
+if [ ! -x "$SANDBOX" ] || [ ! -x "$CLI" ]; then
   make configure WERROR=ON BUILD_DIR="$LINUX_BUILD"
-  cmake --build "$LINUX_BUILD" --target cfdi33-sandbox -j "$JOBS"
+  cmake --build "$LINUX_BUILD" --target cfdi33-sandbox cfdi33-cli -j "$JOBS"
 fi
 
 VERSION=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$WINDOWS_BUILD/CMakeCache.txt")
@@ -81,9 +82,18 @@ mkdir -p "$WINEPREFIX"
 wineserver -p 2>/dev/null || true
 wineboot -i >/dev/null 2>&1
 
+# The sandbox stamps what the authority would: the sample dated now in central
+# Mexico time (UTC-06:00 all year), sealed again by the Linux build's tool.
+FECHA=$(date -u -d '-6 hours -1 minute' +%Y-%m-%dT%H:%M:%S)
+sed -e 's/ \(Sello\|Certificado\|NoCertificado\)="[^"]*"//g' -e "s/ Fecha=\"[^\"]*\"/ Fecha=\"$FECHA\"/" \
+  testdata/cfdi/cfdi40-sealed-unstamped-EKU9003173C9.xml > "$WORK/unsealed.xml"
+"$CLI" seal --quiet --cert testdata/csd/EKU9003173C9_30001000000500003416.cer \
+  --key testdata/csd/EKU9003173C9_30001000000500003416.key --password-file testdata/csd/password.txt \
+  "$WORK/unsealed.xml" -o "$WORK/invoice.xml"
+
 for host in PackageHost.exe PackageHostCMake.exe; do
   (cd "$PKG/bin" && wine "./$host" "$URL" "ci-token-$$" \
-    "$ROOT/testdata/cfdi/cfdi40-sealed-unstamped-EKU9003173C9.xml" \
+    "$WORK/invoice.xml" \
     "$ROOT/testdata/csd/EKU9003173C9_30001000000500003416.cer" \
     "$ROOT/testdata/csd/EKU9003173C9_30001000000500003416.key" \
     "$ROOT/testdata/csd/password.txt" "$VERSION") || fail "$host failed from the package's bin/"
