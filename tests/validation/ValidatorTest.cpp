@@ -91,6 +91,19 @@ TEST(Validator, StopsAtTheSchemaAsAProviderAnswersTheStructureFirst) {
     EXPECT_EQ(valid.findings[1].code, "401");
 }
 
+// An invoice the authority stamped in production breaks no rule of the
+// schema, the seal and certificate checks or the matrix: the only refusal is
+// its own stamp. A rule that refuses it refuses what the authority accepts.
+TEST(Validator, AnInvoiceStampedInProductionBreaksOnlyTheRuleAgainstAnEarlierStamp) {
+    ValidateOptions options;
+    options.now = "2025-01-24T11:00:00";  // its Fecha is 2025-01-24T10:10:41
+    options.check_seal = true;
+    const auto report =
+        ValidateForTest(ReadValidationFixture("public-cfdi/cfdi40-real-stamped.xml"), options);
+    ASSERT_EQ(report.findings.size(), 1u) << Describe(report);
+    EXPECT_EQ(report.findings.front().code, "307");
+}
+
 TEST(Validator, OtherKindsGetTheirSchemaAndANoteThatTheirMatrixIsNotChecked) {
     struct Case {
         const char* file;
