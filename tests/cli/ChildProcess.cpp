@@ -71,12 +71,15 @@ ProgramRun RunProgram(const std::vector<std::string>& arguments,
     return run;
 }
 
-ProgramRun RunProgramOnTerminal(const std::vector<std::string>& arguments) {
+ProgramRun RunProgramOnTerminal(
+    const std::vector<std::string>& arguments,
+    const std::vector<std::pair<std::string, std::string>>& environment) {
     std::vector<char*> argv = ArgumentVector(arguments);
     int terminal = -1;
     const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
     if (pid < 0) throw std::runtime_error("forkpty failed");
     if (pid == 0) {
+        for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
         execv(argv[0], argv.data());
         _exit(127);
     }

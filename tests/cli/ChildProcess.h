@@ -22,8 +22,11 @@ ProgramRun RunProgram(const std::vector<std::string>& arguments,
                       const std::vector<std::pair<std::string, std::string>>& environment = {},
                       const std::string& stdin_file = "/dev/null");
 
-// With stdout and stderr on a pseudo-terminal (both end up in out).
-ProgramRun RunProgramOnTerminal(const std::vector<std::string>& arguments);
+// With stdout and stderr on a pseudo-terminal (both end up in out);
+// environment as for RunProgram.
+ProgramRun RunProgramOnTerminal(
+    const std::vector<std::string>& arguments,
+    const std::vector<std::pair<std::string, std::string>>& environment = {});
 
 // A started program whose stdout is read line by line.
 class BackgroundProgram {

@@ -227,16 +227,23 @@ TEST(ServiceCheck, ABatchStopsAfterThreeDocumentsInARowCannotReachTheService) {
         << summary[0];
 }
 
+// On a terminal that cannot redraw (TERM=dumb) the notice comes as a plain
+// line, with no escape sequence to show as garbage.
 TEST(ServiceCheck, OnATerminalASlowCallSaysItIsBeingRetried) {
-    Sandbox sandbox({"--fault", "drop@first:2"});
-    TemporaryFolder folder;
-    const ProgramRun run = RunProgramOnTerminal(
-        {kProgram, "stamp", "--url", sandbox.Url(), "--token-file", sandbox.TokenFile(), "--out",
-         folder.Path() + "/out", folder.Write("a.xml", SampleDocument("S-1"))});
-    EXPECT_EQ(run.exit_code, 0) << run.out;
-    EXPECT_NE(run.out.find("no usable answer from the service yet; the call is being retried"),
-              std::string::npos)
-        << run.out;
+    for (const char* term : {"xterm", "dumb"}) {
+        Sandbox sandbox({"--fault", "drop@first:2"});
+        TemporaryFolder folder;
+        const ProgramRun run = RunProgramOnTerminal(
+            {kProgram, "stamp", "--url", sandbox.Url(), "--token-file", sandbox.TokenFile(),
+             "--out", folder.Path() + "/out", folder.Write("a.xml", SampleDocument("S-1"))},
+            {{"TERM", term}});
+        EXPECT_EQ(run.exit_code, 0) << run.out;
+        EXPECT_NE(run.out.find("no usable answer from the service yet; the call is being retried"),
+                  std::string::npos)
+            << run.out;
+        const bool erases = run.out.find("\033[K") != std::string::npos;
+        EXPECT_EQ(erases, std::string(term) != "dumb") << term << ": " << run.out;
+    }
 }
 
 size_t CountStartingWith(const std::string& out, const std::string& start) {
@@ -371,6 +378,11 @@ TEST(Interruption, TheBatchFinishesWhatIsInFlightPrintsItsSummaryAndResumesLater
     EXPECT_NE(interrupted.out.find("interrupted: run the same command again to resume"),
               std::string::npos)
         << interrupted.out;
+    // stderr is a file here: its notice of the signal is plain text.
+    EXPECT_NE(interrupted.err.find("cfdi33: interrupted; finishing the documents in flight"),
+              std::string::npos)
+        << interrupted.err;
+    EXPECT_EQ(interrupted.err.find('\033'), std::string::npos) << interrupted.err;
     const size_t stamped_first = 1 + CountStartingWith(interrupted.out, "stamped  ");
     EXPECT_LT(stamped_first, inputs.size());
 

@@ -1,5 +1,7 @@
 #include "InterruptWatch.h"
 
+#include "TerminalLine.h"
+
 #include "ExitCode.h"
 
 #include <cstdio>
@@ -54,9 +56,10 @@ void InterruptWatch::Wait() {
         }
         requested_at_ = std::chrono::steady_clock::now().time_since_epoch().count();
         requested_ = true;
+        std::fputs(LineEraser(stderr), stderr);
         std::fputs(
-            "\r\033[Kcfdi33: interrupted; finishing the documents in flight (interrupt again to "
-            "end at once)\n",
+            "cfdi33: interrupted; finishing the documents in flight (interrupt again to end at "
+            "once)\n",
             stderr);
         std::fflush(stderr);
     }

@@ -1,7 +1,8 @@
 #include "ProgressLine.h"
 
+#include "TerminalLine.h"
+
 #include <cmath>
-#include <unistd.h>
 
 namespace cfdi33::cli {
 
@@ -20,7 +21,7 @@ std::string FormatProgress(size_t done, size_t total, double elapsed_seconds) {
 
 ProgressLine::ProgressLine(std::FILE* stream, size_t total)
     : stream_(stream),
-      enabled_(isatty(fileno(stream)) == 1),
+      enabled_(RedrawsLines(stream)),
       total_(total),
       start_(std::chrono::steady_clock::now()) {}
 

@@ -1,5 +1,6 @@
 // The batch progress line: done/total, rate and time left, redrawn in place on
-// a terminal and silent anywhere else.
+// a terminal and silent anywhere else (a terminal whose TERM is "dumb"
+// included: it cannot redraw).
 #ifndef CFDI33_TOOLS_CLI_PROGRESSLINE_H
 #define CFDI33_TOOLS_CLI_PROGRESSLINE_H
 
@@ -16,7 +17,7 @@ std::string FormatProgress(size_t done, size_t total, double elapsed_seconds);
 
 class ProgressLine {
 public:
-    // Draws only when the stream is a terminal.
+    // Draws only when the stream redraws lines (RedrawsLines).
     ProgressLine(std::FILE* stream, size_t total);
 
     void Update(size_t done);

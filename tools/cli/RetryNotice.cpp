@@ -1,12 +1,12 @@
 #include "RetryNotice.h"
 
-#include <unistd.h>
+#include "TerminalLine.h"
 
 namespace cfdi33::cli {
 
 RetryNotice::RetryNotice(std::FILE* stream, bool enabled, std::chrono::milliseconds after)
     : stream_(stream), after_(after) {
-    if (enabled && isatty(fileno(stream)) == 1) watcher_ = std::thread([this] { Watch(); });
+    if (enabled && IsTerminal(stream)) watcher_ = std::thread([this] { Watch(); });
 }
 
 RetryNotice::~RetryNotice() {
@@ -36,8 +36,9 @@ void RetryNotice::Watch() {
         const auto now = std::chrono::steady_clock::now();
         for (const auto& [id, started] : running_) {
             if (now - started < after_) continue;
+            std::fputs(LineEraser(stream_), stream_);
             std::fputs(
-                "\r\033[Kcfdi33: no usable answer from the service yet; the call is being retried "
+                "cfdi33: no usable answer from the service yet; the call is being retried "
                 "(up to 6 attempts, 3 s apart)\n",
                 stream_);
             std::fflush(stream_);
