@@ -9,6 +9,7 @@
 #include <ctime>
 #include <filesystem>
 #include <regex>
+#include <sstream>
 
 namespace cfdi33::testing {
 namespace {
@@ -34,6 +35,25 @@ TEST(Program, HelpForEverySubcommand) {
             << command << run.out;
         EXPECT_NE(run.out.find("Exit codes"), std::string::npos) << command;
     }
+}
+
+// The exit codes come one a line, each line short enough for a terminal.
+TEST(Program, HelpListsTheExitCodesOneALine) {
+    const ProgramRun run = Cli({"--help"});
+    ASSERT_EQ(run.exit_code, 0);
+    const size_t start = run.out.find("Exit codes:\n");
+    ASSERT_NE(start, std::string::npos) << run.out;
+    const size_t end = run.out.find("Run cfdi33 help", start);
+    ASSERT_NE(end, std::string::npos) << run.out;
+    std::istringstream block(run.out.substr(start, end - start));
+    size_t codes = 0;
+    for (std::string line; std::getline(block, line);) {
+        EXPECT_LE(line.size(), 80u) << line;
+        for (const char* code : {"    0  ", "    1  ", "    2  ", "    3  ", "    4  ", "    5  ",
+                                 "    6  ", "    7  ", "  130  "})
+            codes += line.rfind(code, 0) == 0;
+    }
+    EXPECT_EQ(codes, 9u) << run.out;
 }
 
 TEST(Program, UsageErrorsEndWithCode2AndSayWhatIsWrong) {

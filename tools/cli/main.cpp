@@ -67,11 +67,18 @@ int main(int argc, char** argv) {
     });
     app.require_subcommand(1, 1);
     app.footer(
-        "Exit codes: 0 ok, 1 local error (file, document), 2 usage, 3 the service answered "
-        "FAIL (or another result than SUCCESS), 4 the call ended with a status code other "
-        "than 0, 5 certificate, key or signing error, 6 the authority refused a document of the "
-        "request (its code and meaning are printed), 7 the document breaks a rule the stamping "
-        "service checks (validate; seal and stamp before they act), 130 interrupted.\n"
+        "Exit codes:\n"
+        "    0  ok\n"
+        "    1  local error (a file, a document)\n"
+        "    2  usage\n"
+        "    3  the service answered FAIL (or another result than SUCCESS)\n"
+        "    4  the call ended with a status code other than 0\n"
+        "    5  certificate, key or signing error\n"
+        "    6  the authority refused a document of the request (its code and meaning\n"
+        "       are printed)\n"
+        "    7  the document breaks a rule the stamping service checks (validate; seal\n"
+        "       and stamp before they act)\n"
+        "  130  interrupted\n"
         "Run cfdi33 help SUBCOMMAND for the options of one.");
     AddGlobalOutputFlags(app);
 
