@@ -11,6 +11,10 @@
 #include <arpa/inet.h>
 #include <unistd.h>
 
+#include <regex>
+#include <string>
+#include <vector>
+
 namespace cfdi33::testing {
 namespace {
 
@@ -56,6 +60,14 @@ TEST(CommandLineMessages, VersionAndHelpOfHelp) {
     EXPECT_EQ(short_form.exit_code, 0) << short_form.err;
     EXPECT_FALSE(short_form.out.empty());
     EXPECT_EQ(short_form.out, long_form.out);
+    // The tool's name and version, then the libraries it runs on, each with
+    // a dotted version.
+    EXPECT_TRUE(std::regex_search(long_form.out, std::regex("^cfdi33 [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+        << long_form.out;
+    for (const char* library : {"OpenSSL", "libxml2", "libxslt", "SQLite"})
+        EXPECT_TRUE(std::regex_search(
+            long_form.out, std::regex(std::string(library) + " [0-9]+\\.[0-9]+\\.[0-9]+")))
+            << library << ": " << long_form.out;
 
     const ProgramRun help_help = Cli({"help", "help"});
     EXPECT_EQ(help_help.exit_code, 0) << help_help.err;

@@ -5,6 +5,7 @@
 #include "LocaleSetup.h"
 #include "OutputOptions.h"
 #include "RecordPrinter.h"
+#include "VersionText.h"
 
 #include <CLI/CLI.hpp>
 
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
         "cfdi33: stamp CFDI documents, sign and send cancellations, and query the "
         "stamping service's resources"};
     app.name("cfdi33");
-    app.set_version_flag("-V,--version", CFDI33_CLI_VERSION);
+    app.set_version_flag("-V,--version", [] { return VersionText(CFDI33_CLI_VERSION); });
     app.failure_message([](const CLI::App* failed, const CLI::Error& error) {
         return "cfdi33: " + CLI::FailureMessage::simple(failed, error);
     });
