@@ -268,6 +268,12 @@ TEST_F(SandboxFlow, RefusalsOfSingleDocumentsHaveTheirOwnExitCodeAndMeanings) {
               std::string::npos)
         << cancelled.out;
     EXPECT_NE(cancelled.err.find("refused 1 document"), std::string::npos) << cancelled.err;
+    // The codes went to standard output as JSON, not to the lines above.
+    EXPECT_NE(cancelled.err.find("in the JSON records on standard output"), std::string::npos)
+        << cancelled.err;
+    const ProgramRun in_text = Cli({"cancel", cancel});
+    EXPECT_EQ(in_text.exit_code, 6) << in_text.out << in_text.err;
+    EXPECT_NE(in_text.err.find("their meanings above"), std::string::npos) << in_text.err;
 
     const ProgramRun not_found =
         Cli({"status", "--issuer", "EKU9003173C9", "--receiver", "CACX7605101P8", "--total",

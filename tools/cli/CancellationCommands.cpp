@@ -71,8 +71,12 @@ int SendAndReport(const CancellationOptions& options, CFDI33::DocumentType type,
     }
     if (refused > 0) {
         std::cout.flush();
+        // With --json the codes went to standard output, perhaps a pipe: "above"
+        // would point at nothing on the terminal.
         std::cerr << "cfdi33: the authority refused " << refused
-                  << " document(s) of this request; see the codes and their meanings above\n";
+                  << " document(s) of this request; see the codes and their meanings "
+                  << (options.connection.json ? "in the JSON records on standard output" : "above")
+                  << "\n";
         return kExitRefused;
     }
     return kExitOk;
