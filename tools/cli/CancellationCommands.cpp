@@ -2,6 +2,7 @@
 
 #include "AcknowledgementReader.h"
 #include "AuthorityCodes.h"
+#include "CallTrace.h"
 #include "CliFailure.h"
 #include "ConnectionOptions.h"
 #include "FileAccess.h"
@@ -49,7 +50,9 @@ int SendAndReport(const CancellationOptions& options, CFDI33::DocumentType type,
     {
         RetryNotice notice(stderr, !options.connection.quiet);
         const RetryNotice::Call call(notice);
-        status = CFDI33::StampingManager::CancelCFDI(connection.context, request, &result);
+        status = TracedCall(connection, "/api/Cancelacion", result, [&] {
+            return CFDI33::StampingManager::CancelCFDI(connection.context, request, &result);
+        });
     }
 
     RecordPrinter printer(options.connection.json, std::cout);
@@ -160,8 +163,11 @@ void Register(CLI::App& app, int& exit_code, const char* name, const char* descr
               const std::function<void(CLI::App&)>& add_options) {
     CLI::App* command = app.add_subcommand(name, description);
     add_options(*command);
-    AddConnectionOptions(*command, options->connection);
-    command->callback([options, &exit_code, run] { exit_code = run(*options); });
+    UseConnectionOptions(*command);
+    command->callback([command, options, &exit_code, run] {
+        options->connection = GivenConnectionOptions(*command);
+        exit_code = run(*options);
+    });
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include "CertificateInspection.h"
 #include "CliFailure.h"
-#include "ConnectionOptions.h"
+#include "OutputOptions.h"
 #include "CsdFiles.h"
 #include "RecordPrinter.h"
 
@@ -58,8 +58,11 @@ void AddCertCommand(CLI::App& app, int& exit_code) {
                         "Private key (.key) to check against the certificate");
     command->add_option("--password-file", options->password_file,
                         "File holding the key's password (or CFDI33_KEY_PASSWORD)");
-    AddJsonFlag(*command, options->json);
-    command->callback([options, &exit_code] { exit_code = RunCert(*options); });
+    UseLocalOptions(*command);
+    command->callback([command, options, &exit_code] {
+        options->json = GivenOutputFlags(*command).json;
+        exit_code = RunCert(*options);
+    });
 }
 
 }  // namespace cfdi33::cli

@@ -59,14 +59,16 @@ std::string UnknownSubcommandMessage(const CLI::App& app, const std::string& typ
 }
 
 std::optional<std::string> TopLevelMistake(const CLI::App& app, int argc, char** argv) {
-    // The global options are flags, so the first argument that is not an
-    // option names the subcommand.
+    // The first argument that is neither an option nor an option's value
+    // names the subcommand.
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument.empty() || argument[0] != '-') {
             if (IsSubcommand(app, argument)) return std::nullopt;
             return UnknownSubcommandMessage(app, argument);
         }
+        const CLI::Option* option = app.get_option_no_throw(argument);
+        if (option != nullptr && option->get_items_expected_max() > 0) ++i;  // --url URL
     }
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
@@ -75,6 +77,22 @@ std::optional<std::string> TopLevelMistake(const CLI::App& app, int argc, char**
             return "unknown option \"" + argument + "\"; run cfdi33 help for the list";
     }
     return std::nullopt;
+}
+
+std::string UnexpectedArgumentsMessage(const CLI::App& app, int argc, char** argv) {
+    std::vector<std::string> left = app.remaining(true);
+    std::vector<std::string> in_order;
+    for (int i = 1; i < argc; ++i) {
+        const auto found = std::find(left.begin(), left.end(), argv[i]);
+        if (found == left.end()) continue;
+        in_order.push_back(*found);
+        left.erase(found);
+    }
+    in_order.insert(in_order.end(), left.begin(), left.end());
+    std::string message = in_order.size() > 1 ? "The following arguments were not expected:"
+                                              : "The following argument was not expected:";
+    for (const std::string& argument : in_order) message += " " + argument;
+    return message;
 }
 
 }  // namespace cfdi33::cli

@@ -22,6 +22,11 @@ std::string UnknownSubcommandMessage(const CLI::App& app, const std::string& typ
 // The message for the first such mistake in argv, before CLI11 parses it.
 std::optional<std::string> TopLevelMistake(const CLI::App& app, int argc, char** argv);
 
+// CLI11's "The following arguments were not expected" names them in reverse;
+// this names the arguments left over after the parse of app in the order
+// they were typed.
+std::string UnexpectedArgumentsMessage(const CLI::App& app, int argc, char** argv);
+
 }  // namespace cfdi33::cli
 
 #endif

@@ -1,35 +1,77 @@
 #include "ConnectionOptions.h"
 
 #include "CliFailure.h"
-#include "OutputOptions.h"
+#include "HelpGroups.h"
 #include "SecretSource.h"
 #include "ServiceAddress.h"
 
+#include <cstdlib>
+
 namespace cfdi33::cli {
 
-void AddConnectionOptions(CLI::App& command, ConnectionOptions& options) {
-    command.add_option("--url", options.url, "Service base URL (or CFDI33_URL)")
-        ->envname("CFDI33_URL")
-        ->group("Connection");
-    command
-        .add_option("--token-file", options.token_file,
-                    "File whose first line is the access token (or the token in CFDI33_TOKEN)")
-        ->group("Connection");
-    command
-        .add_option("--account-rfc", options.account_rfc,
-                    "RFC of the service account (or CFDI33_ACCOUNT_RFC)")
-        ->envname("CFDI33_ACCOUNT_RFC")
-        ->group("Connection");
-    command
-        .add_option("--proxy", options.proxy, "Proxy URI, e.g. http://proxy:3128 (or CFDI33_PROXY)")
-        ->envname("CFDI33_PROXY")
-        ->group("Connection");
-    command.add_option("--proxy-user", options.proxy_user, "Proxy user name")->group("Connection");
-    command
-        .add_option("--proxy-password-file", options.proxy_password_file,
-                    "File holding the proxy password (or CFDI33_PROXY_PASSWORD)")
-        ->group("Connection");
-    AddOutputFlags(command, options.json, options.quiet);
+namespace {
+
+// The environment is read here and not through CLI11, so that an option's
+// count says what the command line gave.
+std::string GivenOr(const CLI::App& app, const char* name, const char* variable = nullptr) {
+    const CLI::Option* option = app.get_option_no_throw(name);
+    if (option != nullptr && option->count() > 0) return option->as<std::string>();
+    const char* value = variable == nullptr ? nullptr : std::getenv(variable);
+    return value == nullptr ? std::string() : std::string(value);
+}
+
+}  // namespace
+
+void AddGlobalConnectionOptions(CLI::App& app) {
+    app.add_option("--url", "Service base URL (or CFDI33_URL)")
+        ->type_name("URL")
+        ->group(kConnectionGroup);
+    app.add_option("--token-file",
+                   "File whose first line is the access token (or the token in CFDI33_TOKEN)")
+        ->type_name("FILE")
+        ->group(kConnectionGroup);
+    app.add_option("--account-rfc", "RFC of the service account (or CFDI33_ACCOUNT_RFC)")
+        ->type_name("RFC")
+        ->group(kConnectionGroup);
+    app.add_option("--proxy", "Proxy URI, e.g. http://proxy:3128 (or CFDI33_PROXY)")
+        ->type_name("URI")
+        ->group(kConnectionGroup);
+    app.add_option("--proxy-user", "Proxy user name")->type_name("NAME")->group(kConnectionGroup);
+    app.add_option("--proxy-password-file",
+                   "File holding the proxy password (or CFDI33_PROXY_PASSWORD)")
+        ->type_name("FILE")
+        ->group(kConnectionGroup);
+}
+
+void UseConnectionOptions(CLI::App& command) { command.group(kServiceSubcommands); }
+
+ConnectionOptions GivenConnectionOptions(const CLI::App& command) {
+    const CLI::App& app = RootOf(command);
+    ConnectionOptions options;
+    options.url = GivenOr(app, "--url", "CFDI33_URL");
+    options.token_file = GivenOr(app, "--token-file");
+    options.account_rfc = GivenOr(app, "--account-rfc", "CFDI33_ACCOUNT_RFC");
+    options.proxy = GivenOr(app, "--proxy", "CFDI33_PROXY");
+    options.proxy_user = GivenOr(app, "--proxy-user");
+    options.proxy_password_file = GivenOr(app, "--proxy-password-file");
+    const OutputFlags flags = GivenOutputFlags(command);
+    options.json = flags.json;
+    options.quiet = flags.quiet;
+    options.verbose = flags.verbose;
+    return options;
+}
+
+void RefuseMisplacedConnectionOptions(const CLI::App& app) {
+    for (const CLI::App* command : app.get_subcommands()) {
+        if (CallsService(*command)) continue;
+        for (const CLI::Option* option : OptionsIn(app, kConnectionGroup)) {
+            if (option->count() == 0) continue;
+            throw CliFailure(kExitUsage, option->get_name() +
+                                             " is an option of the subcommands "
+                                             "that call the service; " +
+                                             command->get_name() + " calls none");
+        }
+    }
 }
 
 Connection ResolveConnection(const ConnectionOptions& options) {
@@ -45,6 +87,7 @@ Connection ResolveConnection(const ConnectionOptions& options) {
     }
     connection.token = *token;
     connection.account_rfc = options.account_rfc;
+    connection.verbose = options.verbose;
     if (!options.proxy.empty()) {
         connection.context.ProxyHost = options.proxy;
         connection.context.ProxyUser = options.proxy_user;

@@ -1,5 +1,8 @@
-// The options every service subcommand shares: where the service is, the
-// access token, the proxy, --json and --quiet.
+// The options of the service subcommands: where the service is, the access
+// token and the proxy. Like --json and --quiet they are options of the
+// application, accepted before or after the subcommand; given to a
+// subcommand that calls no service they are a usage error, since they would
+// be silently without effect.
 #ifndef CFDI33_TOOLS_CLI_CONNECTIONOPTIONS_H
 #define CFDI33_TOOLS_CLI_CONNECTIONOPTIONS_H
 
@@ -22,15 +25,31 @@ struct ConnectionOptions {
     std::string proxy_password_file;
     bool json = false;
     bool quiet = false;
+    bool verbose = false;
 };
 
 struct Connection {
     CFDI33::APIContext context;
     std::string token;
     std::string account_rfc;
+    bool verbose = false;  // a line per call and probe on stderr
 };
 
-void AddConnectionOptions(CLI::App& command, ConnectionOptions& options);
+// On the application, with AddGlobalOutputFlags.
+void AddGlobalConnectionOptions(CLI::App& app);
+
+// Marks command as a service subcommand, to which the connection options
+// apply.
+void UseConnectionOptions(CLI::App& command);
+
+// The options as given on the command line of command's run (after the
+// subcommand or before it), or else from the environment.
+ConnectionOptions GivenConnectionOptions(const CLI::App& command);
+
+// After the parse, before the subcommand runs: raises CliFailure (usage
+// error) when a connection option was given on the command line to a
+// subcommand that calls no service.
+void RefuseMisplacedConnectionOptions(const CLI::App& app);
 
 // Raises CliFailure (usage error) when the URL or the token is missing.
 Connection ResolveConnection(const ConnectionOptions& options);

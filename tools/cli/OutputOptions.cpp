@@ -1,48 +1,47 @@
 #include "OutputOptions.h"
 
+#include "HelpGroups.h"
+
 namespace cfdi33::cli {
 
 namespace {
 
-bool Given(const CLI::App* app, const char* name) {
-    const CLI::Option* option = app == nullptr ? nullptr : app->get_option_no_throw(name);
+bool Given(const CLI::App& app, const char* name) {
+    const CLI::Option* option = app.get_option_no_throw(name);
     return option != nullptr && option->count() > 0;
 }
 
 }  // namespace
 
 void AddGlobalOutputFlags(CLI::App& app) {
-    app.add_flag("--json", "Print one JSON object per result (also after the subcommand)")
-        ->group("Output");
-    app.add_flag("--quiet", "No progress line or notices (also after the subcommand)")
-        ->group("Output");
+    app.add_flag("--json", "Print one JSON object per result")->group(kOutputGroup);
+    app.add_flag("-q,--quiet", "No progress line, notices or lines for successes")
+        ->group(kOutputGroup);
+    app.add_flag("-v,--verbose",
+                 "One line on stderr per service call and per reachability probe: method, "
+                 "address, outcome and time (never a token or a document)")
+        ->group(kOutputGroup);
+    // Inherited by the subcommands added after this.
+    app.fallthrough();
 }
 
-// The application's flags are counted when its subcommand starts, before the
-// subcommand's own options are read.
-void AddJsonFlag(CLI::App& command, bool& json) {
-    command.add_flag("--json", json, "Print one JSON object per result")->group("Output");
-    command.preparse_callback([&command, &json](size_t) {
-        if (Given(command.get_parent(), "--json")) json = true;
-    });
+void UseLocalOptions(CLI::App& command) { command.group(kLocalSubcommands); }
+
+const CLI::App& RootOf(const CLI::App& command) {
+    const CLI::App* app = &command;
+    while (app->get_parent() != nullptr) app = app->get_parent();
+    return *app;
 }
 
-void AddOutputFlags(CLI::App& command, bool& json, bool& quiet) {
-    command.add_flag("--json", json, "Print one JSON object per result")->group("Output");
-    command.add_flag("--quiet", quiet, "No progress line, notices or lines for successes")
-        ->group("Output");
-    command.preparse_callback([&command, &json, &quiet](size_t) {
-        if (Given(command.get_parent(), "--json")) json = true;
-        if (Given(command.get_parent(), "--quiet")) quiet = true;
-    });
+OutputFlags GivenOutputFlags(const CLI::App& command) {
+    const CLI::App& app = RootOf(command);
+    OutputFlags flags;
+    flags.json = Given(app, "--json");
+    flags.quiet = Given(app, "--quiet");
+    flags.verbose = Given(app, "--verbose");
+    return flags;
 }
 
-bool JsonRequested(const CLI::App& app) {
-    if (Given(&app, "--json")) return true;
-    for (const CLI::App* command : app.get_subcommands()) {
-        if (Given(command, "--json")) return true;
-    }
-    return false;
-}
+bool JsonRequested(const CLI::App& app) { return Given(RootOf(app), "--json"); }
 
 }  // namespace cfdi33::cli

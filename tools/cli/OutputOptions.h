@@ -1,5 +1,7 @@
-// --json and --quiet: accepted before the subcommand (cfdi33 --json rfc ...)
-// as well as after it.
+// --json, --quiet (-q) and --verbose (-v). They are options of the
+// application, and every subcommand passes the options it does not know up
+// to the application, so they are accepted before or after the subcommand
+// (cfdi33 -q seal ..., cfdi33 seal ... --quiet).
 #ifndef CFDI33_TOOLS_CLI_OUTPUTOPTIONS_H
 #define CFDI33_TOOLS_CLI_OUTPUTOPTIONS_H
 
@@ -7,17 +9,28 @@
 
 namespace cfdi33::cli {
 
-// On the application, before any subcommand is added.
+struct OutputFlags {
+    bool json = false;
+    bool quiet = false;    // no progress line, notices or lines for successes
+    bool verbose = false;  // one stderr line per service call and probe
+};
+
+// On the application, before any subcommand is added: the flags, and the
+// passing up of options for the subcommands added after.
 void AddGlobalOutputFlags(CLI::App& app);
 
-// On a subcommand: its own --json, set as well when the application's was
-// given. A subcommand uses one of the two.
-void AddJsonFlag(CLI::App& command, bool& json);
-// Also --quiet: no progress line, no notices, no line per successful item.
-void AddOutputFlags(CLI::App& command, bool& json, bool& quiet);
+// Marks command as one that calls no service: the connection options are
+// refused for it (see RefuseConnectionOptions).
+void UseLocalOptions(CLI::App& command);
 
-// Whether --json was given before or after the subcommand that ran.
+// The flags as given on the command line of command's run.
+OutputFlags GivenOutputFlags(const CLI::App& command);
+
+// Whether --json was given; also for a command line that did not parse.
 bool JsonRequested(const CLI::App& app);
+
+// The application command belongs to.
+const CLI::App& RootOf(const CLI::App& command);
 
 }  // namespace cfdi33::cli
 

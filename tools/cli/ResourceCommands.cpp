@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include "CallTrace.h"
 #include "CliFailure.h"
 #include "ConnectionOptions.h"
 #include "InputValidation.h"
@@ -38,8 +39,10 @@ CFDI33::RESTServiceResult Query(const ResourceOptions& options,
     {
         RetryNotice notice(stderr, !options.connection.quiet);
         const RetryNotice::Call call(notice);
-        status = CFDI33::AdditionalResourcesManager::GetInformation(connection.context, request,
-                                                                    &result);
+        status = TracedCall(connection, "/api/Information", result, [&] {
+            return CFDI33::AdditionalResourcesManager::GetInformation(connection.context, request,
+                                                                      &result);
+        });
     }
     if (const ExitCode code = JudgeServiceCall(status, result); code != kExitOk) {
         Record fields;
@@ -93,8 +96,11 @@ CLI::App* Register(CLI::App& app, int& exit_code, const char* name, const char* 
     command
         ->add_option("--service-version", options->service_version, "Version sent with the query")
         ->capture_default_str();
-    AddConnectionOptions(*command, options->connection);
-    command->callback([options, &exit_code, run] { exit_code = run(*options); });
+    UseConnectionOptions(*command);
+    command->callback([command, options, &exit_code, run] {
+        options->connection = GivenConnectionOptions(*command);
+        exit_code = run(*options);
+    });
     return command;
 }
 

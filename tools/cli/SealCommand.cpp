@@ -278,8 +278,13 @@ void AddSealCommand(CLI::App& app, int& exit_code) {
                         "File holding the key's password (or CFDI33_KEY_PASSWORD)");
     AddValidationOptions(*command, options->validation);
     AddSkipValidationFlag(*command, options->validation, "sealing it");
-    AddOutputFlags(*command, options->json, options->quiet);
-    command->callback([options, &exit_code] { exit_code = RunSeal(*options); });
+    UseLocalOptions(*command);
+    command->callback([command, options, &exit_code] {
+        const OutputFlags flags = GivenOutputFlags(*command);
+        options->json = flags.json;
+        options->quiet = flags.quiet;
+        exit_code = RunSeal(*options);
+    });
 }
 
 }  // namespace cfdi33::cli

@@ -1,5 +1,6 @@
 #include "ServiceProbe.h"
 
+#include "CallTrace.h"
 #include "CliFailure.h"
 
 #include "handles/UniqueFd.h"
@@ -10,6 +11,7 @@
 #include <openssl/x509v3.h>
 
 #include <arpa/inet.h>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -141,9 +143,19 @@ std::optional<std::string> ProbeService(const ServiceAddress& address) {
 }
 
 void RequireReachable(const Connection& connection) {
-    if (!connection.context.ProxyHost.empty()) return;
+    if (!connection.context.ProxyHost.empty()) {
+        if (connection.verbose) Trace("probe skipped: the calls go through the proxy");
+        return;
+    }
     const ServiceAddress address = ParseServiceAddress(connection.context.ServiceUrl);
-    if (const auto reason = ProbeService(address)) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto reason = ProbeService(address);
+    if (connection.verbose) {
+        Trace(ProbeTraceLine(address, reason,
+                             std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now() - start)));
+    }
+    if (reason) {
         throw CliFailure(kExitStatusError, "the service at " + ShowAddress(address) +
                                                " cannot be reached: " + *reason +
                                                "; nothing was sent");

@@ -3,7 +3,7 @@
 #include "CertificateInspection.h"
 #include "CliFailure.h"
 #include "CsdFiles.h"
-#include "ConnectionOptions.h"
+#include "OutputOptions.h"
 #include "FileAccess.h"
 #include "InputValidation.h"
 #include "OutputTarget.h"
@@ -40,6 +40,7 @@ struct SignOptions {
     std::string date;
     std::string output;
     bool json = false;
+    bool quiet = false;  // no line for the document signed
     // sign-cancel
     std::string reason = "02";
     std::string replacement;
@@ -97,7 +98,7 @@ void AddCommonSignOptions(CLI::App& command, SignOptions& options, const char* r
         .add_option("-o,--output", options.output,
                     "File to write the signed document to (- for standard output)")
         ->required();
-    AddJsonFlag(command, options.json);
+    UseLocalOptions(command);
 }
 
 void CheckCommonValues(SignOptions& options, const CsdMaterial& csd) {
@@ -154,6 +155,7 @@ int Sign(const SignOptions& options, const CsdMaterial& csd, CFDI33::DocumentTyp
                   {"date", options.date},
                   {"uuids", std::move(folios)}};
     // With the document on stdout, the report goes to stderr.
+    if (options.quiet && !options.json) return kExitOk;
     RecordPrinter printer(options.json, ReportStreamFor(options.output));
     printer.Print(record, std::string("signed ") + document_name + " for " +
                               std::to_string(options.uuids.size()) + " UUID(s) -> " +
@@ -200,7 +202,12 @@ void AddSignCommands(CLI::App& app, int& exit_code) {
                      "cfdi: current cancellation (CFDI_CANCELACION); 3.3: CFDI_3_3_CANCELACION")
         ->check(CLI::IsMember({"cfdi", "3.3"}))
         ->capture_default_str();
-    sign_cancel->callback([cancel, &exit_code] { exit_code = RunSignCancel(*cancel); });
+    sign_cancel->callback([sign_cancel, cancel, &exit_code] {
+        const OutputFlags flags = GivenOutputFlags(*sign_cancel);
+        cancel->json = flags.json;
+        cancel->quiet = flags.quiet;
+        exit_code = RunSignCancel(*cancel);
+    });
 
     auto answer = std::make_shared<SignOptions>();
     CLI::App* sign_answer = app.add_subcommand(
@@ -215,7 +222,10 @@ void AddSignCommands(CLI::App& app, int& exit_code) {
     CLI::Option* reject =
         sign_answer->add_flag("--reject", answer->reject, "Reject the cancellation");
     accept->excludes(reject);
-    sign_answer->callback([answer, &exit_code, accept, reject] {
+    sign_answer->callback([sign_answer, answer, &exit_code, accept, reject] {
+        const OutputFlags flags = GivenOutputFlags(*sign_answer);
+        answer->json = flags.json;
+        answer->quiet = flags.quiet;
         if (accept->count() == 0 && reject->count() == 0) {
             throw CliFailure(kExitUsage, "sign-answer needs --accept or --reject");
         }

@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include "CallTrace.h"
 #include "CliFailure.h"
 #include "ConnectionOptions.h"
 #include "DocumentDetection.h"
@@ -88,7 +89,9 @@ FileOutcome StampOne(const Connection& connection, const StampOutputStore& store
         CFDI33::StatusCodeInfo status;
         {
             const RetryNotice::Call call(notice);
-            status = CFDI33::StampingManager::StampCFDI(connection.context, request, &result);
+            status = TracedCall(connection, "/api/Stamping", result, [&] {
+                return CFDI33::StampingManager::StampCFDI(connection.context, request, &result);
+            });
         }
         if (const ExitCode code = JudgeServiceCall(status, result); code != kExitOk) {
             Record fields;
@@ -273,8 +276,11 @@ void AddStampCommand(CLI::App& app, int& exit_code) {
                       "Stamp inputs whose file in --out holds another document, and replace it");
     AddValidationOptions(*command, options->validation);
     AddSkipValidationFlag(*command, options->validation, "sending it");
-    AddConnectionOptions(*command, options->connection);
-    command->callback([options, &exit_code] { exit_code = RunStamp(*options); });
+    UseConnectionOptions(*command);
+    command->callback([command, options, &exit_code] {
+        options->connection = GivenConnectionOptions(*command);
+        exit_code = RunStamp(*options);
+    });
 }
 
 }  // namespace cfdi33::cli

@@ -96,8 +96,13 @@ void AddValidateCommand(CLI::App& app, int& exit_code) {
                       "Leave out the checks of the seal and the certificate (302-308), for a "
                       "document not sealed yet");
     AddValidationOptions(*command, options->validation);
-    AddOutputFlags(*command, options->json, options->quiet);
-    command->callback([options, &exit_code] { exit_code = RunValidate(*options); });
+    UseLocalOptions(*command);
+    command->callback([command, options, &exit_code] {
+        const OutputFlags flags = GivenOutputFlags(*command);
+        options->json = flags.json;
+        options->quiet = flags.quiet;
+        exit_code = RunValidate(*options);
+    });
 }
 
 }  // namespace cfdi33::cli

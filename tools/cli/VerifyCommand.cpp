@@ -1,7 +1,7 @@
 #include "Commands.h"
 
 #include "CliFailure.h"
-#include "ConnectionOptions.h"
+#include "OutputOptions.h"
 #include "FileAccess.h"
 #include "NamedFileRead.h"
 #include "RecordPrinter.h"
@@ -22,6 +22,7 @@ struct VerifyOptions {
     std::string input;
     std::string stamp_cert;
     bool json = false;
+    bool quiet = false;  // print the report only when a check failed
 };
 
 const char* StatusOf(const cfdi33::seal::VerificationCheck& check) {
@@ -90,7 +91,8 @@ int RunVerify(const VerifyOptions& options) {
                   {"complete", skipped.empty()},
                   {"checks", checks}};
     if (!skipped.empty()) record.emplace_back("skipped", skipped);
-    RecordPrinter(options.json, std::cout).Print(record, ReportText(options.input, report));
+    if (!options.quiet || options.json || !report.NoneFailed())
+        RecordPrinter(options.json, std::cout).Print(record, ReportText(options.input, report));
     return report.NoneFailed() ? kExitOk : kExitLocalError;
 }
 
@@ -106,8 +108,13 @@ void AddVerifyCommand(CLI::App& app, int& exit_code) {
     command->add_option("--stamp-cert", options->stamp_cert,
                         "Certificate that signs SelloSAT (DER or PEM), e.g. the one the "
                         "sandbox writes with --stamp-cert-out");
-    AddJsonFlag(*command, options->json);
-    command->callback([options, &exit_code] { exit_code = RunVerify(*options); });
+    UseLocalOptions(*command);
+    command->callback([command, options, &exit_code] {
+        const OutputFlags flags = GivenOutputFlags(*command);
+        options->json = flags.json;
+        options->quiet = flags.quiet;
+        exit_code = RunVerify(*options);
+    });
 }
 
 }  // namespace cfdi33::cli

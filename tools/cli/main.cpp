@@ -1,7 +1,11 @@
 #include "CliFailure.h"
 #include "CommandLineMistake.h"
 #include "Commands.h"
+#include "ConnectionOptions.h"
+#include "CompletionCommand.h"
 #include "FailureReport.h"
+#include "HelpFooter.h"
+#include "HelpGroups.h"
 #include "LocaleSetup.h"
 #include "OutputOptions.h"
 #include "RecordPrinter.h"
@@ -37,15 +41,15 @@ bool JsonOnCommandLine(int argc, char** argv) {
     return false;
 }
 
-// cfdi33 help [SUBCOMMAND]
-int ShowHelp(CLI::App& app, int argc, char** argv) {
-    if (argc < 3) {
+// cfdi33 help [SUBCOMMAND]; topic empty for the application's help.
+int ShowHelp(CLI::App& app, const std::string& topic) {
+    if (topic.empty()) {
         std::cout << app.help();
         return cfdi33::cli::kExitOk;
     }
-    CLI::App* command = FindSubcommand(app, argv[2]);
+    CLI::App* command = FindSubcommand(app, topic);
     if (command == nullptr) {
-        std::cerr << "cfdi33: " << cfdi33::cli::UnknownSubcommandMessage(app, argv[2]) << "\n";
+        std::cerr << "cfdi33: " << cfdi33::cli::UnknownSubcommandMessage(app, topic) << "\n";
         return cfdi33::cli::kExitUsage;
     }
     std::cout << command->help("cfdi33");
@@ -63,25 +67,17 @@ int main(int argc, char** argv) {
         "stamping service's resources"};
     app.name("cfdi33");
     app.set_version_flag("-V,--version", [] { return VersionText(CFDI33_CLI_VERSION); });
-    app.failure_message([](const CLI::App* failed, const CLI::Error& error) {
+    app.failure_message([argc, argv](const CLI::App* failed, const CLI::Error& error) {
+        if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr)
+            return "cfdi33: " + UnexpectedArgumentsMessage(RootOf(*failed), argc, argv) +
+                   "\nRun with --help for more information.\n";
         return "cfdi33: " + CLI::FailureMessage::simple(failed, error);
     });
     app.require_subcommand(1, 1);
-    app.footer(
-        "Exit codes:\n"
-        "    0  ok\n"
-        "    1  local error (a file, a document)\n"
-        "    2  usage\n"
-        "    3  the service answered FAIL (or another result than SUCCESS)\n"
-        "    4  the call ended with a status code other than 0\n"
-        "    5  certificate, key or signing error\n"
-        "    6  the authority refused a document of the request (its code and meaning\n"
-        "       are printed)\n"
-        "    7  the document breaks a rule the stamping service checks (validate; seal\n"
-        "       and stamp before they act)\n"
-        "  130  interrupted\n"
-        "Run cfdi33 help SUBCOMMAND for the options of one.");
     AddGlobalOutputFlags(app);
+    AddGlobalConnectionOptions(app);
+    // Runs once the whole command line is read, before the subcommand.
+    app.parse_complete_callback([&app] { RefuseMisplacedConnectionOptions(app); });
 
     int exit_code = kExitOk;
     AddStampCommand(app, exit_code);
@@ -92,12 +88,22 @@ int main(int argc, char** argv) {
     AddSealCommand(app, exit_code);
     AddVerifyCommand(app, exit_code);
     AddValidateCommand(app, exit_code);
-    app.add_subcommand("help", "Show the options of a subcommand: cfdi33 help SUBCOMMAND")
-        ->callback([&app] {
-            std::cout << app.get_formatter()->make_help(&app, "cfdi33", CLI::AppFormatMode::Normal);
-        });
+    AddCompletionCommand(app);
+    // Run before the parse (ShowHelp); registered for the list of subcommands,
+    // the completion, and a command line where global options come first.
+    CLI::App* help =
+        app.add_subcommand("help", "Show the options of a subcommand: cfdi33 help SUBCOMMAND");
+    help->group(kHelpSubcommands);
+    help->set_help_flag();
+    help->add_option("SUBCOMMAND", "The subcommand whose options to show");
+    help->callback([&app, help, &exit_code] {
+        const CLI::Option* topic = help->get_option("SUBCOMMAND");
+        exit_code = ShowHelp(app, topic->count() > 0 ? topic->as<std::string>() : std::string());
+    });
+    AddHelpFooters(app);
 
-    if (argc > 1 && std::strcmp(argv[1], "help") == 0) return ShowHelp(app, argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "help") == 0)
+        return ShowHelp(app, argc > 2 ? argv[2] : "");
     if (const auto mistake = TopLevelMistake(app, argc, argv)) {
         ReportFailure(std::cout, std::cerr, JsonOnCommandLine(argc, argv), "cfdi33", kExitUsage,
                       *mistake);
@@ -109,8 +115,10 @@ int main(int argc, char** argv) {
         return app.exit(done);
     } catch (const CLI::ParseError& error) {
         if (JsonRequested(app) || JsonOnCommandLine(argc, argv)) {
-            std::cout << ToJson(FailureRecord(NamedSubcommand(app, argc, argv), kExitUsage,
-                                              error.what()))
+            const bool extras = dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr;
+            std::cout << ToJson(FailureRecord(
+                             NamedSubcommand(app, argc, argv), kExitUsage,
+                             extras ? UnexpectedArgumentsMessage(app, argc, argv) : error.what()))
                       << std::endl;
         }
         app.exit(error);

@@ -1,0 +1,13 @@
+// cfdi33 completion bash: prints the bash completion script (BashCompletion).
+#ifndef CFDI33_TOOLS_CLI_COMPLETIONCOMMAND_H
+#define CFDI33_TOOLS_CLI_COMPLETIONCOMMAND_H
+
+#include <CLI/CLI.hpp>
+
+namespace cfdi33::cli {
+
+void AddCompletionCommand(CLI::App& app);
+
+}  // namespace cfdi33::cli
+
+#endif
