@@ -33,6 +33,9 @@ TEST(CommandLineMessages, UsageErrorsSayWhoSpeaksAndWhatIsMeant) {
     const Case cases[] = {
         {{"cert"}, "cfdi33: certificate is required\n"},
         {{"cert", "--bogus", "x"}, "cfdi33: The following argument was not expected: --bogus"},
+        // In the order typed (CLI11 alone names them backwards).
+        {{"cert", "a.cer", "b", "--c=d"},
+         "cfdi33: The following arguments were not expected: b --c=d\n"},
         {{"--json"}, "cfdi33: A subcommand is required"},
         {{"stmap", "x.xml"},
          "cfdi33: unknown subcommand \"stmap\"; did you mean \"stamp\"? Run cfdi33 help for the "

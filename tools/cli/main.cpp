@@ -47,7 +47,8 @@ int ShowHelp(CLI::App& app, const std::string& topic) {
         std::cout << app.help();
         return cfdi33::cli::kExitOk;
     }
-    CLI::App* command = FindSubcommand(app, topic);
+    // cfdi33 help --help: the help of help.
+    CLI::App* command = FindSubcommand(app, topic == "-h" || topic == "--help" ? "help" : topic);
     if (command == nullptr) {
         std::cerr << "cfdi33: " << cfdi33::cli::UnknownSubcommandMessage(app, topic) << "\n";
         return cfdi33::cli::kExitUsage;
