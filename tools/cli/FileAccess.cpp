@@ -156,9 +156,12 @@ void WriteFileAtomically(const std::string& path, const std::string& content) {
     const OutputTarget target = ResolveOutputTarget(path);
     switch (target.kind) {
         case OutputTarget::Kind::StandardOutput:
-            std::cout << content;
+            // Past the stream, which may convert text to the locale's
+            // character set: a document keeps its bytes.
             std::cout.flush();
-            if (!std::cout) throw CliFailure(kExitLocalError, "cannot write standard output");
+            if (std::fwrite(content.data(), 1, content.size(), stdout) != content.size() ||
+                std::fflush(stdout) != 0)
+                throw CliFailure(kExitLocalError, "cannot write standard output");
             return;
         case OutputTarget::Kind::Special: WriteSpecialFile(target.path, content); return;
         case OutputTarget::Kind::File: ReplaceFileAtomically(path, target.path, content); return;

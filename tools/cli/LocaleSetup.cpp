@@ -17,12 +17,17 @@ bool CodesetIsUtf8() {
 
 }  // namespace
 
-void SelectUtf8Locale() {
-    std::setlocale(LC_ALL, "");
-    if (CodesetIsUtf8()) return;
+std::string SelectUtf8Locale() {
+    const char* chosen = std::setlocale(LC_ALL, "");
+    if (CodesetIsUtf8()) return {};
+    const char* ctype = chosen == nullptr ? nullptr : std::setlocale(LC_CTYPE, nullptr);
+    const bool plain =
+        ctype == nullptr || std::strcmp(ctype, "C") == 0 || std::strcmp(ctype, "POSIX") == 0;
+    const std::string user_charset = plain ? std::string() : nl_langinfo(CODESET);
     for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
-        if (std::setlocale(LC_CTYPE, name) != nullptr && CodesetIsUtf8()) return;
+        if (std::setlocale(LC_CTYPE, name) != nullptr && CodesetIsUtf8()) break;
     }
+    return user_charset;
 }
 
 }  // namespace cfdi33::cli

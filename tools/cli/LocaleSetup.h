@@ -4,9 +4,15 @@
 #ifndef CFDI33_TOOLS_CLI_LOCALESETUP_H
 #define CFDI33_TOOLS_CLI_LOCALESETUP_H
 
+#include <string>
+
 namespace cfdi33::cli {
 
-void SelectUtf8Locale();
+// Returns the character set of the user's locale when the tool's text must
+// be converted to it (see LocaleTextOutput): empty for a UTF-8 locale, and
+// for the C and POSIX locales, under which programs pass text through as
+// bytes and scripts expect the UTF-8 they always got.
+std::string SelectUtf8Locale();
 
 }  // namespace cfdi33::cli
 

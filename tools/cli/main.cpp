@@ -7,6 +7,7 @@
 #include "HelpFooter.h"
 #include "HelpGroups.h"
 #include "LocaleSetup.h"
+#include "LocaleTextOutput.h"
 #include "OutputOptions.h"
 #include "RecordPrinter.h"
 #include "VersionText.h"
@@ -61,7 +62,8 @@ int ShowHelp(CLI::App& app, const std::string& topic) {
 
 int main(int argc, char** argv) {
     using namespace cfdi33::cli;
-    SelectUtf8Locale();
+    const std::string user_charset = SelectUtf8Locale();
+    const LocaleTextOutput text_output(JsonOnCommandLine(argc, argv) ? "" : user_charset);
 
     CLI::App app{
         "cfdi33: stamp CFDI documents, sign and send cancellations, and query the "
