@@ -51,6 +51,10 @@ c++ -std=c++17 tests/consumer/project/host.cpp $FLAGS -o "$WORK/pkg-config-host"
 "$WORK/pkg-config-host"
 
 /usr/bin/cfdi33 --version
+# The package's bash completion is what the installed program makes, and bash
+# loads it.
+[ "$(cat /usr/share/bash-completion/completions/cfdi33)" = "$(/usr/bin/cfdi33 completion bash)" ]
+bash -c '. /usr/share/bash-completion/completions/cfdi33 && complete -p cfdi33' > /dev/null
 for page in cfdi33 cfdi33-sandbox; do
   zcat "/usr/share/man/man1/$page.1.gz" | grep -q '^\.SH OPTIONS'
 done
