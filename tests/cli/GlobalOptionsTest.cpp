@@ -3,6 +3,7 @@
 // where they would be without effect.
 #include "ChildProcess.h"
 #include "OutputLines.h"
+#include "SealArguments.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -46,18 +47,8 @@ std::string ClosedPortUrl() {
 
 class GlobalOptions : public ::testing::Test {
 protected:
-    std::vector<std::string> SealArguments() {
-        return {"seal",
-                "--no-validate",
-                "--cert",
-                kEku + ".cer",
-                "--key",
-                kEku + ".key",
-                "--password-file",
-                kPasswordFile,
-                "-o",
-                folder_.Path() + "/sealed.xml",
-                kUnsealed};
+    std::vector<std::string> Seal() const {
+        return SealArguments({"-o", folder_.Path() + "/sealed.xml", kUnsealed});
     }
     // The arguments with flag put right after the program or at the end.
     static std::vector<std::string> With(std::vector<std::string> arguments,
@@ -70,7 +61,7 @@ protected:
 };
 
 TEST_F(GlobalOptions, QuietSilencesSealAndVerifyBeforeOrAfterTheSubcommand) {
-    const ProgramRun loud = Cli(SealArguments());
+    const ProgramRun loud = Cli(Seal());
     ASSERT_EQ(loud.exit_code, 0) << loud.err;
     ASSERT_NE(loud.out.find("sealed"), std::string::npos);
     const std::vector<std::string> verify{"verify", folder_.Path() + "/sealed.xml"};
@@ -79,7 +70,7 @@ TEST_F(GlobalOptions, QuietSilencesSealAndVerifyBeforeOrAfterTheSubcommand) {
     for (const char* flag : {"-q", "--quiet"}) {
         for (const bool before : {true, false}) {
             SCOPED_TRACE(std::string(flag) + (before ? " before" : " after"));
-            const ProgramRun seal = Cli(With(SealArguments(), flag, before));
+            const ProgramRun seal = Cli(With(Seal(), flag, before));
             EXPECT_EQ(seal.exit_code, 0) << seal.err;
             EXPECT_EQ(LinesWith(seal.out, "sealed   ").size(), 0u) << seal.out;
             const ProgramRun verified = Cli(With(verify, flag, before));
@@ -102,7 +93,7 @@ TEST_F(GlobalOptions, QuietSilencesSealAndVerifyBeforeOrAfterTheSubcommand) {
 TEST_F(GlobalOptions, JsonBeforeOrAfterEverySortOfSubcommand) {
     const std::vector<std::vector<std::string>> commands{
         {"cert", kEku + ".cer"},
-        SealArguments(),
+        Seal(),
         {"validate", "--no-seal-check", kUnsealed},
     };
     for (const auto& command : commands) {
@@ -129,7 +120,7 @@ TEST_F(GlobalOptions, ConnectionOptionsAreRefusedWhereNoServiceIsCalled) {
         {{"--url", "http://127.0.0.1:9", "cert", kEku + ".cer"}, "--url", "cert"},
         {{"cert", kEku + ".cer", "--token-file", kPasswordFile}, "--token-file", "cert"},
         {{"verify", kUnsealed, "--proxy", "http://proxy:3128"}, "--proxy", "verify"},
-        {With(SealArguments(), "--account-rfc=EKU9003173C9", false), "--account-rfc", "seal"},
+        {With(Seal(), "--account-rfc=EKU9003173C9", false), "--account-rfc", "seal"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.option);

@@ -3,6 +3,7 @@
 // stays UTF-8, a document written to standard output keeps its bytes, and the
 // C locale and UTF-8 ones get UTF-8 as ever.
 #include "ChildProcess.h"
+#include "SealArguments.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +15,6 @@ namespace cfdi33::testing {
 namespace {
 
 const std::string kProgram = CFDI33_CLI_PROGRAM;
-const std::string kEku = FixturePath("csd/EKU9003173C9_30001000000500003416");
-const std::string kPasswordFile = FixturePath("csd/password.txt");
 // Its Fecha is years old: validate refuses it with 401, whose message has an ó.
 const std::string kDocument = FixturePath("cfdi/cfdi40-sealed-unstamped-EKU9003173C9.xml");
 const char* const kLatin1 = "es_MX.ISO-8859-1";
@@ -65,9 +64,7 @@ TEST(LocaleText, ADocumentOnStandardOutputKeepsItsBytes) {
     ASSERT_TRUE(LocaleExists(kLatin1)) << kLatin1 << " is not installed";
     TemporaryFolder folder;
     const std::string file = folder.Path() + "/sealed.xml";
-    const std::vector<std::string> seal{"seal",   "--no-validate", "--cert",          kEku + ".cer",
-                                        "--key",  kEku + ".key",   "--password-file", kPasswordFile,
-                                        kDocument};
+    const std::vector<std::string> seal = SealArguments({kDocument});
     std::vector<std::string> to_file = seal;
     to_file.insert(to_file.end(), {"-o", file});
     ASSERT_EQ(InLocale("C.UTF-8", to_file).exit_code, 0);

@@ -2,6 +2,7 @@
 // is refused at once naming the first's PID, and a holder killed outright
 // leaves the folder free for the next run.
 #include "ChildProcess.h"
+#include "SealArguments.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -19,19 +20,10 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kProgram = CFDI33_CLI_PROGRAM;
-const std::string kEku = FixturePath("csd/EKU9003173C9_30001000000500003416");
 
-std::vector<std::string> SealCommand(std::vector<std::string> arguments) {
-    std::vector<std::string> command = {kProgram,
-                                        "seal",
-                                        "--no-validate",
-                                        "--cert",
-                                        kEku + ".cer",
-                                        "--key",
-                                        kEku + ".key",
-                                        "--password-file",
-                                        FixturePath("csd/password.txt")};
-    command.insert(command.end(), arguments.begin(), arguments.end());
+std::vector<std::string> SealCommand(const std::vector<std::string>& arguments) {
+    std::vector<std::string> command = SealArguments(arguments);
+    command.insert(command.begin(), kProgram);
     return command;
 }
 

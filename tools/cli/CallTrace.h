@@ -38,7 +38,7 @@ template <typename Call>
 CFDI33::StatusCodeInfo TracedCall(const Connection& connection, const std::string& path,
                                   const CFDI33::ResultHead& reply, Call call) {
     const auto start = std::chrono::steady_clock::now();
-    const CFDI33::StatusCodeInfo status = call();
+    CFDI33::StatusCodeInfo status = call();
     if (connection.verbose) {
         Trace(CallTraceLine(CallAddress(connection.context.ServiceUrl, path), status, reply,
                             std::chrono::duration_cast<std::chrono::milliseconds>(

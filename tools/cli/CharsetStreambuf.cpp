@@ -1,13 +1,15 @@
 #include "CharsetStreambuf.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <stdexcept>
 
 namespace cfdi33::cli {
 
 CharsetStreambuf::CharsetStreambuf(std::streambuf& target, const std::string& charset)
     : target_(target), converter_(iconv_open((charset + "//TRANSLIT").c_str(), "UTF-8")) {
-    if (converter_ == reinterpret_cast<iconv_t>(-1))
+    // iconv_open says it failed with (iconv_t)-1.
+    if (reinterpret_cast<std::intptr_t>(converter_) == -1)
         throw std::runtime_error("no conversion from UTF-8 to " + charset);
 }
 

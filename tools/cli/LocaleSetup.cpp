@@ -23,7 +23,7 @@ std::string SelectUtf8Locale() {
     const char* ctype = chosen == nullptr ? nullptr : std::setlocale(LC_CTYPE, nullptr);
     const bool plain =
         ctype == nullptr || std::strcmp(ctype, "C") == 0 || std::strcmp(ctype, "POSIX") == 0;
-    const std::string user_charset = plain ? std::string() : nl_langinfo(CODESET);
+    std::string user_charset = plain ? std::string() : nl_langinfo(CODESET);
     for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
         if (std::setlocale(LC_CTYPE, name) != nullptr && CodesetIsUtf8()) break;
     }

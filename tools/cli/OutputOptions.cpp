@@ -42,6 +42,12 @@ OutputFlags GivenOutputFlags(const CLI::App& command) {
     return flags;
 }
 
+void TakeOutputFlags(const CLI::App& command, bool& json, bool& quiet) {
+    const OutputFlags flags = GivenOutputFlags(command);
+    json = flags.json;
+    quiet = flags.quiet;
+}
+
 bool JsonRequested(const CLI::App& app) { return Given(RootOf(app), "--json"); }
 
 }  // namespace cfdi33::cli

@@ -25,6 +25,8 @@ void UseLocalOptions(CLI::App& command);
 
 // The flags as given on the command line of command's run.
 OutputFlags GivenOutputFlags(const CLI::App& command);
+// The same into a local subcommand's own two.
+void TakeOutputFlags(const CLI::App& command, bool& json, bool& quiet);
 
 // Whether --json was given; also for a command line that did not parse.
 bool JsonRequested(const CLI::App& app);

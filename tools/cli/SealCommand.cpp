@@ -280,9 +280,7 @@ void AddSealCommand(CLI::App& app, int& exit_code) {
     AddSkipValidationFlag(*command, options->validation, "sealing it");
     UseLocalOptions(*command);
     command->callback([command, options, &exit_code] {
-        const OutputFlags flags = GivenOutputFlags(*command);
-        options->json = flags.json;
-        options->quiet = flags.quiet;
+        TakeOutputFlags(*command, options->json, options->quiet);
         exit_code = RunSeal(*options);
     });
 }

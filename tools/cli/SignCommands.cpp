@@ -203,9 +203,7 @@ void AddSignCommands(CLI::App& app, int& exit_code) {
         ->check(CLI::IsMember({"cfdi", "3.3"}))
         ->capture_default_str();
     sign_cancel->callback([sign_cancel, cancel, &exit_code] {
-        const OutputFlags flags = GivenOutputFlags(*sign_cancel);
-        cancel->json = flags.json;
-        cancel->quiet = flags.quiet;
+        TakeOutputFlags(*sign_cancel, cancel->json, cancel->quiet);
         exit_code = RunSignCancel(*cancel);
     });
 
@@ -223,9 +221,7 @@ void AddSignCommands(CLI::App& app, int& exit_code) {
         sign_answer->add_flag("--reject", answer->reject, "Reject the cancellation");
     accept->excludes(reject);
     sign_answer->callback([sign_answer, answer, &exit_code, accept, reject] {
-        const OutputFlags flags = GivenOutputFlags(*sign_answer);
-        answer->json = flags.json;
-        answer->quiet = flags.quiet;
+        TakeOutputFlags(*sign_answer, answer->json, answer->quiet);
         if (accept->count() == 0 && reject->count() == 0) {
             throw CliFailure(kExitUsage, "sign-answer needs --accept or --reject");
         }

@@ -98,9 +98,7 @@ void AddValidateCommand(CLI::App& app, int& exit_code) {
     AddValidationOptions(*command, options->validation);
     UseLocalOptions(*command);
     command->callback([command, options, &exit_code] {
-        const OutputFlags flags = GivenOutputFlags(*command);
-        options->json = flags.json;
-        options->quiet = flags.quiet;
+        TakeOutputFlags(*command, options->json, options->quiet);
         exit_code = RunValidate(*options);
     });
 }

@@ -110,9 +110,7 @@ void AddVerifyCommand(CLI::App& app, int& exit_code) {
                         "sandbox writes with --stamp-cert-out");
     UseLocalOptions(*command);
     command->callback([command, options, &exit_code] {
-        const OutputFlags flags = GivenOutputFlags(*command);
-        options->json = flags.json;
-        options->quiet = flags.quiet;
+        TakeOutputFlags(*command, options->json, options->quiet);
         exit_code = RunVerify(*options);
     });
 }
