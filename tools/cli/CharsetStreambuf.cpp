@@ -20,6 +20,7 @@ CharsetStreambuf::~CharsetStreambuf() {
 }
 
 CharsetStreambuf::int_type CharsetStreambuf::overflow(int_type c) {
+    const std::lock_guard<std::mutex> lock(mutex_);
     if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
     pending_.push_back(traits_type::to_char_type(c));
     if (c == '\n' && !Convert(false)) return traits_type::eof();
@@ -27,11 +28,15 @@ CharsetStreambuf::int_type CharsetStreambuf::overflow(int_type c) {
 }
 
 std::streamsize CharsetStreambuf::xsputn(const char* text, std::streamsize size) {
+    const std::lock_guard<std::mutex> lock(mutex_);
     pending_.append(text, static_cast<size_t>(size));
     return Convert(false) ? size : 0;
 }
 
-int CharsetStreambuf::sync() { return Convert(true) && target_.pubsync() == 0 ? 0 : -1; }
+int CharsetStreambuf::sync() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return Convert(true) && target_.pubsync() == 0 ? 0 : -1;
+}
 
 bool CharsetStreambuf::Convert(bool everything) {
     const size_t end = everything ? pending_.size() : pending_.rfind('\n') + 1;

@@ -9,6 +9,7 @@
 
 #include <iconv.h>
 
+#include <mutex>
 #include <streambuf>
 #include <string>
 
@@ -35,6 +36,9 @@ private:
     std::streambuf& target_;
     iconv_t converter_;
     std::string pending_;
+    // The standard streams may be written from several threads at once
+    // without a race; in their place this buffer keeps that promise.
+    std::mutex mutex_;
 };
 
 }  // namespace cfdi33::cli
