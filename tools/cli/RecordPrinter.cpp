@@ -46,6 +46,13 @@ void AppendJsonValue(std::string& out, const Value& value) {
         out += NumberText(*d);
     } else if (const std::string* s = std::get_if<std::string>(&v)) {
         AppendJsonString(out, *s);
+    } else if (const auto* strings = std::get_if<Value::Strings>(&v)) {
+        out += '[';
+        for (size_t at = 0; at < strings->size(); ++at) {
+            if (at > 0) out += ',';
+            AppendJsonString(out, (*strings)[at]);
+        }
+        out += ']';
     } else {
         out += '[';
         bool first = true;
@@ -92,6 +99,9 @@ void AppendText(std::string& out, const Record& record, const std::string& inden
                 item_text.replace(indent.size(), 2, "- ");
                 out += item_text;
             }
+        } else if (const auto* strings = std::get_if<Value::Strings>(&value.Get())) {
+            out += indent + key + ":\n";
+            for (const std::string& item : *strings) out += indent + "- " + item + "\n";
         } else {
             out += indent + key + ": " + ScalarText(value) + "\n";
         }

@@ -144,9 +144,10 @@ void RequireReachable(const Connection& connection) {
     if (!connection.context.ProxyHost.empty()) return;
     const ServiceAddress address = ParseServiceAddress(connection.context.ServiceUrl);
     if (const auto reason = ProbeService(address)) {
-        throw CliFailure(kExitStatusError, "the service at " + ShowAddress(address) +
-                                               " cannot be reached: " + *reason +
-                                               "; nothing was sent");
+        throw CliFailure(kExitStatusError,
+                         "the service at " + ShowAddress(address) + " cannot be reached: " +
+                             *reason + "; nothing was sent",
+                         {{"service", ShowAddress(address)}}, "probe_failure");
     }
 }
 
