@@ -96,8 +96,7 @@ ProgramRun RunProgramOnTerminal(
     return run;
 }
 
-BackgroundProgram::BackgroundProgram(const std::vector<std::string>& arguments,
-                                     bool capture_stderr)
+BackgroundProgram::BackgroundProgram(const std::vector<std::string>& arguments, bool capture_stderr)
     : arguments_(arguments) {
     if (capture_stderr) stderr_path_ = TemporaryFile();
     int fds[2];

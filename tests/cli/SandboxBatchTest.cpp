@@ -213,7 +213,7 @@ TEST(ServiceCheck, ABatchStopsAfterThreeDocumentsInARowCannotReachTheService) {
     // Three fail in a row; the two workers that took a document meanwhile finish theirs.
     size_t failed = 0;
     for (const std::string& line : LinesWith(run.out, "\"result\":\"failed\"")) {
-        if (line.rfind("{\"file\":", 0) == 0) ++failed;
+        if (line.rfind("{\"kind\":\"stamp_result\",", 0) == 0) ++failed;
     }
     EXPECT_GE(failed, 3u);
     EXPECT_LE(failed, 5u);
@@ -434,8 +434,7 @@ TEST(Interruption, CallsPausingBetweenAttemptsAreLeftOfUnknownOutcomeAndSentAgai
                               "\"unknown\":1,\"interrupted\":true"),
               std::string::npos)
         << summary[0];
-    EXPECT_NE(summary[0].find("\"unknown_files\":[\"" + inputs[1] + "\"]"),
-              std::string::npos)
+    EXPECT_NE(summary[0].find("\"unknown_files\":[\"" + inputs[1] + "\"]"), std::string::npos)
         << summary[0];
     EXPECT_FALSE(std::filesystem::exists(out + "/p1.xml"));
     for (const auto& entry : std::filesystem::directory_iterator(out)) {

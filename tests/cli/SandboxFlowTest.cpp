@@ -156,6 +156,13 @@ TEST_F(SandboxFlow, AnUnreachableServiceEndsWithTheStatusCode) {
         << run.err;
     EXPECT_EQ(run.err.find("TRANSIENT_HTTP_ERROR"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find(Sandbox::Token()), std::string::npos);
+
+    const ProgramRun json = RunProgram({kProgram, "rfc", "--json", "--url", "http://127.0.0.1:1",
+                                        "--token-file", sandbox_.TokenFile(), "EKU9003173C9"});
+    EXPECT_EQ(json.exit_code, 4);
+    EXPECT_EQ(json.out.rfind("{\"kind\":\"probe_failure\",\"command\":\"rfc\",", 0), 0u)
+        << json.out;
+    EXPECT_EQ(JsonString(json.out, "service"), "127.0.0.1:1") << json.out;
 }
 
 TEST_F(SandboxFlow, ABatchOf200IsStampedOnceAndASecondRunSkipsIt) {
@@ -239,7 +246,7 @@ TEST_F(SandboxFlow, CancellationWithTheReceiversAcceptance) {
 
     const ProgramRun cancelado = Cli({"status", stamped});
     ASSERT_EQ(cancelado.exit_code, 0) << cancelado.err;
-    EXPECT_NE(cancelado.out.find("estado: Cancelado"), std::string::npos) << cancelado.out;
+    EXPECT_NE(cancelado.out.find("state: Cancelado\n"), std::string::npos) << cancelado.out;
 
     // A cancellation document signed by someone else than its issuer is refused.
     const std::string forged = folder_.Path() + "/forged.xml";
@@ -324,6 +331,10 @@ TEST_F(SandboxFlow, JsonOutputHasOneKeyStyleNumbersAndEmptyLists) {
     EXPECT_EQ(refused.exit_code, 3);
     ASSERT_TRUE(EveryLineIsAJsonObject(refused.out)) << refused.out;
     EXPECT_NE(refused.out.find("\"result_type\":\"FAIL\",\"errors\":[{\"code\":"),
+              std::string::npos)
+        << refused.out;
+    // The message's first line is the error; the service's codes under it are details.
+    EXPECT_NE(refused.out.find("\"error\":\"the service answered FAIL\",\"details\":[\"["),
               std::string::npos)
         << refused.out;
 

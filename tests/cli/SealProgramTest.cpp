@@ -156,7 +156,7 @@ TEST_F(SealProgram, VerifyWithoutTheStampingCertificateSkipsTheStampsSealAndSays
     const ProgramRun json = Cli({"verify", "--json", file});
     EXPECT_EQ(json.exit_code, 0);
     for (const char* field :
-         {"\"valid\":true,\"complete\":false",
+         {"{\"kind\":\"verify_report\",", "\"type\":\"CFDI_4_0\",\"valid\":true,\"complete\":false",
           "{\"check\":\"seal\",\"passed\":true,\"status\":\"passed\"",
           "{\"check\":\"stamp_sello_sat\",\"passed\":false,\"status\":\"skipped\",\"reason\":"
           "\"no --stamp-cert given\"}",

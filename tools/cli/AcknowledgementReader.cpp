@@ -111,7 +111,8 @@ Record Flatten(const xmlNode* node) {
     AddChildren(record, node);
     // An element with attributes and text: the text under the element's own key.
     if (!HasElementChildren(node) && HasText(node))
-        record.emplace_back(AuthorityFieldKey(NameOf(node)), FieldValue(NameOf(node), OwnText(node)));
+        record.emplace_back(AuthorityFieldKey(NameOf(node)),
+                            FieldValue(NameOf(node), OwnText(node)));
     return record;
 }
 

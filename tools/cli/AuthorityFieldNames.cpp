@@ -41,8 +41,8 @@ std::string SnakeCase(const std::string& name) {
         const char c = name[i];
         if (IsUpper(c) && i > 0) {
             const char before = name[i - 1];
-            const bool ends_acronym = IsUpper(before) && i + 1 < name.size() &&
-                                      name[i + 1] >= 'a' && name[i + 1] <= 'z';
+            const bool ends_acronym =
+                IsUpper(before) && i + 1 < name.size() && name[i + 1] >= 'a' && name[i + 1] <= 'z';
             if (IsLowerOrDigit(before) || ends_acronym) out += '_';
         }
         out += IsUpper(c) ? static_cast<char>(c - 'A' + 'a') : c;

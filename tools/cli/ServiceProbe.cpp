@@ -145,8 +145,8 @@ void RequireReachable(const Connection& connection) {
     const ServiceAddress address = ParseServiceAddress(connection.context.ServiceUrl);
     if (const auto reason = ProbeService(address)) {
         throw CliFailure(kExitStatusError,
-                         "the service at " + ShowAddress(address) + " cannot be reached: " +
-                             *reason + "; nothing was sent",
+                         "the service at " + ShowAddress(address) +
+                             " cannot be reached: " + *reason + "; nothing was sent",
                          {{"service", ShowAddress(address)}}, "probe_failure");
     }
 }
