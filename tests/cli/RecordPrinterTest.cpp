@@ -35,9 +35,11 @@ TEST(RecordPrinter, WritesOneJsonObjectPerLine) {
 TEST(RecordPrinter, WritesReadableTextOrTheCallersLine) {
     std::ostringstream out;
     RecordPrinter printer(false, out);
-    printer.Print({{"rfc", "EKU9003173C9"},
+    printer.Print({{"kind", "rfc_status"},
+                   {"rfc", "EKU9003173C9"},
                    {"ok", true},
                    {"errors", std::vector<Record>{{{"code", "301"}, {"message", "bad"}}}},
+                   {"key", nullptr},
                    {"uuids", Value::Strings{"u1", "u2"}}});
     printer.Print(kRecord, "stamped a.xml");
     EXPECT_EQ(out.str(),

@@ -236,10 +236,18 @@ TEST_F(SandboxFlow, CancellationWithTheReceiversAcceptance) {
 
     const std::string answer = folder_.Path() + "/answer.xml";
     const ProgramRun sign_answer =
-        Cli({"sign-answer", "--cert", kCacx + ".cer", "--key", kCacx + ".key", "--password-file",
-             kPasswordFile, "-u", uuid, "--accept", "--pac-rfc", "SBX010101AB1", "-o", answer},
+        Cli({"sign-answer", "--json", "--cert", kCacx + ".cer", "--key", kCacx + ".key",
+             "--password-file", kPasswordFile, "-u", uuid, "--accept", "--pac-rfc", "SBX010101AB1",
+             "-o", answer},
             false);
     ASSERT_EQ(sign_answer.exit_code, 0) << sign_answer.err;
+    EXPECT_EQ(sign_answer.out.rfind("{\"kind\":\"sign_answer_result\",\"document\":"
+                                    "\"SolicitudAceptacionRechazo\",",
+                                    0),
+              0u)
+        << sign_answer.out;
+    EXPECT_NE(sign_answer.out.find("\"uuids\":[\"" + uuid + "\"]}"), std::string::npos)
+        << sign_answer.out;
     const ProgramRun answered = Cli({"answer", "--json", answer});
     ASSERT_EQ(answered.exit_code, 0) << answered.err;
     EXPECT_NE(answered.out.find("\"uuid_status\":1000"), std::string::npos) << answered.out;

@@ -89,6 +89,8 @@ std::string ScalarText(const Value& value) {
 
 void AppendText(std::string& out, const Record& record, const std::string& indent) {
     for (const auto& [key, value] : record) {
+        // The kind tells JSON readers the objects apart; a person sees the command.
+        if (indent.empty() && key == "kind") continue;
         if (const auto* list = std::get_if<std::vector<Record>>(&value.Get())) {
             out += indent + key + ":\n";
             for (const Record& item : *list) {
@@ -101,8 +103,10 @@ void AppendText(std::string& out, const Record& record, const std::string& inden
             }
         } else if (const auto* strings = std::get_if<Value::Strings>(&value.Get())) {
             out += indent + key + ":\n";
-            for (const std::string& item : *strings) out += indent + "- " + item + "\n";
-        } else {
+            for (const std::string& item : *strings)
+                out.append(indent).append("- ").append(item) += '\n';
+        } else if (!std::holds_alternative<std::nullptr_t>(value.Get())) {
+            // An absent value is JSON's null; text leaves its line out.
             out += indent + key + ": " + ScalarText(value) + "\n";
         }
     }
