@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <unistd.h>
@@ -31,14 +32,14 @@ std::string ObjectLines(const std::string& text) {
 }  // namespace
 
 std::string OutputSchemaFaults(const std::string& json_lines) {
-    char name[] = "/tmp/cli-test-json-XXXXXX";
-    const int fd = mkstemp(name);
+    std::string name = (std::filesystem::temp_directory_path() / "cli-test-json-XXXXXX").string();
+    const int fd = mkstemp(name.data());
     if (fd < 0) throw std::runtime_error("mkstemp failed");
     close(fd);
     std::ofstream(name, std::ios::binary) << json_lines;
     const ProgramRun check =
         RunProgram({CFDI33_PYTHON3, CFDI33_OUTPUT_SCHEMA_CHECKER, CFDI33_OUTPUT_SCHEMA}, {}, name);
-    std::remove(name);
+    std::remove(name.c_str());
     if (check.exit_code != 0 && check.out.empty())
         return "the schema checker failed (" + std::to_string(check.exit_code) + "): " + check.err;
     return check.out;
