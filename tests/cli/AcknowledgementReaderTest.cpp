@@ -18,22 +18,34 @@ TEST(AcknowledgementReader, GivesOneItemPerUuidGroup) {
         "xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo/></Signature></Acuse>");
     EXPECT_EQ(
         ToJson(record),
-        "{\"document\":\"Acuse\",\"fecha\":\"2024-01-31T12:00:00\",\"rfc_emisor\":\"EKU9003173C9\","
-        "\"folios\":[{\"uuid\":\"A-1\",\"estatus_uuid\":201},{\"uuid\":\"B-2\",\"estatus_uuid\":"
-        "202}]}");
+        "{\"document\":\"Acuse\",\"date\":\"2024-01-31T12:00:00\",\"issuer_rfc\":\"EKU9003173C9\","
+        "\"uuid_results\":[{\"uuid\":\"A-1\",\"uuid_status\":201},{\"uuid\":\"B-2\","
+        "\"uuid_status\":202}]}");
 }
 
 TEST(AcknowledgementReader, ReadsSimpleChildrenAsFieldsAndReportsBrokenXml) {
-    EXPECT_EQ(
-        ToJson(ReadAcknowledgement("<ConsultaResult><CodigoEstatus>S - ok</CodigoEstatus>"
-                                   "<Estado>Vigente</Estado></ConsultaResult>")),
-        "{\"document\":\"ConsultaResult\",\"codigo_estatus\":\"S - ok\",\"estado\":\"Vigente\"}");
+    // An empty value is absent (null); a name of no known English key keeps
+    // its own words.
+    EXPECT_EQ(ToJson(ReadAcknowledgement(
+                  "<ConsultaResult><CodigoEstatus>S - ok</CodigoEstatus><Estado>Vigente</Estado>"
+                  "<EsCancelable></EsCancelable><EstatusCancelacion/>"
+                  "<CampoNuevo>x</CampoNuevo></ConsultaResult>")),
+              "{\"document\":\"ConsultaResult\",\"query_status\":\"S - ok\",\"state\":"
+              "\"Vigente\",\"cancellable\":null,\"cancellation_status\":null,"
+              "\"campo_nuevo\":\"x\"}");
     EXPECT_EQ(ToJson(ReadAcknowledgement("<AcusePeticionesPendientes CodEstatus=\"1101\" "
                                          "RfcReceptor=\"CACX7605101P8\"/>")),
-              "{\"document\":\"AcusePeticionesPendientes\",\"cod_estatus\":1101,"
-              "\"rfc_receptor\":\"CACX7605101P8\",\"uuid\":[]}");
-    const Record broken = ReadAcknowledgement("<Acuse>");
-    ASSERT_NE(FindField(broken, "error"), nullptr);
+              "{\"document\":\"AcusePeticionesPendientes\",\"status_code\":1101,"
+              "\"receiver_rfc\":\"CACX7605101P8\",\"requests\":[]}");
+    EXPECT_EQ(ToJson(ReadAcknowledgement(
+                  "<AcusePeticionesPendientes CodEstatus=\"1100\"><UUID RfcEmisor=\"EKU9003173C9\" "
+                  "FechaSolicitud=\"2024-01-31T12:00:00\">A-1</UUID></AcusePeticionesPendientes>")),
+              "{\"document\":\"AcusePeticionesPendientes\",\"status_code\":1100,\"requests\":"
+              "[{\"issuer_rfc\":\"EKU9003173C9\",\"requested_at\":\"2024-01-31T12:00:00\","
+              "\"uuid\":\"A-1\"}]}");
+    const std::string broken = ToJson(ReadAcknowledgement("<Acuse>"));
+    EXPECT_EQ(broken.rfind("{\"document\":null,\"error\":\"", 0), 0u) << broken;
+    EXPECT_NE(broken.find(",\"details\":["), std::string::npos) << broken;
 }
 
 }  // namespace

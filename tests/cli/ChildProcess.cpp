@@ -1,5 +1,7 @@
 #include "ChildProcess.h"
 
+#include "OutputSchema.h"
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -68,6 +70,7 @@ ProgramRun RunProgram(const std::vector<std::string>& arguments,
     run.err = Slurp(err_path);
     std::remove(out_path.c_str());
     std::remove(err_path.c_str());
+    ExpectOutputFitsSchema(arguments, run.out, run.err);
     return run;
 }
 
@@ -93,8 +96,8 @@ ProgramRun RunProgramOnTerminal(
     return run;
 }
 
-BackgroundProgram::BackgroundProgram(const std::vector<std::string>& arguments,
-                                     bool capture_stderr) {
+BackgroundProgram::BackgroundProgram(const std::vector<std::string>& arguments, bool capture_stderr)
+    : arguments_(arguments) {
     if (capture_stderr) stderr_path_ = TemporaryFile();
     int fds[2];
     if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
@@ -143,6 +146,7 @@ ProgramRun BackgroundProgram::Wait() {
     pid_ = -1;
     run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     if (!stderr_path_.empty()) run.err = Slurp(stderr_path_);
+    ExpectOutputFitsSchema(arguments_, lines_read_ + run.out, run.err);
     return run;
 }
 
@@ -150,7 +154,10 @@ std::string BackgroundProgram::ReadLine() {
     std::string line;
     char c = 0;
     while (read(stdout_fd_, &c, 1) == 1) {
-        if (c == '\n') return line;
+        if (c == '\n') {
+            lines_read_ += line + "\n";
+            return line;
+        }
         line += c;
     }
     return line;

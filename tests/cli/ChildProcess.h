@@ -17,7 +17,8 @@ struct ProgramRun {
 };
 
 // Environment entries are added to (or replace those of) the test's own;
-// standard input reads stdin_file.
+// standard input reads stdin_file. A run of the tool with --json has its JSON
+// output checked against the schema (OutputSchema.h).
 ProgramRun RunProgram(const std::vector<std::string>& arguments,
                       const std::vector<std::pair<std::string, std::string>>& environment = {},
                       const std::string& stdin_file = "/dev/null");
@@ -45,10 +46,13 @@ public:
     void Signal(int signal_number) const;
     // What the program wrote to stderr so far (with capture_stderr).
     std::string ErrSoFar() const;
-    // Waits for the end; out holds the stdout not read yet.
+    // Waits for the end; out holds the stdout not read yet. The JSON output,
+    // lines read before included, is checked as RunProgram's.
     ProgramRun Wait();
 
 private:
+    std::vector<std::string> arguments_;
+    std::string lines_read_;
     pid_t pid_ = -1;
     int stdout_fd_ = -1;
     std::string stderr_path_;

@@ -266,7 +266,8 @@ TEST(Program, WithJsonEveryFailureIsOneObjectOnStdout) {
         EXPECT_TRUE(EveryLineIsAJsonObject(failed[0])) << failed[0];
         EXPECT_NE(failed[0].find("\"exit_code\":" + std::to_string(c.exit_code)), std::string::npos)
             << failed[0];
-        EXPECT_EQ(JsonString(failed[0], "operation"), c.operation) << failed[0];
+        EXPECT_EQ(JsonString(failed[0], "kind"), "failure") << failed[0];
+        EXPECT_EQ(JsonString(failed[0], "command"), c.operation) << failed[0];
         EXPECT_FALSE(JsonString(failed[0], "error").empty()) << failed[0];
     }
 }

@@ -213,11 +213,11 @@ TEST(ServiceCheck, ABatchStopsAfterThreeDocumentsInARowCannotReachTheService) {
     // Three fail in a row; the two workers that took a document meanwhile finish theirs.
     size_t failed = 0;
     for (const std::string& line : LinesWith(run.out, "\"result\":\"failed\"")) {
-        if (line.rfind("{\"file\":", 0) == 0) ++failed;
+        if (line.rfind("{\"kind\":\"stamp_result\",", 0) == 0) ++failed;
     }
     EXPECT_GE(failed, 3u);
     EXPECT_LE(failed, 5u);
-    const auto summary = LinesWith(run.out, "\"summary\":\"stamp\"");
+    const auto summary = LinesWith(run.out, "\"kind\":\"stamp_summary\"");
     ASSERT_EQ(summary.size(), 1u) << run.out;
     EXPECT_NE(summary[0].find("\"failed\":" + std::to_string(failed) +
                               ",\"not_attempted\":" + std::to_string(10 - failed)),
@@ -391,7 +391,7 @@ TEST(Interruption, TheBatchFinishesWhatIsInFlightPrintsItsSummaryAndResumesLater
     json.Signal(SIGTERM);
     const ProgramRun terminated = json.Wait();
     EXPECT_EQ(terminated.exit_code, 130) << terminated.err;
-    const auto summary = LinesWith(terminated.out, "\"summary\":\"stamp\"");
+    const auto summary = LinesWith(terminated.out, "\"kind\":\"stamp_summary\"");
     ASSERT_EQ(summary.size(), 1u) << terminated.out;
     EXPECT_NE(summary[0].find("\"interrupted\":true"), std::string::npos) << summary[0];
 
@@ -428,14 +428,13 @@ TEST(Interruption, CallsPausingBetweenAttemptsAreLeftOfUnknownOutcomeAndSentAgai
     program.Signal(SIGINT);
     const ProgramRun interrupted = program.Wait();
     EXPECT_EQ(interrupted.exit_code, 130) << interrupted.out << interrupted.err;
-    const auto summary = LinesWith(interrupted.out, "\"summary\":\"stamp\"");
+    const auto summary = LinesWith(interrupted.out, "\"kind\":\"stamp_summary\"");
     ASSERT_EQ(summary.size(), 1u) << interrupted.out;
     EXPECT_NE(summary[0].find("\"stamped\":1,\"skipped\":0,\"failed\":0,\"not_attempted\":2,"
                               "\"unknown\":1,\"interrupted\":true"),
               std::string::npos)
         << summary[0];
-    EXPECT_NE(summary[0].find("\"unknown_files\":[{\"file\":\"" + inputs[1] + "\"}]"),
-              std::string::npos)
+    EXPECT_NE(summary[0].find("\"unknown_files\":[\"" + inputs[1] + "\"]"), std::string::npos)
         << summary[0];
     EXPECT_FALSE(std::filesystem::exists(out + "/p1.xml"));
     for (const auto& entry : std::filesystem::directory_iterator(out)) {
@@ -468,7 +467,7 @@ TEST(Interruption, ASecondSignalEndsAtOnce) {
     const ProgramRun run = program.Wait();
     EXPECT_EQ(run.exit_code, 130) << run.err;
     EXPECT_NE(run.err.find("interrupted again, ending now"), std::string::npos) << run.err;
-    EXPECT_EQ(run.out.find("\"summary\""), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("_summary\""), std::string::npos) << run.out;
 }
 
 }  // namespace

@@ -144,7 +144,7 @@ TEST_F(SandboxFlow, ADocumentThatIsNotUtf8IsNamedAndNotSent) {
     const ProgramRun next = Cli({"stamp", "--json", "--out", folder_.Path() + "/out",
                                  folder_.Write("utf8.xml", SampleDocument("L-2"))});
     ASSERT_EQ(next.exit_code, 0) << next.out;
-    EXPECT_EQ(JsonString(LinesWith(next.out, "\"result\":\"stamped\"").at(0), "saldo"), "999");
+    EXPECT_EQ(JsonString(LinesWith(next.out, "\"result\":\"stamped\"").at(0), "balance"), "999");
 }
 
 TEST_F(SandboxFlow, AnUnreachableServiceEndsWithTheStatusCode) {
@@ -156,6 +156,13 @@ TEST_F(SandboxFlow, AnUnreachableServiceEndsWithTheStatusCode) {
         << run.err;
     EXPECT_EQ(run.err.find("TRANSIENT_HTTP_ERROR"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find(Sandbox::Token()), std::string::npos);
+
+    const ProgramRun json = RunProgram({kProgram, "rfc", "--json", "--url", "http://127.0.0.1:1",
+                                        "--token-file", sandbox_.TokenFile(), "EKU9003173C9"});
+    EXPECT_EQ(json.exit_code, 4);
+    EXPECT_EQ(json.out.rfind("{\"kind\":\"probe_failure\",\"command\":\"rfc\",", 0), 0u)
+        << json.out;
+    EXPECT_EQ(JsonString(json.out, "service"), "127.0.0.1:1") << json.out;
 }
 
 TEST_F(SandboxFlow, ABatchOf200IsStampedOnceAndASecondRunSkipsIt) {
@@ -174,7 +181,7 @@ TEST_F(SandboxFlow, ABatchOf200IsStampedOnceAndASecondRunSkipsIt) {
     for (const std::string& line : stamped) {
         uuids.insert(JsonString(line, "uuid"));
         files.insert(JsonString(line, "file"));
-        lowest_balance = std::min(lowest_balance, std::stol(JsonString(line, "saldo")));
+        lowest_balance = std::min(lowest_balance, std::stol(JsonString(line, "balance")));
     }
     EXPECT_EQ(uuids.size(), 200u);
     EXPECT_EQ(files.size(), 200u);
@@ -194,7 +201,7 @@ TEST_F(SandboxFlow, ABatchOf200IsStampedOnceAndASecondRunSkipsIt) {
     const ProgramRun next = Cli({"stamp", "--json", "--out", folder_.Path() + "/out",
                                  folder_.Write("doc-200.xml", SampleDocument("BATCH-200"))});
     ASSERT_EQ(next.exit_code, 0) << next.out;
-    EXPECT_EQ(JsonString(LinesWith(next.out, "\"result\":\"stamped\"").at(0), "saldo"), "799");
+    EXPECT_EQ(JsonString(LinesWith(next.out, "\"result\":\"stamped\"").at(0), "balance"), "799");
 }
 
 TEST_F(SandboxFlow, CancellationWithTheReceiversAcceptance) {
@@ -210,7 +217,7 @@ TEST_F(SandboxFlow, CancellationWithTheReceiversAcceptance) {
 
     const ProgramRun vigente = Cli({"status", "--json", stamped});
     ASSERT_EQ(vigente.exit_code, 0) << vigente.err;
-    EXPECT_NE(vigente.out.find("\"estado\":\"Vigente\""), std::string::npos) << vigente.out;
+    EXPECT_NE(vigente.out.find("\"state\":\"Vigente\""), std::string::npos) << vigente.out;
 
     const std::string cancel = folder_.Path() + "/cancel.xml";
     const ProgramRun sign_cancel =
@@ -221,7 +228,7 @@ TEST_F(SandboxFlow, CancellationWithTheReceiversAcceptance) {
     const ProgramRun cancelled = Cli({"cancel", "--json", cancel});
     ASSERT_EQ(cancelled.exit_code, 0) << cancelled.err;
     EXPECT_NE(cancelled.out.find("\"uuid\":\"" + uuid + "\""), std::string::npos) << cancelled.out;
-    EXPECT_NE(cancelled.out.find("\"estatus_uuid\":201"), std::string::npos) << cancelled.out;
+    EXPECT_NE(cancelled.out.find("\"uuid_status\":201"), std::string::npos) << cancelled.out;
 
     const ProgramRun pending = Cli({"pending", "--json", "CACX7605101P8"});
     ASSERT_EQ(pending.exit_code, 0) << pending.err;
@@ -229,17 +236,25 @@ TEST_F(SandboxFlow, CancellationWithTheReceiversAcceptance) {
 
     const std::string answer = folder_.Path() + "/answer.xml";
     const ProgramRun sign_answer =
-        Cli({"sign-answer", "--cert", kCacx + ".cer", "--key", kCacx + ".key", "--password-file",
-             kPasswordFile, "-u", uuid, "--accept", "--pac-rfc", "SBX010101AB1", "-o", answer},
+        Cli({"sign-answer", "--json", "--cert", kCacx + ".cer", "--key", kCacx + ".key",
+             "--password-file", kPasswordFile, "-u", uuid, "--accept", "--pac-rfc", "SBX010101AB1",
+             "-o", answer},
             false);
     ASSERT_EQ(sign_answer.exit_code, 0) << sign_answer.err;
+    EXPECT_EQ(sign_answer.out.rfind("{\"kind\":\"sign_answer_result\",\"document\":"
+                                    "\"SolicitudAceptacionRechazo\",",
+                                    0),
+              0u)
+        << sign_answer.out;
+    EXPECT_NE(sign_answer.out.find("\"uuids\":[\"" + uuid + "\"]}"), std::string::npos)
+        << sign_answer.out;
     const ProgramRun answered = Cli({"answer", "--json", answer});
     ASSERT_EQ(answered.exit_code, 0) << answered.err;
-    EXPECT_NE(answered.out.find("\"estatus_uuid\":1000"), std::string::npos) << answered.out;
+    EXPECT_NE(answered.out.find("\"uuid_status\":1000"), std::string::npos) << answered.out;
 
     const ProgramRun cancelado = Cli({"status", stamped});
     ASSERT_EQ(cancelado.exit_code, 0) << cancelado.err;
-    EXPECT_NE(cancelado.out.find("estado: Cancelado"), std::string::npos) << cancelado.out;
+    EXPECT_NE(cancelado.out.find("state: Cancelado\n"), std::string::npos) << cancelado.out;
 
     // A cancellation document signed by someone else than its issuer is refused.
     const std::string forged = folder_.Path() + "/forged.xml";
@@ -316,8 +331,8 @@ TEST_F(SandboxFlow, JsonOutputHasOneKeyStyleNumbersAndEmptyLists) {
     const ProgramRun none = Cli({"pending", "--json", "CACX7605101P8"});
     ASSERT_EQ(none.exit_code, 0) << none.err;
     EXPECT_TRUE(EveryLineIsAJsonObject(none.out)) << none.out;
-    EXPECT_NE(none.out.find("\"cod_estatus\":1101,"), std::string::npos) << none.out;
-    EXPECT_NE(none.out.find("\"uuid\":[]"), std::string::npos) << none.out;
+    EXPECT_NE(none.out.find("\"status_code\":1101,"), std::string::npos) << none.out;
+    EXPECT_NE(none.out.find("\"requests\":[]"), std::string::npos) << none.out;
     EXPECT_NE(none.out.find("\"refused\":0"), std::string::npos) << none.out;
 
     const ProgramRun refused = Cli({"postal-date", "--json", "00000"});
@@ -326,12 +341,19 @@ TEST_F(SandboxFlow, JsonOutputHasOneKeyStyleNumbersAndEmptyLists) {
     EXPECT_NE(refused.out.find("\"result_type\":\"FAIL\",\"errors\":[{\"code\":"),
               std::string::npos)
         << refused.out;
+    // The message's first line is the error; the service's codes under it are details.
+    EXPECT_NE(refused.out.find("\"error\":\"the service answered FAIL\",\"details\":[\"["),
+              std::string::npos)
+        << refused.out;
 
     const ProgramRun rfc = Cli({"rfc", "--json", "EKU9003173C9"});
     EXPECT_TRUE(EveryLineIsAJsonObject(rfc.out)) << rfc.out;
     const ProgramRun rate =
         Cli({"exchange-rate", "--json", "--currency", "USD", "--date", "2023-07-10"});
-    EXPECT_NE(rate.out.find("\"monto\":17.1288"), std::string::npos) << rate.out;
+    EXPECT_NE(rate.out.find("{\"kind\":\"exchange_rate\",\"currency\":\"USD\",\"date\":"
+                            "\"2023-07-10\",\"amount\":17.1288}"),
+              std::string::npos)
+        << rate.out;
 
     // No key in upper case anywhere.
     for (const std::string& out : {none.out, refused.out, rfc.out, rate.out}) {
@@ -342,14 +364,14 @@ TEST_F(SandboxFlow, JsonOutputHasOneKeyStyleNumbersAndEmptyLists) {
 TEST_F(SandboxFlow, AdditionalResources) {
     const ProgramRun rfc = Cli({"rfc", "--json", "EKU9003173C9", "H&E951128469", "AAA010101AAA"});
     ASSERT_EQ(rfc.exit_code, 0) << rfc.err;
-    EXPECT_NE(rfc.out.find("{\"rfc\":\"EKU9003173C9\",\"estatus_registro\":1,\"sncf\":\"No\","
-                           "\"subcontratacion\":\"No\"}"),
+    EXPECT_NE(rfc.out.find("{\"kind\":\"rfc_status\",\"rfc\":\"EKU9003173C9\",\"registry_status\":"
+                           "1,\"sncf\":\"No\",\"subcontracting\":\"No\"}"),
               std::string::npos)
         << rfc.out;
-    EXPECT_NE(rfc.out.find("{\"rfc\":\"H&E951128469\",\"estatus_registro\":1,\"sncf\":\"No\","
-                           "\"subcontratacion\":\"Si\"}"),
+    EXPECT_NE(rfc.out.find("{\"kind\":\"rfc_status\",\"rfc\":\"H&E951128469\",\"registry_status\":"
+                           "1,\"sncf\":\"No\",\"subcontracting\":\"Si\"}"),
               std::string::npos);
-    EXPECT_NE(rfc.out.find("{\"rfc\":\"AAA010101AAA\",\"estatus_registro\":0"), std::string::npos);
+    EXPECT_NE(rfc.out.find("\"rfc\":\"AAA010101AAA\",\"registry_status\":0"), std::string::npos);
 
     const ProgramRun rate = Cli({"exchange-rate", "--currency", "USD", "--date", "2023-07-10"});
     ASSERT_EQ(rate.exit_code, 0) << rate.err;
@@ -357,7 +379,8 @@ TEST_F(SandboxFlow, AdditionalResources) {
 
     const ProgramRun date = Cli({"postal-date", "--json", "32000"});
     ASSERT_EQ(date.exit_code, 0) << date.err;
-    EXPECT_NE(date.out.find("\"codigo_postal\":\"32000\",\"date\":\"20"), std::string::npos)
+    EXPECT_NE(date.out.find("{\"kind\":\"postal_date\",\"postal_code\":\"32000\",\"date\":\"20"),
+              std::string::npos)
         << date.out;
 
     const ProgramRun unknown = Cli({"postal-date", "00000"});

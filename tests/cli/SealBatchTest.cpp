@@ -68,7 +68,7 @@ TEST(SealBatch, SealsAFolderReportsEachDocumentAndResumesByContent) {
     const ProgramRun eku = Seal({"--json", "--jobs", "3", "--out", out, in, other_issuer});
     EXPECT_EQ(eku.exit_code, 5) << eku.out << eku.err;
     EXPECT_TRUE(EveryLineIsAJsonObject(eku.out)) << eku.out;
-    const auto summary = LinesWith(eku.out, "\"summary\":\"seal\"");
+    const auto summary = LinesWith(eku.out, "\"kind\":\"seal_summary\"");
     ASSERT_EQ(summary.size(), 1u) << eku.out;
     EXPECT_NE(summary[0].find("\"total\":7,\"sealed\":6,\"skipped\":0,\"failed\":1"),
               std::string::npos)

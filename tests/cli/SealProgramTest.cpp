@@ -156,7 +156,7 @@ TEST_F(SealProgram, VerifyWithoutTheStampingCertificateSkipsTheStampsSealAndSays
     const ProgramRun json = Cli({"verify", "--json", file});
     EXPECT_EQ(json.exit_code, 0);
     for (const char* field :
-         {"\"valid\":true,\"complete\":false",
+         {"{\"kind\":\"verify_report\",", "\"type\":\"CFDI_4_0\",\"valid\":true,\"complete\":false",
           "{\"check\":\"seal\",\"passed\":true,\"status\":\"passed\"",
           "{\"check\":\"stamp_sello_sat\",\"passed\":false,\"status\":\"skipped\",\"reason\":"
           "\"no --stamp-cert given\"}",
@@ -174,13 +174,14 @@ TEST_F(SealProgram, VerifyWithoutTheStampingCertificateSkipsTheStampsSealAndSays
               std::string::npos)
         << edited.out;
 
-    // With every check made nothing is listed as skipped.
+    // With every check made the list of skipped checks is empty.
     const ProgramRun complete =
         Cli({"verify", "--json", "--stamp-cert", kAuthorityStampCert, file});
     EXPECT_EQ(complete.exit_code, 0);
     EXPECT_NE(complete.out.find("\"valid\":true,\"complete\":true"), std::string::npos)
         << complete.out;
-    EXPECT_EQ(complete.out.find("\"skipped\""), std::string::npos) << complete.out;
+    EXPECT_NE(complete.out.find("\"skipped\":[]}"), std::string::npos) << complete.out;
+    EXPECT_EQ(complete.out.find("\"status\":\"skipped\""), std::string::npos) << complete.out;
 }
 
 }  // namespace

@@ -160,7 +160,7 @@ TEST_F(ValidateProgram, AFolderAndStandardInputInOneRunOnSeveralJobs) {
     // One line per document (the summary repeats the failures in its own).
     EXPECT_EQ(LinesWith(run.out, "\"result\":\"valid\"").size(), 2u) << run.out;
     EXPECT_EQ(LinesWith(run.out, "\"result\":\"invalid\"").size(), 3u) << run.out;
-    const std::string summary = LinesWith(run.out, "\"summary\":\"validate\"").at(0);
+    const std::string summary = LinesWith(run.out, "\"kind\":\"validate_summary\"").at(0);
     EXPECT_NE(summary.find("\"total\":4,\"valid\":2,\"skipped\":0,\"failed\":2"), std::string::npos)
         << summary;
     const std::string stdin_line = LinesWith(run.out, "\"file\":\"-\"").at(0);

@@ -1,5 +1,8 @@
 #include "AcknowledgementReader.h"
 
+#include "AuthorityFieldNames.h"
+#include "ErrorFields.h"
+
 #include "DocumentError.h"
 #include "SafeXmlParser.h"
 #include "XmlTreeReading.h"
@@ -15,28 +18,9 @@ constexpr const char* kSchemaInstanceNamespace = "http://www.w3.org/2001/XMLSche
 
 std::string NameOf(const xmlNode* node) { return reinterpret_cast<const char*>(node->name); }
 
-// "EstatusUUID" -> "estatus_uuid", "RfcEmisor" -> "rfc_emisor": the tool's
-// one key style.
-std::string SnakeCase(const std::string& name) {
-    std::string out;
-    for (size_t i = 0; i < name.size(); ++i) {
-        const char c = name[i];
-        const bool upper = c >= 'A' && c <= 'Z';
-        if (upper && i > 0) {
-            const char before = name[i - 1];
-            const bool after_lower =
-                (before >= 'a' && before <= 'z') || (before >= '0' && before <= '9');
-            const bool ends_acronym = before >= 'A' && before <= 'Z' && i + 1 < name.size() &&
-                                      name[i + 1] >= 'a' && name[i + 1] <= 'z';
-            if (after_lower || ends_acronym) out += '_';
-        }
-        out += upper ? static_cast<char>(c - 'A' + 'a') : c;
-    }
-    return out;
-}
-
-// The authority's status codes are numbers.
+// The authority's status codes are numbers; an empty value is absent.
 Value FieldValue(const std::string& name, const std::string& text) {
+    if (text.empty()) return nullptr;
     static constexpr const char* kNumericFields[] = {"EstatusUUID", "CodEstatus"};
     for (const char* numeric : kNumericFields) {
         if (name != numeric) continue;
@@ -93,7 +77,7 @@ void AddAttributes(Record& record, const xmlNode* node) {
     for (const xmlAttr* a = node->properties; a != nullptr; a = a->next) {
         if (IsSchemaInstance(a)) continue;
         const std::string name = reinterpret_cast<const char*>(a->name);
-        record.emplace_back(SnakeCase(name), FieldValue(name, ValueOf(a)));
+        record.emplace_back(AuthorityFieldKey(name), FieldValue(name, ValueOf(a)));
     }
 }
 
@@ -108,12 +92,12 @@ void AddChildren(Record& record, const xmlNode* node) {
         const std::string name = NameOf(child);
         if (name == "Signature") continue;  // the authority's XML signature is no reading matter
         if (!HasElementChildren(child) && child->properties == nullptr) {
-            record.emplace_back(SnakeCase(name), FieldValue(name, OwnText(child)));
+            record.emplace_back(AuthorityFieldKey(name), FieldValue(name, OwnText(child)));
             continue;
         }
         auto found = list_positions.find(name);
         if (found == list_positions.end()) {
-            record.emplace_back(SnakeCase(name), std::vector<Record>());
+            record.emplace_back(AuthorityListKey(name), std::vector<Record>());
             found = list_positions.emplace(name, record.size() - 1).first;
         }
         auto& list = std::get<std::vector<Record>>(record[found->second].second.Get());
@@ -125,7 +109,10 @@ Record Flatten(const xmlNode* node) {
     Record record;
     AddAttributes(record, node);
     AddChildren(record, node);
-    if (!HasElementChildren(node) && HasText(node)) record.emplace_back("value", OwnText(node));
+    // An element with attributes and text: the text under the element's own key.
+    if (!HasElementChildren(node) && HasText(node))
+        record.emplace_back(AuthorityFieldKey(NameOf(node)),
+                            FieldValue(NameOf(node), OwnText(node)));
     return record;
 }
 
@@ -136,14 +123,16 @@ Record ReadAcknowledgement(const std::string& xml) {
     try {
         document = document::ParseSafeXml(xml);
     } catch (const document::DocumentError& error) {
-        return {{"document", ""}, {"error", std::string(error.what())}};
+        Record unreadable{{"document", nullptr}};
+        AddErrorFields(unreadable, error.what());
+        return unreadable;
     }
     const xmlNode* root = xmlDocGetRootElement(document.get());
     const std::string root_name = NameOf(root);
     Record record{{"document", root_name}};
     for (auto& field : Flatten(root)) record.push_back(std::move(field));
     for (const KnownList& known : kKnownLists) {
-        const std::string key = SnakeCase(known.list);
+        const std::string key = AuthorityListKey(known.list);
         if (root_name == known.document && FindField(record, key) == nullptr)
             record.emplace_back(key, std::vector<Record>());
     }

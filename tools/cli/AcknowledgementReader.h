@@ -10,11 +10,11 @@
 
 namespace cfdi33::cli {
 
-// The root element's local name goes into "document"; the other names are
-// turned into snake case ("EstatusUUID" -> "estatus_uuid"), the status codes
-// EstatusUUID and CodEstatus into numbers, and the per-UUID lists are there
-// even when empty. XML that cannot be parsed gives a record with "document"
-// and "error".
+// The root element's local name goes into "document"; the other names get
+// their English keys (AuthorityFieldNames: "EstatusUUID" -> "uuid_status"),
+// the status codes EstatusUUID and CodEstatus become numbers, an empty value
+// null, and the per-UUID lists are there even when empty. XML that cannot be
+// parsed gives a record with "document" null, "error" and "details".
 Record ReadAcknowledgement(const std::string& xml);
 
 }  // namespace cfdi33::cli

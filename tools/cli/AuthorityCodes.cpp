@@ -71,11 +71,11 @@ const Code* Pending(const std::string& c) { return Find(kPendingCodes, c); }
 const Code* State(const std::string& c) { return Find(kStateCodes, c); }
 
 constexpr CodedField kCodedFields[] = {
-    {"Acuse", "estatus_uuid", Cancellation},
-    {"AcuseAceptacionRechazo", "estatus_uuid", Answer},
-    {"AcuseAceptacionRechazo", "cod_estatus", Answer},
-    {"AcusePeticionesPendientes", "cod_estatus", Pending},
-    {"ConsultaResult", "estado", State},
+    {"Acuse", "uuid_status", Cancellation},
+    {"AcuseAceptacionRechazo", "uuid_status", Answer},
+    {"AcuseAceptacionRechazo", "status_code", Answer},
+    {"AcusePeticionesPendientes", "status_code", Pending},
+    {"ConsultaResult", "state", State},
 };
 
 std::string Text(const Value& value) {

@@ -66,7 +66,7 @@ int SendAndReport(const CancellationOptions& options, CFDI33::DocumentType type,
         Record acknowledgement = ReadAcknowledgement(response.ResponseValue);
         const size_t refused_here = ExplainAuthorityCodes(acknowledgement);
         refused += refused_here;
-        Record record{{"operation", operation},
+        Record record{{"kind", std::string(operation) + "_result"},
                       {"response_type", response.ResponseType},
                       {"refused", static_cast<uint64_t>(refused_here)}};
         for (auto& field : acknowledgement) record.push_back(std::move(field));

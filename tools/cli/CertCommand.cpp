@@ -24,7 +24,8 @@ struct CertOptions {
 int RunCert(const CertOptions& options) {
     const std::string certificate = ReadCertificateFile(options.cert);
     const CertificateSummary summary = InspectCertificate(certificate, options.cert);
-    Record record{{"file", options.cert},
+    Record record{{"kind", "certificate_report"},
+                  {"file", options.cert},
                   {"rfc", summary.Rfc},
                   {"name", summary.Name},
                   {"certificate_number", summary.CertificateNumber},
@@ -39,6 +40,9 @@ int RunCert(const CertOptions& options) {
         matches = KeyMatchesCertificate(certificate, key, password, options.key);
         record.emplace_back("key", options.key);
         record.emplace_back("key_matches", matches);
+    } else {
+        record.emplace_back("key", nullptr);
+        record.emplace_back("key_matches", nullptr);
     }
     RecordPrinter(options.json, std::cout).Print(record);
     if (!matches)

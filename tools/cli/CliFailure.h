@@ -14,13 +14,17 @@ namespace cfdi33::cli {
 
 class CliFailure : public std::runtime_error {
 public:
-    CliFailure(ExitCode code, const std::string& message, Record fields = {});
+    // kind: of the JSON object that reports it (FailureReport).
+    CliFailure(ExitCode code, const std::string& message, Record fields = {},
+               std::string kind = "failure");
     ExitCode Code() const { return code_; }
     const Record& Fields() const { return fields_; }
+    const std::string& Kind() const { return kind_; }
 
 private:
     ExitCode code_;
     Record fields_;
+    std::string kind_;
 };
 
 }  // namespace cfdi33::cli

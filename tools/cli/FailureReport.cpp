@@ -1,22 +1,25 @@
 #include "FailureReport.h"
 
+#include "ErrorFields.h"
 #include "RecordPrinter.h"
 
 namespace cfdi33::cli {
 
 Record FailureRecord(const std::string& operation, ExitCode code, const std::string& message,
-                     const Record& fields) {
-    Record record{{"operation", operation},
+                     const Record& fields, const std::string& kind) {
+    Record record{{"kind", kind},
+                  {"command", operation},
                   {"result", "failed"},
-                  {"exit_code", static_cast<int>(code)},
-                  {"error", message}};
+                  {"exit_code", static_cast<int>(code)}};
+    AddErrorFields(record, message);
     record.insert(record.end(), fields.begin(), fields.end());
     return record;
 }
 
 void ReportFailure(std::ostream& out, std::ostream& err, bool json, const std::string& operation,
-                   ExitCode code, const std::string& message, const Record& fields) {
-    if (json) out << ToJson(FailureRecord(operation, code, message, fields)) << '\n';
+                   ExitCode code, const std::string& message, const Record& fields,
+                   const std::string& kind) {
+    if (json) out << ToJson(FailureRecord(operation, code, message, fields, kind)) << '\n';
     out.flush();
     err << "cfdi33: " << message << '\n';
 }

@@ -1,6 +1,7 @@
 #include "FileBatch.h"
 
 #include "BatchRunner.h"
+#include "ErrorFields.h"
 #include "ProgressLine.h"
 
 #include <algorithm>
@@ -13,10 +14,8 @@ FileOutcome FailedFile(const std::string& file, ExitCode code, const std::string
     FileOutcome outcome;
     outcome.attempted = true;
     outcome.code = code;
-    outcome.record = {{"file", file},
-                      {"result", "failed"},
-                      {"exit_code", static_cast<int>(code)},
-                      {"error", message}};
+    outcome.record = {{"file", file}, {"result", "failed"}, {"exit_code", static_cast<int>(code)}};
+    AddErrorFields(outcome.record, message);
     for (auto& field : extra) outcome.record.push_back(std::move(field));
     outcome.text = "failed   " + file + ": " + message;
     outcome.failure = file + ": " + message;
@@ -54,6 +53,8 @@ std::vector<FileOutcome> RunFileBatch(size_t count, unsigned jobs, const BatchRe
         count, jobs, [&](size_t index) { results[index] = process(index); },
         [&](size_t index, size_t done) {
             outcomes[index] = std::move(results[index]);
+            outcomes[index].record =
+                WithKind(reporting.command + "_result", std::move(outcomes[index].record));
             const FileOutcome& outcome = outcomes[index];
             progress.Clear();
             for (const std::string& warning : outcome.warnings)
@@ -73,7 +74,7 @@ void PrintBatchSummary(const BatchReporting& reporting, const std::vector<FileOu
                        const BatchStop& stop) {
     size_t done = 0, skipped = 0, not_attempted = 0;
     std::vector<Record> failures;
-    std::vector<Record> unknown;
+    Value::Strings unknown;
     std::string unknown_text;
     for (const FileOutcome& o : outcomes) {
         if (!o.attempted) {
@@ -85,14 +86,14 @@ void PrintBatchSummary(const BatchReporting& reporting, const std::vector<FileOu
         if (result == "skipped") ++skipped;
         if (result == "unknown") {
             const std::string& file = std::get<std::string>(FindField(o.record, "file")->Get());
-            unknown.push_back({{"file", file}});
+            unknown.push_back(file);
             unknown_text += "  " + file + "\n";
         }
         if (o.code != kExitOk) failures.push_back(o.record);
     }
     const size_t failed = failures.size();
     const size_t unknown_count = unknown.size();
-    Record summary{{"summary", reporting.command},
+    Record summary{{"kind", reporting.command + "_summary"},
                    {"total", static_cast<uint64_t>(outcomes.size())},
                    {reporting.done_result, static_cast<uint64_t>(done)},
                    {"skipped", static_cast<uint64_t>(skipped)},

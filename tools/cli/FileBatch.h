@@ -54,11 +54,10 @@ struct FileBatchAbandon {
     std::function<void(std::vector<FileOutcome>&, const std::vector<size_t>&)> leave;
 };
 
-// outcomes[i] = process(i) on jobs threads. Each outcome is printed when it
-// is done (quiet text keeps the failures, JSON every record; one not
-// attempted is not printed), then
-// after_each(outcome) runs, one call at a time. No new file is taken once
-// stop() is true.
+// outcomes[i] = process(i) on jobs threads. Each outcome's record gets the
+// kind "<command>_result" and is printed when it is done (quiet text keeps the failures, JSON every
+// record; one not attempted is not printed), then after_each(outcome) runs, one call at a time. No
+// new file is taken once stop() is true.
 std::vector<FileOutcome> RunFileBatch(size_t count, unsigned jobs, const BatchReporting& reporting,
                                       const std::function<FileOutcome(size_t)>& process,
                                       const std::function<void(const FileOutcome&)>& after_each,

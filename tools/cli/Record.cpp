@@ -9,4 +9,11 @@ const Value* FindField(const Record& record, const std::string& key) {
     return nullptr;
 }
 
+Value TextOrNull(const std::string& text) { return text.empty() ? Value() : Value(text); }
+
+Record WithKind(const std::string& kind, Record record) {
+    record.insert(record.begin(), {"kind", kind});
+    return record;
+}
+
 }  // namespace cfdi33::cli

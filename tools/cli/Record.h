@@ -1,5 +1,5 @@
 // One result as an ordered list of named values; printed as text or as one
-// JSON object (RecordPrinter).
+// JSON object (RecordPrinter). Every printed object starts with its "kind".
 #ifndef CFDI33_TOOLS_CLI_RECORD_H
 #define CFDI33_TOOLS_CLI_RECORD_H
 
@@ -16,8 +16,9 @@ using Record = std::vector<std::pair<std::string, Value>>;
 
 class Value {
 public:
-    using Storage =
-        std::variant<std::nullptr_t, bool, int64_t, double, std::string, std::vector<Record>>;
+    using Strings = std::vector<std::string>;
+    using Storage = std::variant<std::nullptr_t, bool, int64_t, double, std::string,
+                                 std::vector<Record>, Strings>;
 
     Value() : storage_(nullptr) {}
     Value(std::nullptr_t) : storage_(nullptr) {}
@@ -29,6 +30,7 @@ public:
     Value(const char* s) : storage_(std::string(s)) {}
     Value(std::string s) : storage_(std::move(s)) {}
     Value(std::vector<Record> list) : storage_(std::move(list)) {}
+    Value(Strings list) : storage_(std::move(list)) {}
 
     const Storage& Get() const { return storage_; }
     Storage& Get() { return storage_; }
@@ -39,6 +41,12 @@ private:
 
 // The value of the first field named key, or null.
 const Value* FindField(const Record& record, const std::string& key);
+
+// The text, or null when it is empty: JSON says "absent" as null, not "".
+Value TextOrNull(const std::string& text);
+
+// The record with "kind" as its first field.
+Record WithKind(const std::string& kind, Record record);
 
 }  // namespace cfdi33::cli
 

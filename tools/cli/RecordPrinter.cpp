@@ -46,6 +46,13 @@ void AppendJsonValue(std::string& out, const Value& value) {
         out += NumberText(*d);
     } else if (const std::string* s = std::get_if<std::string>(&v)) {
         AppendJsonString(out, *s);
+    } else if (const auto* strings = std::get_if<Value::Strings>(&v)) {
+        out += '[';
+        for (size_t at = 0; at < strings->size(); ++at) {
+            if (at > 0) out += ',';
+            AppendJsonString(out, (*strings)[at]);
+        }
+        out += ']';
     } else {
         out += '[';
         bool first = true;
@@ -82,6 +89,8 @@ std::string ScalarText(const Value& value) {
 
 void AppendText(std::string& out, const Record& record, const std::string& indent) {
     for (const auto& [key, value] : record) {
+        // The kind tells JSON readers the objects apart; a person sees the command.
+        if (indent.empty() && key == "kind") continue;
         if (const auto* list = std::get_if<std::vector<Record>>(&value.Get())) {
             out += indent + key + ":\n";
             for (const Record& item : *list) {
@@ -92,7 +101,12 @@ void AppendText(std::string& out, const Record& record, const std::string& inden
                 item_text.replace(indent.size(), 2, "- ");
                 out += item_text;
             }
-        } else {
+        } else if (const auto* strings = std::get_if<Value::Strings>(&value.Get())) {
+            out += indent + key + ":\n";
+            for (const std::string& item : *strings)
+                out.append(indent).append("- ").append(item) += '\n';
+        } else if (!std::holds_alternative<std::nullptr_t>(value.Get())) {
+            // An absent value is JSON's null; text leaves its line out.
             out += indent + key + ": " + ScalarText(value) + "\n";
         }
     }

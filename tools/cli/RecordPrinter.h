@@ -1,5 +1,6 @@
-// Writes results: readable "key: value" lines by default, one JSON object per
-// line with --json. Safe to share between batch workers.
+// Writes results: readable "key: value" lines by default (without the kind,
+// and a null value has no line), one JSON object per line with --json. Safe
+// to share between batch workers.
 #ifndef CFDI33_TOOLS_CLI_RECORDPRINTER_H
 #define CFDI33_TOOLS_CLI_RECORDPRINTER_H
 

@@ -57,10 +57,11 @@ int RunRfc(const ResourceOptions& options) {
     const CFDI33::RESTServiceResult result = Query(options, CFDI33::RFC, &options.rfcs);
     RecordPrinter printer(options.connection.json, std::cout);
     for (const CFDI33::RFCStatus& rfc : result.RFCList) {
-        Record record{{"rfc", rfc.RFC},
-                      {"estatus_registro", rfc.EstatusRegistro},
-                      {"sncf", rfc.SNCF},
-                      {"subcontratacion", rfc.Subcontratacion}};
+        const Record record{{"kind", "rfc_status"},
+                            {"rfc", rfc.RFC},
+                            {"registry_status", rfc.EstatusRegistro},
+                            {"sncf", TextOrNull(rfc.SNCF)},
+                            {"subcontracting", TextOrNull(rfc.Subcontratacion)}};
         printer.Print(record, rfc.RFC + ": EstatusRegistro " + std::to_string(rfc.EstatusRegistro) +
                                   ", SNCF " + rfc.SNCF + ", Subcontratacion " +
                                   rfc.Subcontratacion);
@@ -72,9 +73,10 @@ int RunExchangeRate(const ResourceOptions& options) {
     RequireDate("--date", options.exchange_rate.Date);
     const CFDI33::RESTServiceResult result =
         Query(options, CFDI33::EXCHANGE_RATE, &options.exchange_rate);
-    Record record{{"moneda", result.ExchangeRate.Moneda},
-                  {"date", options.exchange_rate.Date},
-                  {"monto", result.ExchangeRate.Monto}};
+    const Record record{{"kind", "exchange_rate"},
+                        {"currency", result.ExchangeRate.Moneda},
+                        {"date", options.exchange_rate.Date},
+                        {"amount", result.ExchangeRate.Monto}};
     RecordPrinter(options.connection.json, std::cout)
         .Print(record, result.ExchangeRate.Moneda + " on " + options.exchange_rate.Date + ": " +
                            FormatNumber(result.ExchangeRate.Monto));
@@ -83,7 +85,9 @@ int RunExchangeRate(const ResourceOptions& options) {
 
 int RunPostalDate(const ResourceOptions& options) {
     const CFDI33::RESTServiceResult result = Query(options, CFDI33::DATE, &options.postal_code);
-    Record record{{"codigo_postal", options.postal_code.CodigoPostal}, {"date", result.Date}};
+    const Record record{{"kind", "postal_date"},
+                        {"postal_code", options.postal_code.CodigoPostal},
+                        {"date", TextOrNull(result.Date)}};
     RecordPrinter(options.connection.json, std::cout)
         .Print(record, options.postal_code.CodigoPostal + ": " + result.Date);
     return kExitOk;

@@ -2,6 +2,7 @@
 
 #include "CertificateInspection.h"
 #include "CliFailure.h"
+#include "DocumentTypeWireName.h"
 #include "CsdFiles.h"
 #include "FileAccess.h"
 #include "FileBatch.h"
@@ -91,12 +92,6 @@ struct SealDestination {
     }
 };
 
-std::string Joined(const std::vector<std::string>& parts) {
-    std::string text;
-    for (const auto& part : parts) text += (text.empty() ? "" : "; ") + part;
-    return text;
-}
-
 // Whether the --out file is exactly what sealing gave: sealing is
 // deterministic (PKCS#1 v1.5), so the same input and CSD give the same bytes.
 enum class Previous { None, Same, Other };
@@ -128,7 +123,7 @@ FileOutcome SealOne(const Sealer& seal, const SealDestination& destination, cons
             if (previous == Previous::Same) {
                 outcome.record = {{"file", file},
                                   {"result", "skipped"},
-                                  {"type", sealed.kind},
+                                  {"type", DocumentTypeWireName(sealed.kind)},
                                   {"certificate_number", sealed.certificate_number},
                                   {"output", output}};
                 outcome.text = "skipped  " + file + "  (already in " + output + ")";
@@ -146,11 +141,10 @@ FileOutcome SealOne(const Sealer& seal, const SealDestination& destination, cons
         }
         outcome.record = {{"file", file},
                           {"result", "sealed"},
-                          {"type", sealed.kind},
+                          {"type", DocumentTypeWireName(sealed.kind)},
                           {"certificate_number", sealed.certificate_number},
-                          {"output", output}};
-        if (!sealed.warnings.empty())
-            outcome.record.emplace_back("warning", Joined(sealed.warnings));
+                          {"output", output},
+                          {"warnings", Value::Strings(sealed.warnings)}};
         for (const auto& warning : sealed.warnings)
             outcome.warnings.push_back(name_warnings ? (file + ": ").append(warning) : warning);
         outcome.text = "sealed   " + file + "  " + sealed.kind + "  " + sealed.certificate_number +

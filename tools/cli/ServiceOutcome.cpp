@@ -60,13 +60,15 @@ void AddOutcomeFields(Record& record, const CFDI33::StatusCodeInfo& status,
     if (status.Code != CFDI33::OK) {
         record.emplace_back("status", status.Code);
         record.emplace_back("status_name", StatusCodeName(status.Code));
-        record.emplace_back("message", status.Message);
+        record.emplace_back("message", TextOrNull(status.Message));
         return;
     }
     record.emplace_back("result_type", ResultTypeName(head.ResultType));
     std::vector<Record> errors;
     for (const CFDI33::ErrorMessage& e : head.ErrorMessages) {
-        errors.push_back({{"code", e.Code}, {"message", e.Message}, {"detail", e.Detail}});
+        errors.push_back({{"code", e.Code},
+                          {"message", TextOrNull(e.Message)},
+                          {"detail", TextOrNull(e.Detail)}});
     }
     record.emplace_back("errors", std::move(errors));
 }

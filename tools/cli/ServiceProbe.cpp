@@ -156,9 +156,10 @@ void RequireReachable(const Connection& connection) {
                                  std::chrono::steady_clock::now() - start)));
     }
     if (reason) {
-        throw CliFailure(kExitStatusError, "the service at " + ShowAddress(address) +
-                                               " cannot be reached: " + *reason +
-                                               "; nothing was sent");
+        throw CliFailure(kExitStatusError,
+                         "the service at " + ShowAddress(address) +
+                             " cannot be reached: " + *reason + "; nothing was sent",
+                         {{"service", ShowAddress(address)}}, "probe_failure");
     }
 }
 

@@ -123,8 +123,9 @@ const char* SignStatusText(int32_t status) {
     }
 }
 
+// kind: of the JSON report, "sign_cancel_result" or "sign_answer_result".
 int Sign(const SignOptions& options, const CsdMaterial& csd, CFDI33::DocumentType type,
-         const char* document_name) {
+         const char* document_name, const char* kind) {
     std::vector<const char*> uuids;
     for (const std::string& uuid : options.uuids) uuids.push_back(uuid.c_str());
     const CFDI33::ZOZOrived signed_document = CFDI33::CFDCancel33Utility::sign_file(
@@ -147,13 +148,12 @@ int Sign(const SignOptions& options, const CsdMaterial& csd, CFDI33::DocumentTyp
     }
     WriteOutput(options.output, signed_document.SignedXml);
 
-    std::vector<Record> folios;
-    for (const std::string& uuid : options.uuids) folios.push_back({{"uuid", uuid}});
-    Record record{{"document", document_name},
-                  {"output", options.output},
-                  {"rfc", options.rfc},
-                  {"date", options.date},
-                  {"uuids", std::move(folios)}};
+    const Record record{{"kind", kind},
+                        {"document", document_name},
+                        {"output", options.output},
+                        {"rfc", options.rfc},
+                        {"date", options.date},
+                        {"uuids", Value::Strings(options.uuids)}};
     // With the document on stdout, the report goes to stderr.
     if (options.quiet && !options.json) return kExitOk;
     RecordPrinter printer(options.json, ReportStreamFor(options.output));
@@ -174,7 +174,7 @@ int RunSignCancel(SignOptions options) {
     }
     const CFDI33::DocumentType type =
         options.type == "3.3" ? CFDI33::CFDI_3_3_CANCELACION : CFDI33::CFDI_CANCELACION;
-    return Sign(options, csd, type, "Cancelacion");
+    return Sign(options, csd, type, "Cancelacion", "sign_cancel_result");
 }
 
 int RunSignAnswer(SignOptions options) {
@@ -183,7 +183,7 @@ int RunSignAnswer(SignOptions options) {
     RequireRfc("--pac-rfc", options.pac_rfc);
     options.accept = options.accept && !options.reject;
     return Sign(options, csd, CFDI33::CFDI_3_3_CANCELACION_PROCESAR_RESPUESTA,
-                "SolicitudAceptacionRechazo");
+                "SolicitudAceptacionRechazo", "sign_answer_result");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "CallTrace.h"
 #include "CliFailure.h"
+#include "DocumentTypeWireName.h"
 #include "ConnectionOptions.h"
 #include "DocumentDetection.h"
 #include "FileAccess.h"
@@ -121,12 +122,11 @@ FileOutcome StampOne(const Connection& connection, const StampOutputStore& store
         outcome.attempted = true;
         outcome.record = {{"file", file},
                           {"result", "stamped"},
-                          {"type", detected.Label},
+                          {"type", DocumentTypeWireName(detected.Label)},
                           {"uuid", result.Stamp.UUID},
-                          {"fecha_timbrado", result.Stamp.FechaTimbrado},
-                          {"output", store.PathFor(file)}};
-        if (!result.InformacionSaldo.empty())
-            outcome.record.emplace_back("saldo", result.InformacionSaldo);
+                          {"stamped_at", result.Stamp.FechaTimbrado},
+                          {"output", store.PathFor(file)},
+                          {"balance", TextOrNull(result.InformacionSaldo)}};
         outcome.text =
             "stamped  " + file + "  " + result.Stamp.UUID + "  -> " + store.PathFor(file);
         return outcome;

@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include "CliFailure.h"
+#include "ErrorFields.h"
 #include "FileAccess.h"
 #include "FileBatch.h"
 #include "InputFolders.h"
@@ -37,7 +38,7 @@ FileOutcome ValidateOne(const validation::Validator& validator,
         if (!report.Passed()) {
             outcome.code = kExitInvalid;
             outcome.record.emplace_back("exit_code", static_cast<int>(kExitInvalid));
-            outcome.record.emplace_back("error", RefusalMessage(report));
+            AddErrorFields(outcome.record, RefusalMessage(report));
             outcome.failure = file + ": " + RefusalMessage(report);
         }
         AddReportFields(outcome.record, report);

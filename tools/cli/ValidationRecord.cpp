@@ -1,5 +1,7 @@
 #include "ValidationRecord.h"
 
+#include "DocumentTypeWireName.h"
+
 namespace cfdi33::cli {
 namespace {
 
@@ -19,8 +21,6 @@ std::string Comparison(const validation::Finding& finding) {
     return text;
 }
 
-Value TextOrNull(const std::string& text) { return text.empty() ? Value() : Value(text); }
-
 }  // namespace
 
 void AddReportFields(Record& record, const validation::ValidationReport& report) {
@@ -35,13 +35,11 @@ void AddReportFields(Record& record, const validation::ValidationReport& report)
     std::vector<Record> unchecked;
     for (const auto& rule : report.unchecked)
         unchecked.push_back({{"code", rule.code}, {"reason", rule.reason}});
-    std::vector<Record> notes;
-    for (const auto& note : report.notes) notes.push_back({{"note", note}});
-    record.emplace_back("type", report.kind);
+    record.emplace_back("type", DocumentTypeWireName(report.kind));
     record.emplace_back("valid", report.Passed());
     record.emplace_back("findings", std::move(findings));
     record.emplace_back("not_checked", std::move(unchecked));
-    record.emplace_back("notes", std::move(notes));
+    record.emplace_back("notes", Value::Strings(report.notes));
 }
 
 std::string ReportLines(const validation::ValidationReport& report) {

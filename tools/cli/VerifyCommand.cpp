@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include "CliFailure.h"
+#include "DocumentTypeWireName.h"
 #include "OutputOptions.h"
 #include "FileAccess.h"
 #include "NamedFileRead.h"
@@ -82,15 +83,17 @@ int RunVerify(const VerifyOptions& options) {
         checks.push_back({{"check", check.name},
                           {"passed", check.passed},
                           {"status", StatusOf(check)},
-                          {"reason", check.reason}});
-        if (check.skipped) skipped.push_back({{"check", check.name}, {"reason", check.reason}});
+                          {"reason", TextOrNull(check.reason)}});
+        if (check.skipped)
+            skipped.push_back({{"check", check.name}, {"reason", TextOrNull(check.reason)}});
     }
-    Record record{{"file", options.input},
-                  {"type", report.kind},
-                  {"valid", report.NoneFailed()},
-                  {"complete", skipped.empty()},
-                  {"checks", checks}};
-    if (!skipped.empty()) record.emplace_back("skipped", skipped);
+    const Record record{{"kind", "verify_report"},
+                        {"file", options.input},
+                        {"type", DocumentTypeWireName(report.kind)},
+                        {"valid", report.NoneFailed()},
+                        {"complete", skipped.empty()},
+                        {"checks", checks},
+                        {"skipped", skipped}};
     if (!options.quiet || options.json || !report.NoneFailed())
         RecordPrinter(options.json, std::cout).Print(record, ReportText(options.input, report));
     return report.NoneFailed() ? kExitOk : kExitLocalError;
