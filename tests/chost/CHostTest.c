@@ -172,9 +172,9 @@ static void unknown_token(const char* url, const char* document) {
 }
 
 /* Signs a cancellation of the UUID; returns the result (the host frees it). */
-static cfdi33_result* sign(const char* uuid, const char* fecha, const char* certificate,
-                           uint32_t certificate_size, const char* key, uint32_t key_size,
-                           const char* password) {
+static cfdi33_result* sign(const char* rfc, const char* uuid, const char* fecha,
+                           const char* certificate, uint32_t certificate_size, const char* key,
+                           uint32_t key_size, const char* password) {
     const char* uuids[1];
     cfdi33_sign_request request;
     cfdi33_result* result = NULL;
@@ -189,7 +189,7 @@ static cfdi33_result* sign(const char* uuid, const char* fecha, const char* cert
     request.signer_text = password;
     request.uuids = uuids;
     request.uuid_count = 1;
-    request.rfc = "EKU9003173C9";
+    request.rfc = rfc;
     request.fecha = fecha;
     request.document_type = CFDI33_CFDI_CANCELACION;
     request.motivo = "02";
@@ -201,9 +201,11 @@ static cfdi33_result* sign(const char* uuid, const char* fecha, const char* cert
     return result;
 }
 
-static void signing_errors(const char* key, uint32_t key_size, const char* password) {
-    cfdi33_result* result = sign("6F35D3B5-3651-5370-BC2C-14CDBE384CD7", "2024-07-01T10:00:00",
-                                 "not a certificate", 17, key, key_size, password);
+static void signing_errors(const char* certificate, uint32_t certificate_size, const char* key,
+                           uint32_t key_size, const char* password) {
+    const char* uuid = "6F35D3B5-3651-5370-BC2C-14CDBE384CD7";
+    cfdi33_result* result = sign("EKU9003173C9", uuid, "2024-07-01T10:00:00", "not a certificate",
+                                 17, key, key_size, password);
     check(cfdi33_result_status_code(result) == CFDI33_SIGN_CERTIFICATE_UNREADABLE &&
               strlen(cfdi33_result_status_message(result)) > 0 &&
               strcmp(cfdi33_result_signed_xml(result), "") == 0,
@@ -213,6 +215,16 @@ static void signing_errors(const char* key, uint32_t key_size, const char* passw
     check(cfdi33_sign_file(NULL, &result) == CFDI33_SIGN_NULL_ARGUMENT &&
               cfdi33_result_status_code(result) == CFDI33_SIGN_NULL_ARGUMENT,
           "sign: a null request");
+    cfdi33_result_free(result);
+
+    /* Signing texts are UTF-8 whatever the locale: an "N with tilde" in
+     * Latin-1 / code page 1252 is no UTF-8. */
+    result = sign(
+        "\xD1"
+        "AN7008173R5",
+        uuid, "2024-07-01T10:00:00", certificate, certificate_size, key, key_size, password);
+    check(cfdi33_result_status_code(result) == CFDI33_SIGN_DOCUMENT_NOT_WELL_FORMED,
+          "sign: an RFC that is not UTF-8 is refused");
     cfdi33_result_free(result);
 }
 
@@ -358,10 +370,10 @@ int main(int argc, char** argv) {
     refused_requests();
     stamped = stamp(argv[1], argv[2], document);
     unknown_token(argv[1], document);
-    signing_errors(key, key_size, password);
-    signed_request =
-        sign(cfdi33_result_stamp_uuid(stamped), cfdi33_result_stamp_fecha_timbrado(stamped),
-             certificate, certificate_size, key, key_size, password);
+    signing_errors(certificate, certificate_size, key, key_size, password);
+    signed_request = sign("EKU9003173C9", cfdi33_result_stamp_uuid(stamped),
+                          cfdi33_result_stamp_fecha_timbrado(stamped), certificate,
+                          certificate_size, key, key_size, password);
     check(cfdi33_result_status_code(signed_request) == CFDI33_SIGN_OK &&
               strstr(cfdi33_result_signed_xml(signed_request), "SignatureValue") != NULL,
           "sign: a signed cancellation");
