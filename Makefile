@@ -5,8 +5,10 @@ JOBS ?= $(shell nproc)
 WERROR ?= OFF
 CMAKE_FLAGS ?=
 WINDOWS_BUILD_DIR ?= build-windows
+# The C host test under wine talks to a Linux build's sandbox program.
+LINUX_SANDBOX ?= $(wildcard $(abspath $(BUILD_DIR))/tools/sandbox/cfdi33-sandbox)
 # The suites that run under wine; the tools and their tests are Linux programs.
-WINDOWS_TEST_AREAS ?= support;core;stamping;resources;cancellation
+WINDOWS_TEST_AREAS ?= support;core;stamping;resources;cancellation;chost
 
 .PHONY: all deps configure build test configure-windows test-windows package-windows demo package bench fuzz clean
 
@@ -33,7 +35,8 @@ configure-windows:
 	prefix=$$(./scripts/build-mingw-deps.sh) && \
 	cmake -S . -B $(WINDOWS_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 	  -DCFDI33_MINGW_PREFIX="$$prefix" -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCFDI33_WERROR=$(WERROR) \
-	  -DCFDI33_BUILD_TOOLS=OFF "-DCFDI33_TEST_AREAS=$(WINDOWS_TEST_AREAS)" $(CMAKE_FLAGS)
+	  -DCFDI33_BUILD_TOOLS=OFF "-DCFDI33_TEST_AREAS=$(WINDOWS_TEST_AREAS)" \
+	  "-DCFDI33_LINUX_SANDBOX=$(LINUX_SANDBOX)" $(CMAKE_FLAGS)
 
 # The Windows build's suites under wine.
 test-windows: configure-windows

@@ -18,7 +18,7 @@ PACKAGES="
   libcli11-dev libcurl4-openssl-dev
   locales openssl tzdata strace
   help2man lintian
-  python3 python3-jsonschema
+  python3 python3-jsonschema mono-mcs mono-runtime
 "
 
 # "windows": the mingw-w64 cross compilers and wine for the Windows build and

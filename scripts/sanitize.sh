@@ -37,6 +37,8 @@ cd "$build"
 if [ "$kind" = thread ]; then
   ctest --output-on-failure -j "$jobs" -R "Concurren|Threads"
 else
-  # The consumer test builds an unsanitized host against the installed library.
-  ctest --output-on-failure -j "$jobs" -E "^consumer\."
+  # The consumer test builds an unsanitized host against the installed library;
+  # the Python and Mono hosts cannot load a sanitized library (the sanitizer's
+  # runtime must come first in a process, and their interpreters lack it).
+  ctest --output-on-failure -j "$jobs" -E "^(consumer\.|chost\.(python|csharp))"
 fi

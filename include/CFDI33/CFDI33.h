@@ -6,6 +6,14 @@
 // string's size; XmlString is UTF-8, taken with its full length. The host owns
 // every record and keeps it alive and unchanged for the duration of a call.
 //
+// On Windows that encoding is CP_THREAD_ACP, the ANSI code page of the calling
+// thread's locale (1252 for es-MX), never UTF-8: a host whose manifest makes
+// UTF-8 its process code page (activeCodePage) still has a thread locale of
+// code page 1252 or the like, so its UTF-8 text would be read as that code
+// page. Such a host passes ASCII, or text converted to the thread's code page.
+// sign_file is the exception: all its texts, and the SignedXml it returns, are
+// UTF-8 whatever the locale.
+//
 // Every operation returns its outcome as a value and lets no exception out.
 // The records are C++ types (std::string, std::vector), so a host must be
 // built with the same compiler and C++ runtime as the library.
@@ -253,7 +261,10 @@ public:
     // library. No network: it runs wholly on the calling thread, keeps no
     // state and may be called from several threads at once. The texts end at
     // their first NUL; the buffers and the uuids array need only live for the
-    // call. The outcome is in the returned record's Status.
+    // call. Every text (signer_text, the uuids, rfc, fecha, motivo,
+    // folio_sustitucion, rfc_pac) is UTF-8, not host text: an RFC with an
+    // "Ñ" in code page 1252 is refused with SIGN_DOCUMENT_NOT_WELL_FORMED. The
+    // outcome is in the returned record's Status.
     static ZOZOrived sign_file(const unsigned char* signer_data_1, uint32_t signer_data_1_size,
                                const unsigned char* signer_data_2, uint32_t signer_data_2_size,
                                const char* signer_text, const char* const* uuids,

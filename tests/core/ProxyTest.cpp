@@ -7,6 +7,7 @@
 #include "RecordingProxy.h"
 #include "ScopedEnvironment.h"
 #include "StatusMatchers.h"
+#include "WineDetection.h"
 
 #include <string>
 
@@ -129,6 +130,31 @@ TEST_F(ProxyTest, MalformedProxyAddressIsAnExchangeError) {
     context_.ProxyHost = "127.0.0.1 proxy";
     EXPECT_THAT(Call(), StatusIs(CFDI33::EXCHANGE_ERROR));
     EXPECT_EQ(server_.RequestCount(), 0u);
+}
+
+// A proxy that demands Basic credentials gets them, in answer to its 407 where
+// the client does not send them unasked (WinHTTP); the origin is reached once.
+TEST_F(ProxyTest, CredentialsAnswerAProxyChallenge) {
+    if (cfdi33::testing::RunningUnderWine()) {
+        // Seen with WINEDEBUG=+winhttp: after the 407, cpprestsdk calls
+        // WinHttpQueryAuthSchemes, WinHttpSetCredentials and WinHttpSendRequest
+        // again, but wine sends that request without Proxy-Authorization; on the
+        // second 407 wine resends by itself with the header, cannot resend the
+        // body given through WinHttpWriteData, and fails the request (12019).
+        GTEST_SKIP() << "wine's WinHTTP does not send WinHttpSetCredentials' credentials "
+                        "with the next WinHttpSendRequest (ends in 12019)";
+    }
+    // base64("usuario:secreto")
+    const RecordingProxy demanding("Basic dXN1YXJpbzpzZWNyZXRv");
+    context_.ProxyHost = RecordingProxy::Host();
+    context_.ProxyPort = demanding.Port();
+    context_.ProxyUser = "usuario";
+    context_.ProxyPassword = "secreto";
+    EXPECT_THAT(Call(), IsOk());
+    EXPECT_EQ(server_.RequestCount(), 1u);
+    ASSERT_GE(demanding.RequestCount(), 1u);
+    EXPECT_EQ(demanding.Requests().back().Header("proxy-authorization"),
+              "Basic dXN1YXJpbzpzZWNyZXRv");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace cfdi33::testing {
 
@@ -55,8 +56,11 @@ std::optional<Origin> LoopbackOrigin(const std::string& target) {
 
 class ProxySession : public std::enable_shared_from_this<ProxySession> {
 public:
-    ProxySession(RequestLog& log, tcp::socket client)
-        : log_(log), client_(std::move(client)), origin_(client_.get_executor()) {}
+    ProxySession(RequestLog& log, const std::string& required_authorization, tcp::socket client)
+        : log_(log),
+          required_authorization_(required_authorization),
+          client_(std::move(client)),
+          origin_(client_.get_executor()) {}
 
     void ReadRequest() {
         parser_.emplace();
@@ -72,6 +76,10 @@ private:
         request_ = parser_->release();
         keep_alive_ = request_.keep_alive();
         log_.Add(ToRecordedRequest(request_));
+        if (!required_authorization_.empty() &&
+            request_[http::field::proxy_authorization] != required_authorization_) {
+            return Challenge();
+        }
         std::optional<Origin> origin = LoopbackOrigin(std::string(request_.target()));
         if (!origin) return Fail("origin refused by the test proxy");
 
@@ -112,6 +120,19 @@ private:
                          });
     }
 
+    // The connection stays open, so that a client may answer on it.
+    void Challenge() {
+        reply_ = {};
+        reply_.version(request_.version());
+        reply_.result(http::status::proxy_authentication_required);
+        reply_.set(http::field::proxy_authenticate, "Basic realm=\"cfdi33 tests\"");
+        reply_.set(http::field::content_type, "text/plain");
+        reply_.body() = "proxy credentials required";
+        reply_.keep_alive(keep_alive_);
+        reply_.prepare_payload();
+        Relay();
+    }
+
     void Fail(const std::string& why) {
         reply_ = {};
         reply_.version(request_.version());
@@ -142,6 +163,7 @@ private:
     }
 
     RequestLog& log_;
+    const std::string& required_authorization_;
     tcp::socket client_;
     tcp::socket origin_;
     beast::flat_buffer client_buffer_;
@@ -156,18 +178,19 @@ private:
 }  // namespace
 
 struct RecordingProxy::Impl {
-    Impl();
+    explicit Impl(std::string required);
     ~Impl();
     void Accept();
 
     RequestLog log;
+    const std::string required_authorization;
     asio::io_context io;
     tcp::acceptor acceptor{io};
     uint16_t port = 0;
     std::thread thread;
 };
 
-RecordingProxy::Impl::Impl() {
+RecordingProxy::Impl::Impl(std::string required) : required_authorization(std::move(required)) {
     port = ListenOnLoopback(acceptor, RecordingProxy::Host());
     Accept();
     thread = std::thread([this] { io.run(); });
@@ -181,12 +204,14 @@ RecordingProxy::Impl::~Impl() {
 void RecordingProxy::Impl::Accept() {
     acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
         if (ec) return;
-        std::make_shared<ProxySession>(log, std::move(socket))->ReadRequest();
+        std::make_shared<ProxySession>(log, required_authorization, std::move(socket))
+            ->ReadRequest();
         Accept();
     });
 }
 
-RecordingProxy::RecordingProxy() : impl_(std::make_unique<Impl>()) {}
+RecordingProxy::RecordingProxy(std::string required_authorization)
+    : impl_(std::make_unique<Impl>(std::move(required_authorization))) {}
 
 RecordingProxy::~RecordingProxy() = default;
 

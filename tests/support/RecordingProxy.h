@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace cfdi33::testing {
@@ -14,10 +15,12 @@ namespace cfdi33::testing {
 // Forward HTTP proxy on Host() that records absolute-form requests
 // ("POST http://127.0.0.1:PORT/path HTTP/1.1", headers incl. proxy-authorization as
 // received), forwards them to a loopback origin and relays the reply. Any other origin,
-// or an origin that fails, gets a 502.
+// or an origin that fails, gets a 502. Built with a required proxy-authorization
+// value, it answers every request that does not carry it with a 407 challenge
+// for Basic credentials (recorded like the others) and forwards only the rest.
 class RecordingProxy {
 public:
-    RecordingProxy();
+    explicit RecordingProxy(std::string required_authorization = "");
     ~RecordingProxy();
     RecordingProxy(const RecordingProxy&) = delete;
     RecordingProxy& operator=(const RecordingProxy&) = delete;
