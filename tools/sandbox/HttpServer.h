@@ -1,13 +1,17 @@
 // The HTTP/1.1 (optionally HTTPS) listener: binds exactly the address it is
 // given, serves each request through the handler on a small thread pool, and
 // applies the fault plan on the wire. It holds at most a set number of
-// connections, leaving further ones in the listen queue, and waits rather
-// than spins while the process has no descriptors left.
+// connections, and of those a smaller number per client address; when all
+// are taken, a new client waits while the connection idle longest is closed
+// for it. It waits rather than spins while the process has no descriptors left.
 #ifndef CFDI33_TOOLS_SANDBOX_HTTPSERVER_H
 #define CFDI33_TOOLS_SANDBOX_HTTPSERVER_H
 
+#include "ConnectionOwner.h"
+#include "ConnectionsPerClient.h"
 #include "FaultPlan.h"
 #include "HttpExchange.h"
+#include "IdleConnections.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -35,13 +39,22 @@ struct ConnectionSettings {
     unsigned max_connections = 256;
     // A connection that waits this long for (the first byte of) a request is closed.
     std::chrono::seconds idle_timeout{10};
+    // 0: a quarter of max_connections (at least 1).
+    unsigned max_connections_per_client = 0;
+    // The request line and header fields must be in this long after the first byte...
+    std::chrono::seconds header_timeout{10};
+    // ...and the body within header_timeout plus a second per this many bytes.
+    unsigned min_receive_rate = 1024;
 };
+
+// max_connections_per_client with its default filled in.
+unsigned ConnectionsPerClientCap(const ConnectionSettings& settings);
 
 // "HOST:PORT" with a literal IPv4 address, or "[IPv6]:PORT". Throws
 // std::invalid_argument otherwise.
 boost::asio::ip::tcp::endpoint ParseListenAddress(const std::string& text);
 
-class HttpServer {
+class HttpServer : private ConnectionOwner {
 public:
     using Handler = std::function<HttpReply(const HttpRequestData&)>;
 
@@ -62,9 +75,13 @@ private:
     // These run on accept_strand_.
     void Accept();
     void OnAccept(const boost::system::error_code& error, boost::asio::ip::tcp::socket socket);
-    void StartSession(boost::asio::ip::tcp::socket socket);
-    // Called by each session as it ends, on any thread.
-    void OnSessionEnd();
+    void Admit(boost::asio::ip::tcp::socket socket);
+    void StartSession(boost::asio::ip::tcp::socket socket, const boost::asio::ip::address& client);
+    void CloseOldestIdle();
+
+    uint64_t Idle(std::weak_ptr<IdleConnection> connection) override;
+    void Busy(uint64_t ticket) override;
+    void Ended(const boost::asio::ip::address& client) override;
 
     std::optional<boost::asio::ssl::context> tls_;
     ConnectionSettings connections_;
@@ -76,7 +93,12 @@ private:
     boost::asio::steady_timer backoff_timer_;
     std::chrono::milliseconds backoff_{0};
     unsigned open_sessions_ = 0;
-    bool accept_paused_ = false;
+    ConnectionsPerClient per_client_;
+    IdleConnections idle_;
+    std::atomic<uint64_t> next_idle_ticket_{0};
+    // An accepted connection that waits for a slot; accepting pauses meanwhile.
+    std::optional<boost::asio::ip::tcp::socket> waiting_;
+    boost::asio::ip::address waiting_client_;
     boost::asio::ip::tcp::endpoint endpoint_;
     Handler handler_;
     FaultPlan& faults_;
