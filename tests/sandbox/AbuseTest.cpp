@@ -76,6 +76,29 @@ TEST(SandboxAbuse, SlowClientsAreCutAndCannotKeepOthersOut) {
     ExpectServed(steady, seconds(5));
 }
 
+TEST(SandboxAbuse, HeadsTrickledFromManyAddressesMakeRoomForANewClient) {
+    // Room for the probes' connections of the same address, which may not
+    // all have ended on the server's side when the next one arrives.
+    SandboxProcess sandbox(
+        {"--now", kFixedNow, "--max-connections", "8", "--max-connections-per-client", "4"},
+        kToken);
+    ASSERT_FALSE(sandbox.FirstLine().empty());
+    const uint16_t port = PortOf(sandbox.FirstLine());
+    const std::string request = RawPost("/api/Information", DateQuery());
+    std::vector<std::unique_ptr<RawConnection>> slow;
+    for (int i = 0; i < 8; ++i) {
+        slow.push_back(std::make_unique<RawConnection>(port, "127.0.0." + std::to_string(10 + i)));
+        ASSERT_TRUE(slow.back()->Send(request.substr(0, 5)));
+    }
+    for (int i = 0; i < 3; ++i) {
+        RawConnection ordinary(port, kOtherClient);
+        ASSERT_TRUE(ordinary.Send(request));
+        ExpectServed(ordinary, seconds(5));
+    }
+    // The oldest went first.
+    EXPECT_TRUE(slow.front()->WaitForClose(seconds(1)));
+}
+
 TEST(SandboxAbuse, IdleConnectionsMakeRoomForANewClient) {
     SandboxProcess sandbox({"--now", kFixedNow, "--max-connections", "16",
                             "--max-connections-per-client", "64", "--idle-timeout", "60"},

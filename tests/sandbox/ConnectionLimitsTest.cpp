@@ -54,18 +54,19 @@ TEST(SandboxConnections, FurtherConnectionsWaitWhileEverySlotIsBusy) {
     ASSERT_FALSE(sandbox.FirstLine().empty());
     const uint16_t port = PortOf(sandbox.FirstLine());
     const std::string request = RawPost("/api/Information", DateQuery());
-    // Both slots hold a request that has begun: neither is idle, so neither
-    // is closed for the next client.
+    // Both slots hold a request whose head is in: neither is closed for the
+    // next client.
+    const size_t part = request.find("\r\n\r\n") + 5;
     RawConnection first(port);
     RawConnection second(port);
-    ASSERT_TRUE(first.Send(request.substr(0, 10)));
-    ASSERT_TRUE(second.Send(request.substr(0, 10)));
+    ASSERT_TRUE(first.Send(request.substr(0, part)));
+    ASSERT_TRUE(second.Send(request.substr(0, part)));
     std::this_thread::sleep_for(milliseconds(300));
 
     RawConnection waiting(port);
     ASSERT_TRUE(waiting.Send(request));
-    EXPECT_FALSE(waiting.ReadResponse(milliseconds(500))) << "served beyond the cap";
-    ASSERT_TRUE(first.Send(request.substr(10)));
+    EXPECT_FALSE(waiting.ReadResponse(seconds(2))) << "served beyond the cap";
+    ASSERT_TRUE(first.Send(request.substr(part)));
     ExpectServed(first);
     // Kept alive but idle now, the first connection makes room.
     ExpectServed(waiting);

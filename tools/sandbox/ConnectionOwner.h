@@ -1,9 +1,9 @@
 // What a connection tells the server that holds it: when it starts and stops
-// waiting for a request, and when it ends. Called on any thread.
+// waiting on its client, and when it ends. Called on any thread.
 #ifndef CFDI33_TOOLS_SANDBOX_CONNECTIONOWNER_H
 #define CFDI33_TOOLS_SANDBOX_CONNECTIONOWNER_H
 
-#include "IdleConnections.h"
+#include "WaitingConnections.h"
 
 #include <boost/asio/ip/address.hpp>
 
@@ -14,9 +14,9 @@ namespace cfdi33::sandbox {
 
 class ConnectionOwner {
 public:
-    // Returns the ticket that Busy takes back.
-    virtual uint64_t Idle(std::weak_ptr<IdleConnection> connection) = 0;
-    virtual void Busy(uint64_t ticket) = 0;
+    // Returns the ticket that StoppedWaiting takes back.
+    virtual uint64_t StartedWaiting(Wait what, std::weak_ptr<WaitingConnection> connection) = 0;
+    virtual void StoppedWaiting(Wait what, uint64_t ticket) = 0;
     virtual void Ended(const boost::asio::ip::address& client) = 0;
 
 protected:

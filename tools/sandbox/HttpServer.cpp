@@ -32,6 +32,10 @@ using tcp = net::ip::tcp;
 // For the whole of a request once its first byte is in, and for a reply.
 constexpr std::chrono::seconds kTransferTimeout{60};
 constexpr std::chrono::seconds kHandshakeTimeout{30};
+// A head still incomplete after this long is a client that trickles it: it
+// may be closed for a new client when every slot is taken.
+constexpr std::chrono::seconds kSlowHead{1};
+constexpr std::chrono::milliseconds kMakeRoomAgain{250};
 // Replies at least this large leave buffers worth handing back to the system.
 constexpr size_t kLargeExchange = size_t{1024} * 1024;
 // How long a refused request's remaining bytes are read and dropped, so that
@@ -64,7 +68,8 @@ std::string ReplyHead(const HttpReply& reply, bool keep_alive) {
     text += "Content-Type: " + reply.content_type + "\r\n";
     text += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
     text += "Server: cfdi33-sandbox\r\n";
-    for (const auto& [name, value] : reply.headers) text += name + ": " + value + "\r\n";
+    for (const auto& [name, value] : reply.headers)
+        text.append(name).append(": ").append(value).append("\r\n");
     text += keep_alive ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
     return text + "\r\n";
 }
@@ -91,7 +96,7 @@ HttpReply InjectedBrokenBody() {
 }
 
 template <typename Stream>
-class Session : public std::enable_shared_from_this<Session<Stream>>, public IdleConnection {
+class Session : public std::enable_shared_from_this<Session<Stream>>, public WaitingConnection {
     static constexpr bool kTls = !std::is_same_v<Stream, beast::tcp_stream>;
     using Clock = std::chrono::steady_clock;
 
@@ -109,7 +114,7 @@ public:
           client_(client) {
         request_.client_address = client.to_string();
     }
-    ~Session() { owner_.Ended(client_); }
+    ~Session() override { owner_.Ended(client_); }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
@@ -126,11 +131,12 @@ public:
         }
     }
 
-    // Closed only from its own strand, and only while nothing of a request
-    // has arrived: a request that has begun is never cut for another client.
-    void CloseIfIdle() override {
-        net::post(stream_.get_executor(), [self = this->shared_from_this()] {
-            if (self->idle_) beast::get_lowest_layer(self->stream_).close();
+    // Closed only from its own strand, and only while it still waits as it
+    // did: a request whose head is in is never cut for another client.
+    void CloseIfStillWaiting(Wait what) override {
+        net::post(stream_.get_executor(), [self = this->shared_from_this(), what] {
+            if (self->waiting_ && *self->waiting_ == what)
+                beast::get_lowest_layer(self->stream_).close();
         });
     }
 
@@ -143,12 +149,10 @@ private:
         parser_->body_limit(kBodyLimit);
         if (buffer_.size() > 0) return ReadHeader(Clock::now());
         beast::get_lowest_layer(stream_).expires_after(settings_.idle_timeout);
-        idle_ = true;
-        idle_ticket_ = owner_.Idle(this->weak_from_this());
+        StartWaiting(Wait::ForRequest);
         stream_.async_read_some(buffer_.prepare(kReadChunk),
                                 [self = this->shared_from_this()](beast::error_code ec, size_t n) {
-                                    self->idle_ = false;
-                                    self->owner_.Busy(self->idle_ticket_);
+                                    self->StopWaiting();
                                     self->buffer_.commit(n);
                                     if (ec) return self->OnReadError(ec);
                                     self->ReadHeader(Clock::now());
@@ -159,10 +163,22 @@ private:
         request_deadline_ = first_byte + kTransferTimeout;
         beast::get_lowest_layer(stream_).expires_at(
             std::min(request_deadline_, first_byte + settings_.header_timeout));
+        StartWaiting(Wait::ForHead);
         http::async_read_header(stream_, buffer_, *parser_,
                                 [self = this->shared_from_this()](beast::error_code ec, size_t) {
+                                    self->StopWaiting();
                                     self->OnHeader(ec);
                                 });
+    }
+
+    void StartWaiting(Wait what) {
+        waiting_ = what;
+        wait_ticket_ = owner_.StartedWaiting(what, this->weak_from_this());
+    }
+
+    void StopWaiting() {
+        owner_.StoppedWaiting(*waiting_, wait_ticket_);
+        waiting_.reset();
     }
 
     void OnHeader(beast::error_code header_error) {
@@ -356,8 +372,8 @@ private:
     const ConnectionSettings& settings_;
     ConnectionOwner& owner_;
     net::ip::address client_;
-    bool idle_ = false;
-    uint64_t idle_ticket_ = 0;
+    std::optional<Wait> waiting_;
+    uint64_t wait_ticket_ = 0;
     Clock::time_point request_deadline_;
     Clock::time_point body_start_;
     uint64_t body_received_ = 0;
@@ -418,6 +434,7 @@ HttpServer::HttpServer(const tcp::endpoint& endpoint, const std::optional<TlsFil
       acceptor_(accept_strand_),
       backoff_timer_(accept_strand_),
       per_client_(ConnectionsPerClientCap(connections)),
+      make_room_timer_(accept_strand_),
       handler_(std::move(handler)),
       faults_(faults) {
     if (connections_.max_connections == 0) connections_.max_connections = 1;
@@ -482,11 +499,23 @@ void HttpServer::Admit(tcp::socket socket) {
         return StartSession(std::move(socket), client);
     waiting_.emplace(std::move(socket));
     waiting_client_ = client;
-    CloseOldestIdle();
+    MakeRoom();
 }
 
-void HttpServer::CloseOldestIdle() {
-    if (auto idle = idle_.TakeOldest()) idle->CloseIfIdle();
+// Closes the connection idle longest, or else the one longest in a head that
+// is slow to come, and looks again a little later while the new client still
+// waits: the one closed may have moved on meanwhile, or no head be slow yet.
+void HttpServer::MakeRoom() {
+    const auto now = std::chrono::steady_clock::now();
+    if (auto idle = idle_.TakeOldest(now)) {
+        idle->CloseIfStillWaiting(Wait::ForRequest);
+    } else if (auto slow = heads_.TakeOldest(now - kSlowHead)) {
+        slow->CloseIfStillWaiting(Wait::ForHead);
+    }
+    make_room_timer_.expires_after(kMakeRoomAgain);
+    make_room_timer_.async_wait([this](beast::error_code ec) {
+        if (!ec && waiting_) MakeRoom();
+    });
 }
 
 void HttpServer::StartSession(tcp::socket socket, const net::ip::address& client) {
@@ -503,23 +532,26 @@ void HttpServer::StartSession(tcp::socket socket, const net::ip::address& client
     }
 }
 
-uint64_t HttpServer::Idle(std::weak_ptr<IdleConnection> connection) {
-    const uint64_t ticket = ++next_idle_ticket_;
+uint64_t HttpServer::StartedWaiting(Wait what, std::weak_ptr<WaitingConnection> connection) {
+    const uint64_t ticket = ++next_wait_ticket_;
     if (stopping_) return ticket;
-    net::post(accept_strand_, [this, ticket, connection = std::move(connection)] {
-        // A client waits for a slot already: this connection makes room for it.
+    const auto since = std::chrono::steady_clock::now();
+    net::post(accept_strand_, [this, what, ticket, since, connection = std::move(connection)] {
+        if (what == Wait::ForHead) return heads_.Add(ticket, connection, since);
+        // A client waits for a slot already: this idle connection makes room for it.
         if (waiting_) {
-            if (auto idle = connection.lock()) idle->CloseIfIdle();
+            if (auto idle = connection.lock()) idle->CloseIfStillWaiting(what);
             return;
         }
-        idle_.Add(ticket, connection);
+        idle_.Add(ticket, connection, since);
     });
     return ticket;
 }
 
-void HttpServer::Busy(uint64_t ticket) {
+void HttpServer::StoppedWaiting(Wait what, uint64_t ticket) {
     if (stopping_) return;
-    net::post(accept_strand_, [this, ticket] { idle_.Remove(ticket); });
+    net::post(accept_strand_,
+              [this, what, ticket] { (what == Wait::ForHead ? heads_ : idle_).Remove(ticket); });
 }
 
 void HttpServer::Ended(const net::ip::address& client) {
@@ -551,6 +583,7 @@ void HttpServer::Stop() {
         beast::error_code ignored;
         acceptor_.close(ignored);
         backoff_timer_.cancel();
+        make_room_timer_.cancel();
     });
     io_.stop();
     for (auto& thread : threads_) thread.join();

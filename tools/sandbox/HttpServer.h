@@ -2,8 +2,9 @@
 // given, serves each request through the handler on a small thread pool, and
 // applies the fault plan on the wire. It holds at most a set number of
 // connections, and of those a smaller number per client address; when all
-// are taken, a new client waits while the connection idle longest is closed
-// for it. It waits rather than spins while the process has no descriptors left.
+// are taken, a new client waits while the connection idle longest, or else
+// the one longest stuck in its request's head, is closed for it. It waits rather than spins while
+// the process has no descriptors left.
 #ifndef CFDI33_TOOLS_SANDBOX_HTTPSERVER_H
 #define CFDI33_TOOLS_SANDBOX_HTTPSERVER_H
 
@@ -11,7 +12,7 @@
 #include "ConnectionsPerClient.h"
 #include "FaultPlan.h"
 #include "HttpExchange.h"
-#include "IdleConnections.h"
+#include "WaitingConnections.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -61,7 +62,7 @@ public:
     HttpServer(const boost::asio::ip::tcp::endpoint& endpoint, const std::optional<TlsFiles>& tls,
                Handler handler, FaultPlan& faults, unsigned threads,
                const ConnectionSettings& connections);
-    ~HttpServer();
+    ~HttpServer() override;
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
 
@@ -77,10 +78,10 @@ private:
     void OnAccept(const boost::system::error_code& error, boost::asio::ip::tcp::socket socket);
     void Admit(boost::asio::ip::tcp::socket socket);
     void StartSession(boost::asio::ip::tcp::socket socket, const boost::asio::ip::address& client);
-    void CloseOldestIdle();
+    void MakeRoom();
 
-    uint64_t Idle(std::weak_ptr<IdleConnection> connection) override;
-    void Busy(uint64_t ticket) override;
+    uint64_t StartedWaiting(Wait what, std::weak_ptr<WaitingConnection> connection) override;
+    void StoppedWaiting(Wait what, uint64_t ticket) override;
     void Ended(const boost::asio::ip::address& client) override;
 
     std::optional<boost::asio::ssl::context> tls_;
@@ -94,8 +95,10 @@ private:
     std::chrono::milliseconds backoff_{0};
     unsigned open_sessions_ = 0;
     ConnectionsPerClient per_client_;
-    IdleConnections idle_;
-    std::atomic<uint64_t> next_idle_ticket_{0};
+    WaitingConnections idle_;   // waiting for a request to begin
+    WaitingConnections heads_;  // waiting for the rest of a request's head
+    std::atomic<uint64_t> next_wait_ticket_{0};
+    boost::asio::steady_timer make_room_timer_;
     // An accepted connection that waits for a slot; accepting pauses meanwhile.
     std::optional<boost::asio::ip::tcp::socket> waiting_;
     boost::asio::ip::address waiting_client_;
