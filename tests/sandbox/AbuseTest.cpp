@@ -36,6 +36,18 @@ bool DripUntilClosed(RawConnection& connection, const std::string& bytes, millis
     return false;
 }
 
+// Connections from the source addresses (empty: 127.0.0.1) that have sent
+// the first bytes of the request and then nothing.
+std::vector<std::unique_ptr<RawConnection>> StalledHeads(uint16_t port, const std::string& request,
+                                                         const std::vector<std::string>& sources) {
+    std::vector<std::unique_ptr<RawConnection>> connections;
+    for (const auto& source : sources) {
+        connections.push_back(std::make_unique<RawConnection>(port, source));
+        EXPECT_TRUE(connections.back()->Send(request.substr(0, 5)));
+    }
+    return connections;
+}
+
 TEST(SandboxAbuse, SlowClientsAreCutAndCannotKeepOthersOut) {
     SandboxProcess sandbox({"--now", kFixedNow, "--max-connections", "8", "--header-timeout", "2"},
                            kToken);
@@ -44,11 +56,7 @@ TEST(SandboxAbuse, SlowClientsAreCutAndCannotKeepOthersOut) {
     const std::string request = RawPost("/api/Information", DateQuery());
 
     // One address holds a quarter of the slots; its further connections are closed at once.
-    std::vector<std::unique_ptr<RawConnection>> slow;
-    for (int i = 0; i < 8; ++i) {
-        slow.push_back(std::make_unique<RawConnection>(port));
-        ASSERT_TRUE(slow.back()->Send(request.substr(0, 5)));
-    }
+    const auto slow = StalledHeads(port, request, std::vector<std::string>(8));
     EXPECT_TRUE(slow.back()->WaitForClose(seconds(5))) << "over the per-address cap";
 
     RawConnection ordinary(port, kOtherClient);
@@ -85,11 +93,9 @@ TEST(SandboxAbuse, HeadsTrickledFromManyAddressesMakeRoomForANewClient) {
     ASSERT_FALSE(sandbox.FirstLine().empty());
     const uint16_t port = PortOf(sandbox.FirstLine());
     const std::string request = RawPost("/api/Information", DateQuery());
-    std::vector<std::unique_ptr<RawConnection>> slow;
-    for (int i = 0; i < 8; ++i) {
-        slow.push_back(std::make_unique<RawConnection>(port, "127.0.0." + std::to_string(10 + i)));
-        ASSERT_TRUE(slow.back()->Send(request.substr(0, 5)));
-    }
+    std::vector<std::string> sources;
+    for (int i = 0; i < 8; ++i) sources.push_back("127.0.0." + std::to_string(10 + i));
+    const auto slow = StalledHeads(port, request, sources);
     for (int i = 0; i < 3; ++i) {
         RawConnection ordinary(port, kOtherClient);
         ASSERT_TRUE(ordinary.Send(request));
