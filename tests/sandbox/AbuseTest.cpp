@@ -5,6 +5,8 @@
 #include "RawConnection.h"
 #include "SandboxFixture.h"
 #include "SandboxProcess.h"
+#include "SelfSignedCertificate.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +109,28 @@ TEST(SandboxAbuse, HeadsTrickledFromManyAddressesMakeRoomForANewClient) {
     for (const auto& connection : slow)
         closed += connection->WaitForClose(milliseconds(200)) ? 1 : 0;
     EXPECT_GE(closed, 1u);
+}
+
+TEST(SandboxAbuse, StalledTlsHandshakesMakeRoomForANewClient) {
+    TempDir dir;
+    const auto certificate = GenerateSelfSignedCertificate("127.0.0.1");
+    const std::string cert = dir.File("cert.pem");
+    Write(cert, certificate.certificate_pem);
+    Write(dir.File("key.pem"), certificate.private_key_pem);
+    auto options = TestOptions();
+    options.tls_cert = cert;
+    options.tls_key = dir.File("key.pem");
+    options.max_connections = 4;
+    RunningSandbox sandbox(options);
+    const uint16_t port = PortOf(sandbox.BaseUrl());
+    // The first bytes of a TLS record, and then nothing.
+    const std::string hello("\x16\x03\x01\x02\x00", 5);
+    const auto slow =
+        StalledHeads(port, hello, {"127.0.0.10", "127.0.0.11", "127.0.0.12", "127.0.0.13"});
+    // Within the 5 s the handshakes' own deadline (10 s) would not free a slot by.
+    HttpResult result = PostJson(sandbox.BaseUrl() + "/api/Information", DateQuery(), cert, 5);
+    ASSERT_EQ(result.code, CURLE_OK);
+    EXPECT_EQ(result.Json().at("ResultType").as_string(), "SUCCESS");
 }
 
 TEST(SandboxAbuse, IdleConnectionsMakeRoomForANewClient) {

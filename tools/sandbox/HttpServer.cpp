@@ -122,8 +122,11 @@ public:
         if constexpr (kTls) {
             beast::get_lowest_layer(stream_).expires_after(
                 std::min(kHandshakeTimeout, settings_.header_timeout));
+            // A handshake trickled in holds a slot as a head does, and gives it up alike.
+            StartWaiting(Wait::ForHead);
             stream_.async_handshake(ssl::stream_base::server,
                                     [self = this->shared_from_this()](beast::error_code ec) {
+                                        self->StopWaiting();
                                         if (!ec) self->Read();
                                     });
         } else {
