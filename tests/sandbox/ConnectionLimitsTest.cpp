@@ -1,3 +1,4 @@
+#include "ConnectionProbe.h"
 #include "RawConnection.h"
 #include "SandboxFixture.h"
 #include "SandboxProcess.h"
@@ -19,18 +20,6 @@ namespace {
 
 using std::chrono::milliseconds;
 using std::chrono::seconds;
-
-std::string DateQuery() {
-    return InformationBody("DATE", web::json::value::parse(R"({"CodigoPostal":"06600"})"))
-        .serialize();
-}
-
-void ExpectServed(RawConnection& connection, milliseconds timeout = seconds(10)) {
-    auto response = connection.ReadResponse(timeout);
-    ASSERT_TRUE(response) << "no reply";
-    EXPECT_EQ(response->status, 200);
-    EXPECT_EQ(web::json::value::parse(response->body).at("ResultType").as_string(), "SUCCESS");
-}
 
 size_t OpenDescriptors(pid_t pid) {
     const std::filesystem::path folder = "/proc/" + std::to_string(pid) + "/fd";
@@ -58,20 +47,30 @@ double CpuSeconds(pid_t pid) {
     return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-TEST(SandboxConnections, FurtherConnectionsWaitWhileTheCapIsReached) {
-    SandboxProcess sandbox({"--now", kFixedNow, "--max-connections", "2"}, kToken);
+TEST(SandboxConnections, FurtherConnectionsWaitWhileEverySlotIsBusy) {
+    SandboxProcess sandbox(
+        {"--now", kFixedNow, "--max-connections", "2", "--max-connections-per-client", "3"},
+        kToken);
     ASSERT_FALSE(sandbox.FirstLine().empty());
     const uint16_t port = PortOf(sandbox.FirstLine());
+    const std::string request = RawPost("/api/Information", DateQuery());
+    // Both slots hold a request whose head is in: neither is closed for the
+    // next client.
+    const size_t part = request.find("\r\n\r\n") + 5;
     RawConnection first(port);
     RawConnection second(port);
-    ASSERT_TRUE(first.Send(RawPost("/api/Information", DateQuery())));
-    ExpectServed(first);
+    ASSERT_TRUE(first.Send(request.substr(0, part)));
+    ASSERT_TRUE(second.Send(request.substr(0, part)));
+    std::this_thread::sleep_for(milliseconds(300));
 
     RawConnection waiting(port);
-    ASSERT_TRUE(waiting.Send(RawPost("/api/Information", DateQuery())));
-    EXPECT_FALSE(waiting.ReadResponse(milliseconds(500))) << "served beyond the cap";
-    first.Close();
+    ASSERT_TRUE(waiting.Send(request));
+    EXPECT_FALSE(waiting.ReadResponse(seconds(2))) << "served beyond the cap";
+    ASSERT_TRUE(first.Send(request.substr(part)));
+    ExpectServed(first);
+    // Kept alive but idle now, the first connection makes room.
     ExpectServed(waiting);
+    EXPECT_TRUE(first.WaitForClose(seconds(5)));
 }
 
 TEST(SandboxConnections, IdleConnectionsAreClosedButSlowRequestsAreNot) {

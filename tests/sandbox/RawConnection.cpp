@@ -32,9 +32,18 @@ uint16_t PortOf(const std::string& base_url) {
     return static_cast<uint16_t>(std::stoul(base_url.substr(base_url.rfind(':') + 1)));
 }
 
-RawConnection::RawConnection(uint16_t port) {
+RawConnection::RawConnection(uint16_t port, const std::string& source_address) {
     fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd_ < 0) throw std::runtime_error("socket");
+    if (!source_address.empty()) {
+        sockaddr_in source{};
+        source.sin_family = AF_INET;
+        if (inet_pton(AF_INET, source_address.c_str(), &source.sin_addr) != 1 ||
+            bind(fd_, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) {
+            Close();
+            throw std::runtime_error("bind " + source_address);
+        }
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);

@@ -24,8 +24,9 @@ uint16_t PortOf(const std::string& base_url);
 
 class RawConnection {
 public:
-    // Connects at once; throws std::runtime_error when it cannot.
-    explicit RawConnection(uint16_t port);
+    // Connects at once, from the source address when one is given (such as
+    // 127.0.0.2, to act as another client); throws std::runtime_error when it cannot.
+    explicit RawConnection(uint16_t port, const std::string& source_address = "");
     ~RawConnection();
     RawConnection(const RawConnection&) = delete;
     RawConnection& operator=(const RawConnection&) = delete;

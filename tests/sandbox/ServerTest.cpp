@@ -1,39 +1,19 @@
 #include "SandboxFixture.h"
 #include "SandboxProcess.h"
 #include "SelfSignedCertificate.h"
+#include "TempDir.h"
 #include "Router.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 namespace cfdi33::testing {
 namespace {
-
-namespace fs = std::filesystem;
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "cfdi33-sandbox-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    std::string File(const std::string& name) const { return (fs::path(path_) / name).string(); }
-
-private:
-    std::string path_;
-};
-
-void Write(const std::string& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-}
 
 std::string UuidOf(const web::json::value& reply) {
     pugi::xml_document tree;

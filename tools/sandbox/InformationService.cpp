@@ -3,6 +3,10 @@
 #include "ReplyEnvelope.h"
 #include "ServiceError.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace cfdi33::sandbox {
 
 InformationService::InformationService(const InformationData& data, const Clock& clock)
@@ -21,7 +25,12 @@ web::json::value InformationService::RegistryStatus(const web::json::value& body
                               "\"RFCList\" must be an array");
     const auto& list = body.at("RFCList").as_array();
     if (list.size() == 0) throw RequestRejected(error_code::kEmptyRfcList, "The RFC list is empty");
+    if (list.size() > kMaxRfcsPerQuery)
+        throw RequestRejected(error_code::kTooManyRfcs, "The RFC list is too long",
+                              "at most " + std::to_string(kMaxRfcsPerQuery) + " RFCs, found " +
+                                  std::to_string(list.size()));
     std::vector<web::json::value> values;
+    values.reserve(list.size());
     for (const auto& item : list) {
         if (!item.is_string())
             throw RequestRejected(error_code::kMalformedRequest, "The request body is malformed",
@@ -32,7 +41,7 @@ web::json::value InformationService::RegistryStatus(const web::json::value& body
         value["EstatusRegistro"] = web::json::value::number(entry.estatus_registro);
         value["SNCF"] = web::json::value::string(entry.sncf);
         value["Subcontratacion"] = web::json::value::string(entry.subcontratacion);
-        values.push_back(value);
+        values.push_back(std::move(value));
     }
     return ResultListReply("RFC", values);
 }

@@ -11,7 +11,12 @@
 
 #include <cpprest/json.h>
 
+#include <cstddef>
+
 namespace cfdi33::sandbox {
+
+// Far above what any caller asks at once; bounds the work and memory of one query.
+inline constexpr size_t kMaxRfcsPerQuery = 10000;
 
 struct InformationData {
     RfcRegistry registry;

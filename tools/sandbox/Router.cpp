@@ -4,6 +4,9 @@
 #include "ServiceError.h"
 #include "WireRequest.h"
 
+#include <chrono>
+#include <string>
+
 namespace cfdi33::sandbox {
 namespace {
 
@@ -15,6 +18,17 @@ HttpReply JsonReply(unsigned status, const web::json::value& body) {
     HttpReply reply;
     reply.status = status;
     reply.body = body.serialize();
+    return reply;
+}
+
+// Answered without looking at the token, so that a guess made while the
+// address waits tells nothing, right or wrong.
+HttpReply TooManyInvalidTokens(std::chrono::seconds wait) {
+    const std::string seconds = std::to_string(wait.count());
+    HttpReply reply = JsonReply(429, FailReply({{error_code::kTooManyInvalidTokens,
+                                                 "Too many invalid tokens from this address",
+                                                 "retry after " + seconds + " s"}}));
+    reply.headers.emplace_back("Retry-After", seconds);
     return reply;
 }
 
@@ -60,10 +74,16 @@ HttpReply Router::Handle(const HttpRequestData& request) {
                          FailReply({{error_code::kMalformedRequest, "The request body is not JSON",
                                      std::string(error.what())}}));
     }
+    const auto now = TokenThrottle::Clock::now();
+    if (const auto wait = throttle_.Wait(request.client_address, now); wait.count() > 0)
+        return TooManyInvalidTokens(wait);
     const std::string account = tokens_.Identify(ReadToken(body));
-    if (account.empty())
+    if (account.empty()) {
+        throttle_.Failed(request.client_address, now);
         return JsonReply(
             200, FailReply({{error_code::kUnknownToken, "The token is not valid", std::nullopt}}));
+    }
+    throttle_.Succeeded(request.client_address);
 
     try {
         if (path == kStamping)

@@ -1,5 +1,6 @@
 // Maps the three service paths to their services: parses the JSON body,
-// checks the token, and turns refusals into "FAIL" replies.
+// checks the token (unless its client address is made to wait after too many
+// invalid ones), and turns refusals into "FAIL" replies.
 #ifndef CFDI33_TOOLS_SANDBOX_ROUTER_H
 #define CFDI33_TOOLS_SANDBOX_ROUTER_H
 
@@ -9,6 +10,7 @@
 #include "SandboxStore.h"
 #include "StampingService.h"
 #include "TokenStore.h"
+#include "TokenThrottle.h"
 
 namespace cfdi33::sandbox {
 
@@ -25,6 +27,7 @@ private:
     StampingService& stamping_;
     CancellationService& cancellation_;
     const InformationService& information_;
+    TokenThrottle throttle_;
 };
 
 // The service path a request target names: duplicate slashes collapsed, the

@@ -100,7 +100,9 @@ Sandbox::Sandbox(const SandboxOptions& options)
         ParseListenAddress(options.listen), tls,
         [this](const HttpRequestData& request) { return router_.Handle(request); }, faults_,
         options.threads,
-        ConnectionSettings{options.max_connections, std::chrono::seconds(options.idle_timeout)});
+        ConnectionSettings{options.max_connections, std::chrono::seconds(options.idle_timeout),
+                           options.max_connections_per_client,
+                           std::chrono::seconds(options.header_timeout), options.min_receive_rate});
 }
 
 Sandbox::~Sandbox() {

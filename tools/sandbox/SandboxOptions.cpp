@@ -111,6 +111,19 @@ std::optional<SandboxOptions> ParseCommandLine(int argc, char** argv, int& exit_
                    "Seconds a connection may wait for a request before it is closed")
         ->check(CLI::PositiveNumber)
         ->capture_default_str();
+    app.add_option("--max-connections-per-client", options.max_connections_per_client,
+                   "Connections one client address may hold (default: a quarter of "
+                   "--max-connections); further ones are closed at once")
+        ->check(CLI::PositiveNumber);
+    app.add_option("--header-timeout", options.header_timeout,
+                   "Seconds from a request's first byte to the end of its header fields; the "
+                   "body gets as long again, plus a second per --min-receive-rate bytes")
+        ->check(CLI::PositiveNumber)
+        ->capture_default_str();
+    app.add_option("--min-receive-rate", options.min_receive_rate,
+                   "Bytes per second a request body must arrive at, at least")
+        ->check(CLI::PositiveNumber)
+        ->capture_default_str();
     app.set_version_flag("--version", std::string("cfdi33-sandbox ") + CFDI33_SANDBOX_VERSION);
     try {
         app.parse(argc, argv);

@@ -43,7 +43,10 @@ struct SandboxOptions {
 
     // Connections
     unsigned max_connections = 256;
-    unsigned idle_timeout = 10;  // seconds
+    unsigned idle_timeout = 10;               // seconds
+    unsigned max_connections_per_client = 0;  // 0: a quarter of max_connections
+    unsigned header_timeout = 10;             // seconds
+    unsigned min_receive_rate = 1024;         // bytes per second
 };
 
 // Parses argv. Returns nullopt after printing help or an error (the exit code

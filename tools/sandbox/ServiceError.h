@@ -23,6 +23,7 @@ inline constexpr const char* kMalformedRequest = "SBX002";
 inline constexpr const char* kWrongPath = "SBX003";
 inline constexpr const char* kNoBalance = "SBX004";
 inline constexpr const char* kRequestTooLarge = "SBX005";
+inline constexpr const char* kTooManyInvalidTokens = "SBX006";
 inline constexpr const char* kDocumentNotXml = "SBX101";
 inline constexpr const char* kDocumentTypeMismatch = "SBX102";
 inline constexpr const char* kSealMissing = "SBX103";
@@ -44,6 +45,7 @@ inline constexpr const char* kEmptyRfcList = "SBX302";
 inline constexpr const char* kNoExchangeRate = "SBX303";
 inline constexpr const char* kMalformedDate = "SBX304";
 inline constexpr const char* kUnknownPostalCode = "SBX305";
+inline constexpr const char* kTooManyRfcs = "SBX306";
 inline constexpr const char* kInternal = "SBX900";
 }  // namespace error_code
 
