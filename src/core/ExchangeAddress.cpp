@@ -1,13 +1,11 @@
 #include "core/ExchangeAddress.h"
 
-#include "core/PlainHttpAddress.h"
 #include "core/RestServiceException.h"
 #include "core/TextConversion.h"
 
 #include <cpprest/base_uri.h>
 #include <cpprest/uri_builder.h>
 
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -55,14 +53,9 @@ Transport::HttpPost AddressPost(const APIContext& context, const utility::string
     Transport::HttpPost post;
     const utility::string_t service_address =
         AnsiToWide(encoding, context.ServiceUrl.c_str()) + path;
-    if (std::optional<PlainHttpAddress> plain = ReadPlainHttpAddress(service_address)) {
-        post.url = std::move(plain->url);
-        post.host = std::move(plain->host);
-    } else {
-        const web::uri service = ServiceUri(service_address);
-        post.url = WideToUtf8(service.to_string());
-        post.host = UnbracketedHost(service);
-    }
+    const web::uri service = ServiceUri(service_address);
+    post.url = WideToUtf8(service.to_string());
+    post.host = UnbracketedHost(service);
     if (context.ProxyHost.c_str()[0] == '\0') return post;
 
     std::string address = context.ProxyHost.c_str();

@@ -3,15 +3,12 @@
 #include "core/AddressSecrets.h"
 #include "core/ExchangeAddress.h"
 #include "core/HttpStatusPolicy.h"
-#include "core/PlainJsonReader.h"
 #include "core/RestServiceException.h"
 #include "core/TextConversion.h"
 #include "platform/Pause.h"
 #include "transport/HttpTransport.h"
 
-#include <optional>
 #include <string>
-#include <utility>
 
 namespace CFDI33::Impl {
 
@@ -35,9 +32,7 @@ ExchangeReply ResponseToJson(const Transport::HttpReply& reply) {
     if (!IsReadableReply(reply.status, reply.content_type)) {
         return Internal::MakeLocalError({NOT_JSON_REPLY, ""});
     }
-    const utility::string_t text = Internal::Utf8ToWide(reply.body);
-    std::optional<web::json::value> plain = Internal::ReadPlainJson(text);
-    return Internal::MakeServiceReply(plain ? std::move(*plain) : web::json::value::parse(text));
+    return Internal::MakeServiceReply(web::json::value::parse(Internal::Utf8ToWide(reply.body)));
 }
 
 }  // namespace
