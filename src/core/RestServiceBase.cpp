@@ -5,6 +5,7 @@
 #include "core/HttpStatusPolicy.h"
 #include "core/RestServiceException.h"
 #include "core/TextConversion.h"
+#include "core/TransportFailureStatus.h"
 #include "platform/Pause.h"
 #include "transport/HttpTransport.h"
 
@@ -69,8 +70,7 @@ StatusCodeInfo RestServiceBase::Exchange(const APIContext& context, const utilit
         const Transport::HttpReply reply =
             Transport::MakeDefaultTransport()->Post(post, IsReadableReply);
         if (reply.failure) {
-            outcome = {TRANSIENT_HTTP_ERROR,
-                       Internal::WithoutAddressSecrets(*reply.failure, context, encoding)};
+            outcome = Internal::TransportFailureStatus(*reply.failure, context, encoding);
         } else {
             outcome = JsonToStatus(ResponseToJson(reply), result, encoding);
         }

@@ -1,12 +1,13 @@
 #include "transport/CppRestTransport.h"
 
-#include "core/TextConversion.h"
-#include "transport/ReplyLimitError.h"
+#include "transport/TransportFailure.h"
 
 #include <cpprest/containerstream.h>
 #include <cpprest/http_client.h>
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include "platform/HostEncoding.h"
+#else
 #include "transport/StrictHostName.h"
 #endif
 
@@ -20,9 +21,25 @@ namespace CFDI33::Transport {
 
 namespace {
 
-using Internal::Utf8ToWide;
-using Internal::WideToUtf8;
 namespace http = web::http;
+
+// The client's strings are UTF-16 on Windows and UTF-8 elsewhere; invalid
+// input becomes U+FFFD, as everywhere else in the library.
+utility::string_t ToClientText(const std::string& text) {
+#if defined(_WIN32)
+    return Platform::ToClientText(text.data(), text.size());
+#else
+    return text;
+#endif
+}
+
+std::string FromClientText(const utility::string_t& text) {
+#if defined(_WIN32)
+    return Platform::FromClientText(text.data(), text.size());
+#else
+    return text;
+#endif
+}
 
 // Shared with the client's threads, which may report progress until the
 // transfer has wound down.
@@ -39,10 +56,10 @@ http::client::http_client_config Configuration(const HttpPost& post,
     config.set_timeout(limits.idle_timeout);
     config.set_max_redirects(0);
     if (post.proxy_url) {
-        web::web_proxy proxy(web::uri(Utf8ToWide(*post.proxy_url)));
+        web::web_proxy proxy(web::uri(ToClientText(*post.proxy_url)));
         if (post.proxy_credentials) {
-            proxy.set_credentials(web::credentials(Utf8ToWide(post.proxy_credentials->user),
-                                                   Utf8ToWide(post.proxy_credentials->password)));
+            proxy.set_credentials(web::credentials(ToClientText(post.proxy_credentials->user),
+                                                   ToClientText(post.proxy_credentials->password)));
         }
         config.set_proxy(proxy);
     }
@@ -67,13 +84,20 @@ void Abandon(const http::http_response& response, BodyCeiling& ceiling) {
     }
 }
 
+// A transfer the ceiling cut reports itself as cancelled or failed.
+TransportFailure EndedEarly(const BodyCeiling& ceiling, const std::exception& error) {
+    if (ceiling.passed) return ReplyOverLimit("body", ceiling.limit);
+    return {TransportFailure::Kind::NoReply, error.what()};
+}
+
 }  // namespace
 
 CppRestTransport::CppRestTransport(TransportLimits limits) : limits_(limits) {}
 
 HttpReply CppRestTransport::Post(const HttpPost& post, const BodyWanted& wanted) const {
     const auto ceiling = std::make_shared<BodyCeiling>(limits_.max_body_bytes);
-    http::client::http_client client(web::uri(Utf8ToWide(post.url)), Configuration(post, limits_));
+    http::client::http_client client(web::uri(ToClientText(post.url)),
+                                     Configuration(post, limits_));
     http::http_request request(http::methods::POST);
     request.set_body(post.body, "application/json");
     concurrency::streams::container_buffer<std::vector<uint8_t>> body;
@@ -91,24 +115,22 @@ HttpReply CppRestTransport::Post(const HttpPost& post, const BodyWanted& wanted)
         const http::http_response response =
             client.request(request, ceiling->cancel.get_token()).get();
         reply.status = response.status_code();
-        reply.content_type = WideToUtf8(response.headers().content_type());
+        reply.content_type = FromClientText(response.headers().content_type());
         if (!wanted(reply.status, reply.content_type)) {
             Abandon(response, *ceiling);
             return reply;
         }
         if (response.headers().content_length() > ceiling->limit) {
             Abandon(response, *ceiling);
-            throw ReplyLimitError("body", ceiling->limit);
+            return FailedReply(ReplyOverLimit("body", ceiling->limit));
         }
         response.content_ready().wait();
         const std::vector<uint8_t>& bytes = body.collection();
         reply.body.assign(bytes.begin(), bytes.end());
     } catch (const http::http_exception& error) {
-        if (ceiling->passed) throw ReplyLimitError("body", ceiling->limit);
-        reply.failure = error.what();
+        return FailedReply(EndedEarly(*ceiling, error));
     } catch (const pplx::task_canceled& error) {
-        if (ceiling->passed) throw ReplyLimitError("body", ceiling->limit);
-        reply.failure = error.what();
+        return FailedReply(EndedEarly(*ceiling, error));
     }
     return reply;
 }

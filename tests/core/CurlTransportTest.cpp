@@ -16,9 +16,9 @@ using cfdi33::testing::FloodingServer;
 using CFDI33::Transport::CurlTransport;
 using CFDI33::Transport::HttpPost;
 using CFDI33::Transport::HttpReply;
+using CFDI33::Transport::TransportFailure;
 using CFDI33::Transport::TransportLimits;
 using ::testing::HasSubstr;
-using ::testing::Optional;
 
 HttpPost PostTo(const std::string& base_url) {
     HttpPost post;
@@ -38,7 +38,9 @@ TEST(CurlTransportTest, AttemptCeilingEndsASlowDrip) {
     limits.attempt_timeout = std::chrono::seconds(2);
     const auto start = std::chrono::steady_clock::now();
     const HttpReply reply = CurlTransport(limits).Post(PostTo(server.BaseUrl()), AnyReply);
-    EXPECT_THAT(reply.failure, Optional(HasSubstr("timed out")));
+    ASSERT_TRUE(reply.failure.has_value());
+    EXPECT_EQ(reply.failure->kind, TransportFailure::Kind::NoReply);
+    EXPECT_THAT(reply.failure->text, HasSubstr("timed out"));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
@@ -50,7 +52,8 @@ TEST(CurlTransportTest, SilenceEndsTheAttempt) {
     limits.idle_timeout = std::chrono::seconds(1);
     const auto start = std::chrono::steady_clock::now();
     const HttpReply reply = CurlTransport(limits).Post(PostTo(server.BaseUrl()), AnyReply);
-    EXPECT_TRUE(reply.failure.has_value());
+    ASSERT_TRUE(reply.failure.has_value());
+    EXPECT_EQ(reply.failure->kind, TransportFailure::Kind::NoReply);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
