@@ -46,8 +46,6 @@ std::string UnbracketedHost(const web::uri& uri) {
     return host;
 }
 
-}  // namespace
-
 Transport::HttpPost AddressPost(const APIContext& context, const utility::string_t& path,
                                 const Platform::HostEncoding& encoding) {
     Transport::HttpPost post;
@@ -71,6 +69,21 @@ Transport::HttpPost AddressPost(const APIContext& context, const utility::string
         post.proxy_credentials = std::move(credentials);
     }
     return post;
+}
+
+}  // namespace
+
+ExchangeAddress ReadExchangeAddress(const APIContext& context, const utility::string_t& path,
+                                    const Platform::HostEncoding& encoding) {
+    ExchangeAddress address{{}, AddressSecrets(context, encoding)};
+    try {
+        address.post = AddressPost(context, path, encoding);
+    } catch (const rest_service_exception&) {
+        throw;
+    } catch (const std::exception& error) {
+        throw rest_service_exception(address.secrets.Masked(error.what()), EXCHANGE_ERROR);
+    }
+    return address;
 }
 
 }  // namespace CFDI33::Internal

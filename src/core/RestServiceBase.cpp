@@ -1,6 +1,5 @@
 #include "core/RestServiceBase.h"
 
-#include "core/AddressSecrets.h"
 #include "core/ExchangeAddress.h"
 #include "core/HttpStatusPolicy.h"
 #include "core/RestServiceException.h"
@@ -9,6 +8,7 @@
 #include "platform/Pause.h"
 #include "transport/HttpTransport.h"
 
+#include <optional>
 #include <string>
 
 namespace CFDI33::Impl {
@@ -47,11 +47,18 @@ StatusCodeInfo RestServiceBase::Execute(const APIContext& context, const utility
     // Host text ends at its first NUL, whatever the string's size, here and
     // wherever it is converted: hosts fill these strings from C buffers.
     if (context.ServiceUrl.c_str()[0] == '\0') return {MISSING_SERVICE_URL, ""};
+    if (MaxAttempts <= 0) return {NOT_RUN, ""};
 
     const HostEncoding encoding = HostEncoding::OfCallingThread();
+    std::optional<Internal::ExchangeAddress> address;
+    try {
+        address = Internal::ReadExchangeAddress(context, path, encoding);
+    } catch (const rest_service_exception& error) {
+        return {error.code, error.what()};
+    }
     StatusCodeInfo outcome{NOT_RUN, ""};
     for (int32_t attempt = 0; attempt < MaxAttempts; ++attempt) {
-        outcome = Exchange(context, path, request, result, encoding);
+        outcome = Exchange(*address, request, result, encoding);
         if (outcome.Code != TRANSIENT_HTTP_ERROR) break;
         // Also after the last attempt, on purpose: hosts are built around the
         // established timing of a failing call (six requests, six pauses).
@@ -60,25 +67,25 @@ StatusCodeInfo RestServiceBase::Execute(const APIContext& context, const utility
     return outcome;
 }
 
-StatusCodeInfo RestServiceBase::Exchange(const APIContext& context, const utility::string_t& path,
+// Each attempt makes a connection of its own, as it always did.
+StatusCodeInfo RestServiceBase::Exchange(const Internal::ExchangeAddress& address,
                                          const void* request, void* result,
                                          const HostEncoding& encoding) {
     StatusCodeInfo outcome{NOT_RUN, ""};
     try {
-        Transport::HttpPost post = Internal::AddressPost(context, path, encoding);
+        Transport::HttpPost post = address.post;
         post.body = Internal::WideToUtf8(BuildRequestBody(request, encoding));
         const Transport::HttpReply reply =
             Transport::MakeDefaultTransport()->Post(post, IsReadableReply);
         if (reply.failure) {
-            outcome = Internal::TransportFailureStatus(*reply.failure, context, encoding);
+            outcome = Internal::TransportFailureStatus(*reply.failure, address.secrets);
         } else {
             outcome = JsonToStatus(ResponseToJson(reply), result, encoding);
         }
     } catch (const rest_service_exception& error) {
         outcome = {error.code, error.what()};
     } catch (const std::exception& error) {
-        outcome = {EXCHANGE_ERROR,
-                   Internal::WithoutAddressSecrets(error.what(), context, encoding)};
+        outcome = {EXCHANGE_ERROR, address.secrets.Masked(error.what())};
     }
     return outcome;
 }

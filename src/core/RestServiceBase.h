@@ -4,6 +4,7 @@
 #ifndef CFDI33_CORE_RESTSERVICEBASE_H
 #define CFDI33_CORE_RESTSERVICEBASE_H
 
+#include "core/ExchangeAddress.h"
 #include "core/ExchangeReply.h"
 #include "platform/HostEncoding.h"
 
@@ -43,9 +44,8 @@ protected:
                              const Platform::HostEncoding& encoding) = 0;
 
 private:
-    StatusCodeInfo Exchange(const APIContext& context, const utility::string_t& path,
-                            const void* request, void* result,
-                            const Platform::HostEncoding& encoding);
+    StatusCodeInfo Exchange(const Internal::ExchangeAddress& address, const void* request,
+                            void* result, const Platform::HostEncoding& encoding);
     StatusCodeInfo JsonToStatus(const Internal::ExchangeReply& reply, void* result,
                                 const Platform::HostEncoding& encoding);
 };

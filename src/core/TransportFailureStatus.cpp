@@ -4,10 +4,10 @@ namespace CFDI33::Internal {
 
 using Transport::TransportFailure;
 
-StatusCodeInfo TransportFailureStatus(const TransportFailure& failure, const APIContext& context,
-                                      const Platform::HostEncoding& encoding) {
+StatusCodeInfo TransportFailureStatus(const TransportFailure& failure,
+                                      const AddressSecrets& secrets) {
     if (failure.kind == TransportFailure::Kind::NoReply) {
-        return {TRANSIENT_HTTP_ERROR, WithoutAddressSecrets(failure.text, context, encoding)};
+        return {TRANSIENT_HTTP_ERROR, secrets.Masked(failure.text)};
     }
     return {EXCHANGE_ERROR, failure.text};
 }

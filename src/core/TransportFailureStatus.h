@@ -12,8 +12,7 @@ namespace CFDI33::Internal {
 
 // The text of a post that got no reply may quote the address; it is masked.
 StatusCodeInfo TransportFailureStatus(const Transport::TransportFailure& failure,
-                                      const APIContext& context,
-                                      const Platform::HostEncoding& encoding);
+                                      const AddressSecrets& secrets);
 
 }  // namespace CFDI33::Internal
 
