@@ -6,7 +6,6 @@
 #include "core/TextConversion.h"
 #include "core/TransportFailureStatus.h"
 #include "platform/Pause.h"
-#include "transport/HttpTransport.h"
 
 #include <optional>
 #include <string>
@@ -38,8 +37,9 @@ ExchangeReply ResponseToJson(const Transport::HttpReply& reply) {
 
 }  // namespace
 
-RestServiceBase::RestServiceBase(int32_t max_attempts, uint32_t retry_delay_ms)
-    : MaxAttempts(max_attempts), RetryDelayMs(retry_delay_ms) {}
+RestServiceBase::RestServiceBase(const Transport::HttpTransport& transport, int32_t max_attempts,
+                                 uint32_t retry_delay_ms)
+    : MaxAttempts(max_attempts), RetryDelayMs(retry_delay_ms), transport_(transport) {}
 
 StatusCodeInfo RestServiceBase::Execute(const APIContext& context, const utility::string_t& path,
                                         const void* request, void* result) {
@@ -75,8 +75,7 @@ StatusCodeInfo RestServiceBase::Exchange(const Internal::ExchangeAddress& addres
     try {
         Transport::HttpPost post = address.post;
         post.body = Internal::WideToUtf8(BuildRequestBody(request, encoding));
-        const Transport::HttpReply reply =
-            Transport::MakeDefaultTransport()->Post(post, IsReadableReply);
+        const Transport::HttpReply reply = transport_.Post(post, IsReadableReply);
         if (reply.failure) {
             outcome = Internal::TransportFailureStatus(*reply.failure, address.secrets);
         } else {
