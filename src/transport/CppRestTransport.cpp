@@ -27,7 +27,7 @@ namespace http = web::http;
 // input becomes U+FFFD, as everywhere else in the library.
 utility::string_t ToClientText(const std::string& text) {
 #if defined(_WIN32)
-    return Platform::ToClientText(text.data(), text.size());
+    return Platform::Utf8ToWide(text.data(), text.size());
 #else
     return text;
 #endif
@@ -35,7 +35,7 @@ utility::string_t ToClientText(const std::string& text) {
 
 std::string FromClientText(const utility::string_t& text) {
 #if defined(_WIN32)
-    return Platform::FromClientText(text.data(), text.size());
+    return Platform::WideToUtf8(text.data(), text.size());
 #else
     return text;
 #endif

@@ -103,7 +103,7 @@ TEST_P(ProxyTest, ExplicitProxyServesHostsThatNoProxyNames) {
 
 TEST_P(ProxyTest, EmptyProxyHostLeavesTheEnvironmentsProxy) {
     if (!GetParam().reads_proxy_environment) {
-        GTEST_SKIP() << "this transport reads no proxy from the environment on this platform";
+        GTEST_SKIP() << "this transport reads no proxy from the environment";
     }
     const std::string proxy = "http://127.0.0.1:" + std::to_string(proxy_.Port());
     const ScopedEnvironment http_proxy("http_proxy", proxy);

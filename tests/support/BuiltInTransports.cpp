@@ -24,17 +24,9 @@ const std::vector<TransportUnderTest>& BuiltInTransports() {
 #if defined(CFDI33_TESTS_WITH_CURL_TRANSPORT)
         {"Curl", Make<CFDI33::Transport::CurlTransport>, true, true, true},
 #endif
-        // cpprestsdk's client has no bound on headers nor on a whole transfer,
-        // and on Linux reads no proxy from the environment.
-        {
-            "CppRest", Make<CFDI33::Transport::CppRestTransport>, false, false,
-#if defined(_WIN32)
-                true
-#else
-                false
-#endif
-        }
-        ,
+            // cpprestsdk's client has no bound on headers nor on a whole transfer,
+            // and reads no proxy from the environment.
+            {"CppRest", Make<CFDI33::Transport::CppRestTransport>, false, false, false},
     };
     return transports;
 }
