@@ -12,6 +12,7 @@
 #endif
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -41,6 +42,8 @@ std::string FromClientText(const utility::string_t& text) {
 #endif
 }
 
+using Clock = std::chrono::steady_clock;
+
 // Shared with the client's threads, which may report progress until the
 // transfer has wound down.
 struct BodyCeiling {
@@ -48,7 +51,28 @@ struct BodyCeiling {
     const std::size_t limit;
     std::atomic<bool> passed{false};
     pplx::cancellation_token_source cancel;
+    std::atomic<Clock::rep> last_received{Clock::now().time_since_epoch().count()};
+    std::atomic<utility::size64_t> received{0};
+
+    // The client reports progress also when nothing new came, at the end.
+    void Received(utility::size64_t bytes) {
+        if (bytes > received.exchange(bytes)) {
+            last_received = Clock::now().time_since_epoch().count();
+        }
+    }
+    Clock::duration SinceReceived() const {
+        return Clock::now().time_since_epoch() - Clock::duration(last_received.load());
+    }
 };
+
+// When its idle timer fires, the client may end a reply whose body runs to the
+// connection's close as if the server had closed it, the reply then cut short
+// and taken as whole. A body that ended about one idle time-out after the last
+// body byte, or after the post began when none came, was ended by the timer:
+// it is no reply.
+bool EndedByIdleTimer(const BodyCeiling& ceiling, const TransportLimits& limits) {
+    return ceiling.SinceReceived() >= std::chrono::milliseconds(limits.idle_timeout) * 9 / 10;
+}
 
 http::client::http_client_config Configuration(const HttpPost& post,
                                                const TransportLimits& limits) {
@@ -104,7 +128,9 @@ HttpReply CppRestTransport::Post(const HttpPost& post, const BodyWanted& wanted)
     request.set_response_stream(body.create_ostream());
     request.set_progress_handler(
         [ceiling](http::message_direction::direction direction, utility::size64_t bytes) {
-            if (direction == http::message_direction::download && bytes > ceiling->limit) {
+            if (direction != http::message_direction::download) return;
+            ceiling->Received(bytes);
+            if (bytes > ceiling->limit) {
                 ceiling->passed = true;
                 ceiling->cancel.cancel();
             }
@@ -125,6 +151,10 @@ HttpReply CppRestTransport::Post(const HttpPost& post, const BodyWanted& wanted)
             return FailedReply(ReplyOverLimit("body", ceiling->limit));
         }
         response.content_ready().wait();
+        if (EndedByIdleTimer(*ceiling, limits_)) {
+            return FailedReply(
+                {TransportFailure::Kind::NoReply, "Reply body stalled past the idle time-out"});
+        }
         const std::vector<uint8_t>& bytes = body.collection();
         reply.body.assign(bytes.begin(), bytes.end());
     } catch (const http::http_exception& error) {

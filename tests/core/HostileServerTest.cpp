@@ -34,10 +34,15 @@ using ::testing::IsEmpty;
 using ::testing::Not;
 
 // Well above what the test process needs for itself (about 20 MiB) plus one
-// reply at the transport's 32 MiB ceiling (about five times that under
-// AddressSanitizer, which keeps freed memory for a while), and far below what
-// an unbounded reply reaches in the same time.
+// reply at the transport's 32 MiB ceiling, and far below what an unbounded
+// reply reaches in the same time. AddressSanitizer keeps freed memory for a
+// while: the buffer cpprestsdk's client doubles up to the ceiling stays there
+// whole, about 270 MiB in all.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kPeakMemoryBoundMiB = 512.0;
+#else
 constexpr double kPeakMemoryBoundMiB = 256.0;
+#endif
 
 // Six attempts, as the entry points make: a refusal must not be retried.
 StatusCodeInfo Call(const TransportUnderTest& transport, const std::string& base_url) {
