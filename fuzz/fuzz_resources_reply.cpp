@@ -13,7 +13,9 @@ namespace {
 
 class ReplyReader : public CFDI33::Impl::AdditionalResourcesService {
 public:
-    ReplyReader() : AdditionalResourcesService(1, 0) {}
+    // The reader never posts; the transport only completes the service.
+    explicit ReplyReader(const CFDI33::Transport::HttpTransport& transport)
+        : AdditionalResourcesService(transport, 1, 0) {}
     using AdditionalResourcesService::ParseResult;
 };
 
@@ -22,7 +24,8 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace cfdi33::fuzz;
-    ReplyReader reader;
+    const auto transport = CFDI33::Transport::MakeDefaultTransport();
+    ReplyReader reader(*transport);
     return cfdi33::fuzz::DriveReply(
         data, size,
         [&reader](const web::json::value& reply, const CFDI33::Platform::HostEncoding& encoding) {

@@ -59,8 +59,9 @@ await_url() {
 umask 077
 echo "bench-$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')" > "$work/token"
 # As many sandbox workers as client threads, so the clients are what is measured.
+# Its clock is set within the sample's date window, which a real clock has left.
 "$sandbox_program" --listen 127.0.0.1:0 --token-file "$work/token" --threads 16 \
-    --balance 1000000 >"$work/sandbox.out" 2>"$work/sandbox.err" &
+    --balance 1000000 --now 2023-06-19T03:00:00Z >"$work/sandbox.out" 2>"$work/sandbox.err" &
 sandbox_pid=$!
 base_url=$(await_url "$sandbox_pid" "$work/sandbox" "the sandbox")
 

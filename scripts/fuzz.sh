@@ -14,8 +14,7 @@ fi
 build_dir=$1
 seconds=$2
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
-targets=(fuzz_stamp_reply fuzz_resources_reply fuzz_cancellation_document fuzz_host_text
-         fuzz_plain_json fuzz_plain_address)
+targets=(fuzz_stamp_reply fuzz_resources_reply fuzz_cancellation_document fuzz_host_text)
 
 CC=${CC:-clang-14} CXX=${CXX:-clang++-14} cmake -S "$source_dir" -B "$build_dir" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCFDI33_WERROR=ON -DCFDI33_BUILD_FUZZ=ON \

@@ -1,5 +1,6 @@
 #include "api/GuardedCall.h"
 #include "resources/AdditionalResourcesService.h"
+#include "transport/HttpTransport.h"
 
 namespace CFDI33 {
 
@@ -7,7 +8,8 @@ StatusCodeInfo AdditionalResourcesManager::GetInformation(const APIContext& cont
                                                           const AdditionalResourcesRequest& request,
                                                           RESTServiceResult* result) {
     return Impl::GuardedCall([&] {
-        Impl::AdditionalResourcesService service(Impl::kEntryPointMaxAttempts,
+        const auto transport = Transport::MakeDefaultTransport();
+        Impl::AdditionalResourcesService service(*transport, Impl::kEntryPointMaxAttempts,
                                                  Impl::kEntryPointRetryDelayMs);
         return service.Execute(context, U("/api/Information"), &request, result);
     });

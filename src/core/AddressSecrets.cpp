@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <string_view>
+#include <utility>
 
 namespace CFDI33::Internal {
 
@@ -28,13 +29,18 @@ void Mask(std::string& text, std::string_view secret) {
 
 }  // namespace
 
-std::string WithoutAddressSecrets(std::string text, const APIContext& context,
-                                  const Platform::HostEncoding& encoding) {
+AddressSecrets::AddressSecrets(const APIContext& context, const Platform::HostEncoding& encoding) {
     for (const char* address : {context.ServiceUrl.c_str(), context.ProxyHost.c_str()}) {
-        const std::string host_text(UserInfo(address));
-        Mask(text, host_text);
-        Mask(text, Platform::HostToUtf8(encoding, host_text.c_str()));
+        std::string host_text(UserInfo(address));
+        if (host_text.empty()) continue;
+        std::string utf8 = Platform::HostToUtf8(encoding, host_text.c_str());
+        secrets_.push_back(std::move(host_text));
+        secrets_.push_back(std::move(utf8));
     }
+}
+
+std::string AddressSecrets::Masked(std::string text) const {
+    for (const std::string& secret : secrets_) Mask(text, secret);
     return text;
 }
 

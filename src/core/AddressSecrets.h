@@ -9,14 +9,22 @@
 #include <CFDI33/CFDI33.h>
 
 #include <string>
+#include <vector>
 
 namespace CFDI33::Internal {
 
-// `text` with the user-information part of ServiceUrl and of ProxyHost, where
-// they have one, replaced by "***", whether the text quotes them as host text
-// or as UTF-8.
-std::string WithoutAddressSecrets(std::string text, const APIContext& context,
-                                  const Platform::HostEncoding& encoding);
+// The user-information parts of ServiceUrl and of ProxyHost, where they have
+// one, as host text and as UTF-8: read once per call.
+class AddressSecrets {
+public:
+    AddressSecrets(const APIContext& context, const Platform::HostEncoding& encoding);
+
+    // `text` with every secret replaced by "***".
+    std::string Masked(std::string text) const;
+
+private:
+    std::vector<std::string> secrets_;
+};
 
 }  // namespace CFDI33::Internal
 

@@ -1,13 +1,11 @@
 #include "core/ExchangeAddress.h"
 
-#include "core/PlainHttpAddress.h"
 #include "core/RestServiceException.h"
 #include "core/TextConversion.h"
 
 #include <cpprest/base_uri.h>
 #include <cpprest/uri_builder.h>
 
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -48,21 +46,14 @@ std::string UnbracketedHost(const web::uri& uri) {
     return host;
 }
 
-}  // namespace
-
 Transport::HttpPost AddressPost(const APIContext& context, const utility::string_t& path,
                                 const Platform::HostEncoding& encoding) {
     Transport::HttpPost post;
     const utility::string_t service_address =
         AnsiToWide(encoding, context.ServiceUrl.c_str()) + path;
-    if (std::optional<PlainHttpAddress> plain = ReadPlainHttpAddress(service_address)) {
-        post.url = std::move(plain->url);
-        post.host = std::move(plain->host);
-    } else {
-        const web::uri service = ServiceUri(service_address);
-        post.url = WideToUtf8(service.to_string());
-        post.host = UnbracketedHost(service);
-    }
+    const web::uri service = ServiceUri(service_address);
+    post.url = WideToUtf8(service.to_string());
+    post.host = UnbracketedHost(service);
     if (context.ProxyHost.c_str()[0] == '\0') return post;
 
     std::string address = context.ProxyHost.c_str();
@@ -78,6 +69,21 @@ Transport::HttpPost AddressPost(const APIContext& context, const utility::string
         post.proxy_credentials = std::move(credentials);
     }
     return post;
+}
+
+}  // namespace
+
+ExchangeAddress ReadExchangeAddress(const APIContext& context, const utility::string_t& path,
+                                    const Platform::HostEncoding& encoding) {
+    ExchangeAddress address{{}, AddressSecrets(context, encoding)};
+    try {
+        address.post = AddressPost(context, path, encoding);
+    } catch (const rest_service_exception&) {
+        throw;
+    } catch (const std::exception& error) {
+        throw rest_service_exception(address.secrets.Masked(error.what()), EXCHANGE_ERROR);
+    }
+    return address;
 }
 
 }  // namespace CFDI33::Internal

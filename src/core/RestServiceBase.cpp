@@ -1,17 +1,14 @@
 #include "core/RestServiceBase.h"
 
-#include "core/AddressSecrets.h"
 #include "core/ExchangeAddress.h"
 #include "core/HttpStatusPolicy.h"
-#include "core/PlainJsonReader.h"
 #include "core/RestServiceException.h"
 #include "core/TextConversion.h"
+#include "core/TransportFailureStatus.h"
 #include "platform/Pause.h"
-#include "transport/HttpTransport.h"
 
 #include <optional>
 #include <string>
-#include <utility>
 
 namespace CFDI33::Impl {
 
@@ -35,15 +32,14 @@ ExchangeReply ResponseToJson(const Transport::HttpReply& reply) {
     if (!IsReadableReply(reply.status, reply.content_type)) {
         return Internal::MakeLocalError({NOT_JSON_REPLY, ""});
     }
-    const utility::string_t text = Internal::Utf8ToWide(reply.body);
-    std::optional<web::json::value> plain = Internal::ReadPlainJson(text);
-    return Internal::MakeServiceReply(plain ? std::move(*plain) : web::json::value::parse(text));
+    return Internal::MakeServiceReply(web::json::value::parse(Internal::Utf8ToWide(reply.body)));
 }
 
 }  // namespace
 
-RestServiceBase::RestServiceBase(int32_t max_attempts, uint32_t retry_delay_ms)
-    : MaxAttempts(max_attempts), RetryDelayMs(retry_delay_ms) {}
+RestServiceBase::RestServiceBase(const Transport::HttpTransport& transport, int32_t max_attempts,
+                                 uint32_t retry_delay_ms)
+    : MaxAttempts(max_attempts), RetryDelayMs(retry_delay_ms), transport_(transport) {}
 
 StatusCodeInfo RestServiceBase::Execute(const APIContext& context, const utility::string_t& path,
                                         const void* request, void* result) {
@@ -51,11 +47,18 @@ StatusCodeInfo RestServiceBase::Execute(const APIContext& context, const utility
     // Host text ends at its first NUL, whatever the string's size, here and
     // wherever it is converted: hosts fill these strings from C buffers.
     if (context.ServiceUrl.c_str()[0] == '\0') return {MISSING_SERVICE_URL, ""};
+    if (MaxAttempts <= 0) return {NOT_RUN, ""};
 
     const HostEncoding encoding = HostEncoding::OfCallingThread();
+    std::optional<Internal::ExchangeAddress> address;
+    try {
+        address = Internal::ReadExchangeAddress(context, path, encoding);
+    } catch (const rest_service_exception& error) {
+        return {error.code, error.what()};
+    }
     StatusCodeInfo outcome{NOT_RUN, ""};
     for (int32_t attempt = 0; attempt < MaxAttempts; ++attempt) {
-        outcome = Exchange(context, path, request, result, encoding);
+        outcome = Exchange(*address, request, result, encoding);
         if (outcome.Code != TRANSIENT_HTTP_ERROR) break;
         // Also after the last attempt, on purpose: hosts are built around the
         // established timing of a failing call (six requests, six pauses).
@@ -64,26 +67,24 @@ StatusCodeInfo RestServiceBase::Execute(const APIContext& context, const utility
     return outcome;
 }
 
-StatusCodeInfo RestServiceBase::Exchange(const APIContext& context, const utility::string_t& path,
+// Each attempt makes a connection of its own, as it always did.
+StatusCodeInfo RestServiceBase::Exchange(const Internal::ExchangeAddress& address,
                                          const void* request, void* result,
                                          const HostEncoding& encoding) {
     StatusCodeInfo outcome{NOT_RUN, ""};
     try {
-        Transport::HttpPost post = Internal::AddressPost(context, path, encoding);
+        Transport::HttpPost post = address.post;
         post.body = Internal::WideToUtf8(BuildRequestBody(request, encoding));
-        const Transport::HttpReply reply =
-            Transport::MakeDefaultTransport()->Post(post, IsReadableReply);
+        const Transport::HttpReply reply = transport_.Post(post, IsReadableReply);
         if (reply.failure) {
-            outcome = {TRANSIENT_HTTP_ERROR,
-                       Internal::WithoutAddressSecrets(*reply.failure, context, encoding)};
+            outcome = Internal::TransportFailureStatus(*reply.failure, address.secrets);
         } else {
             outcome = JsonToStatus(ResponseToJson(reply), result, encoding);
         }
     } catch (const rest_service_exception& error) {
         outcome = {error.code, error.what()};
     } catch (const std::exception& error) {
-        outcome = {EXCHANGE_ERROR,
-                   Internal::WithoutAddressSecrets(error.what(), context, encoding)};
+        outcome = {EXCHANGE_ERROR, address.secrets.Masked(error.what())};
     }
     return outcome;
 }

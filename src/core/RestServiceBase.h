@@ -1,11 +1,13 @@
 // One service call: up to MaxAttempts attempts, each posting the body the
-// concrete service composes to one path and letting the service read the reply
-// into the host's result record.
+// concrete service composes to one path over the transport it was given, and
+// letting the service read the reply into the host's result record.
 #ifndef CFDI33_CORE_RESTSERVICEBASE_H
 #define CFDI33_CORE_RESTSERVICEBASE_H
 
+#include "core/ExchangeAddress.h"
 #include "core/ExchangeReply.h"
 #include "platform/HostEncoding.h"
+#include "transport/HttpTransport.h"
 
 #include <CFDI33/CFDI33.h>
 
@@ -17,7 +19,10 @@ namespace CFDI33::Impl {
 
 class RestServiceBase {
 public:
-    RestServiceBase(int32_t max_attempts, uint32_t retry_delay_ms);
+    // The transport must outlive the service; the entry points pass the
+    // platform's default, the tests whichever they put under the exchange.
+    RestServiceBase(const Transport::HttpTransport& transport, int32_t max_attempts,
+                    uint32_t retry_delay_ms);
     virtual ~RestServiceBase() = default;
     RestServiceBase(const RestServiceBase&) = delete;
     RestServiceBase& operator=(const RestServiceBase&) = delete;
@@ -43,9 +48,10 @@ protected:
                              const Platform::HostEncoding& encoding) = 0;
 
 private:
-    StatusCodeInfo Exchange(const APIContext& context, const utility::string_t& path,
-                            const void* request, void* result,
-                            const Platform::HostEncoding& encoding);
+    const Transport::HttpTransport& transport_;
+
+    StatusCodeInfo Exchange(const Internal::ExchangeAddress& address, const void* request,
+                            void* result, const Platform::HostEncoding& encoding);
     StatusCodeInfo JsonToStatus(const Internal::ExchangeReply& reply, void* result,
                                 const Platform::HostEncoding& encoding);
 };

@@ -16,9 +16,10 @@ namespace CFDI33::Impl {
 
 using Internal::rest_service_exception;
 
-AdditionalResourcesService::AdditionalResourcesService(int32_t max_attempts,
+AdditionalResourcesService::AdditionalResourcesService(const Transport::HttpTransport& transport,
+                                                       int32_t max_attempts,
                                                        uint32_t retry_delay_ms)
-    : RestServiceBase(max_attempts, retry_delay_ms) {}
+    : RestServiceBase(transport, max_attempts, retry_delay_ms) {}
 
 namespace {
 

@@ -12,7 +12,8 @@ namespace CFDI33::Impl {
 // Execute takes an AdditionalResourcesRequest and a RESTServiceResult.
 class AdditionalResourcesService : public RestServiceBase {
 public:
-    AdditionalResourcesService(int32_t max_attempts, uint32_t retry_delay_ms);
+    AdditionalResourcesService(const Transport::HttpTransport& transport, int32_t max_attempts,
+                               uint32_t retry_delay_ms);
 
 protected:
     utility::string_t BuildRequestBody(const void* request,

@@ -1,10 +1,7 @@
 #include "transport/CurlTransport.h"
 
-#include "core/RestServiceException.h"
-#include "transport/ReplyLimitError.h"
 #include "transport/StrictHostName.h"
-
-#include <CFDI33/CFDI33.h>
+#include "transport/TransportFailure.h"
 
 #include <curl/curl.h>
 
@@ -23,12 +20,12 @@ using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
 
 // curl_global_init is not safe to race with itself or with a first
 // curl_easy_init; a function-local static runs it exactly once.
-void InitializeCurlOnce() {
+CURLcode InitializeCurlOnce() {
     static const CURLcode initialized = curl_global_init(CURL_GLOBAL_DEFAULT);
-    if (initialized != CURLE_OK) {
-        throw Internal::rest_service_exception(curl_easy_strerror(initialized), EXCHANGE_ERROR);
-    }
+    return initialized;
 }
+
+TransportFailure Unusable(const char* text) { return {TransportFailure::Kind::Unusable, text}; }
 
 // What the callbacks of one transfer share with the code that reads the outcome.
 struct Transfer {
@@ -92,23 +89,33 @@ CURLcode PrepareTls(CURL*, void* ssl_ctx, void* host) {
     return CURLE_OK;
 }
 
-template <class Value>
-void Set(CURL* handle, CURLoption option, Value value) {
-    if (curl_easy_setopt(handle, option, value) != CURLE_OK) {
-        throw Internal::rest_service_exception("libcurl refused a transfer option", EXCHANGE_ERROR);
-    }
-}
+// Sets the options of one transfer and remembers whether libcurl refused any.
+class Options {
+public:
+    explicit Options(CURL* handle) : handle_(handle) {}
 
-void SetProxy(CURL* handle, const HttpPost& post) {
+    template <class Value>
+    void Set(CURLoption option, Value value) {
+        if (curl_easy_setopt(handle_, option, value) != CURLE_OK) refused_ = true;
+    }
+
+    bool Refused() const { return refused_; }
+
+private:
+    CURL* handle_;
+    bool refused_ = false;
+};
+
+void SetProxy(Options& options, const HttpPost& post) {
     // Without an explicit proxy libcurl applies http_proxy, https_proxy and
     // no_proxy from the environment.
     if (!post.proxy_url) return;
-    Set(handle, CURLOPT_PROXY, post.proxy_url->c_str());
+    options.Set(CURLOPT_PROXY, post.proxy_url->c_str());
     // An explicit proxy serves every host, whatever no_proxy says.
-    Set(handle, CURLOPT_NOPROXY, "");
+    options.Set(CURLOPT_NOPROXY, "");
     if (post.proxy_credentials) {
-        Set(handle, CURLOPT_PROXYUSERNAME, post.proxy_credentials->user.c_str());
-        Set(handle, CURLOPT_PROXYPASSWORD, post.proxy_credentials->password.c_str());
+        options.Set(CURLOPT_PROXYUSERNAME, post.proxy_credentials->user.c_str());
+        options.Set(CURLOPT_PROXYPASSWORD, post.proxy_credentials->password.c_str());
     }
 }
 
@@ -121,11 +128,10 @@ long Milliseconds(std::chrono::seconds duration) {
 CurlTransport::CurlTransport(TransportLimits limits) : limits_(limits) {}
 
 HttpReply CurlTransport::Post(const HttpPost& post, const BodyWanted& wanted) const {
-    InitializeCurlOnce();
+    const CURLcode initialized = InitializeCurlOnce();
+    if (initialized != CURLE_OK) return FailedReply(Unusable(curl_easy_strerror(initialized)));
     EasyHandle easy(curl_easy_init(), curl_easy_cleanup);
-    if (!easy)
-        throw Internal::rest_service_exception("libcurl could not start a transfer",
-                                               EXCHANGE_ERROR);
+    if (!easy) return FailedReply(Unusable("libcurl could not start a transfer"));
     CURL* handle = easy.get();
 
     // libcurl would announce larger bodies with "Expect: 100-continue" and wait.
@@ -138,48 +144,52 @@ HttpReply CurlTransport::Post(const HttpPost& post, const BodyWanted& wanted) co
     transfer.limits = &limits_;
     transfer.wanted = &wanted;
     char error_text[CURL_ERROR_SIZE] = "";
+    Options options(handle);
 
-    Set(handle, CURLOPT_URL, post.url.c_str());
-    Set(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-    Set(handle, CURLOPT_NOSIGNAL, 1L);
-    Set(handle, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-    Set(handle, CURLOPT_FOLLOWLOCATION, 0L);
-    Set(handle, CURLOPT_POST, 1L);
-    Set(handle, CURLOPT_POSTFIELDS, post.body.data());
-    Set(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(post.body.size()));
-    Set(handle, CURLOPT_HTTPHEADER, headers.get());
-    Set(handle, CURLOPT_SSL_VERIFYPEER, 1L);
-    Set(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-    Set(handle, CURLOPT_CAINFO, static_cast<const char*>(nullptr));
-    Set(handle, CURLOPT_CAPATH, static_cast<const char*>(nullptr));
-    Set(handle, CURLOPT_SSL_CTX_FUNCTION, PrepareTls);
-    Set(handle, CURLOPT_SSL_CTX_DATA, &post.host);
-    Set(handle, CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(limits_.connect_timeout));
-    Set(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    Set(handle, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits_.idle_timeout.count()));
-    Set(handle, CURLOPT_TIMEOUT_MS, Milliseconds(limits_.attempt_timeout));
-    Set(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits_.max_body_bytes));
-    Set(handle, CURLOPT_HEADERFUNCTION, OnHeader);
-    Set(handle, CURLOPT_HEADERDATA, &transfer);
-    Set(handle, CURLOPT_WRITEFUNCTION, OnBody);
-    Set(handle, CURLOPT_WRITEDATA, &transfer);
-    Set(handle, CURLOPT_ERRORBUFFER, error_text);
-    SetProxy(handle, post);
+    options.Set(CURLOPT_URL, post.url.c_str());
+    options.Set(CURLOPT_PROTOCOLS_STR, "http,https");
+    options.Set(CURLOPT_NOSIGNAL, 1L);
+    options.Set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    options.Set(CURLOPT_FOLLOWLOCATION, 0L);
+    options.Set(CURLOPT_POST, 1L);
+    options.Set(CURLOPT_POSTFIELDS, post.body.data());
+    options.Set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(post.body.size()));
+    options.Set(CURLOPT_HTTPHEADER, headers.get());
+    options.Set(CURLOPT_SSL_VERIFYPEER, 1L);
+    options.Set(CURLOPT_SSL_VERIFYHOST, 2L);
+    options.Set(CURLOPT_CAINFO, static_cast<const char*>(nullptr));
+    options.Set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
+    options.Set(CURLOPT_SSL_CTX_FUNCTION, PrepareTls);
+    options.Set(CURLOPT_SSL_CTX_DATA, &post.host);
+    options.Set(CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(limits_.connect_timeout));
+    options.Set(CURLOPT_LOW_SPEED_LIMIT, 1L);
+    options.Set(CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits_.idle_timeout.count()));
+    options.Set(CURLOPT_TIMEOUT_MS, Milliseconds(limits_.attempt_timeout));
+    options.Set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits_.max_body_bytes));
+    options.Set(CURLOPT_HEADERFUNCTION, OnHeader);
+    options.Set(CURLOPT_HEADERDATA, &transfer);
+    options.Set(CURLOPT_WRITEFUNCTION, OnBody);
+    options.Set(CURLOPT_WRITEDATA, &transfer);
+    options.Set(CURLOPT_ERRORBUFFER, error_text);
+    SetProxy(options, post);
+    if (options.Refused()) return FailedReply(Unusable("libcurl refused a transfer option"));
 
     const CURLcode outcome = curl_easy_perform(handle);
-    if (transfer.headers_over_limit) throw ReplyLimitError("headers", limits_.max_header_bytes);
+    if (transfer.headers_over_limit) {
+        return FailedReply(ReplyOverLimit("headers", limits_.max_header_bytes));
+    }
     if (transfer.body_over_limit || outcome == CURLE_FILESIZE_EXCEEDED) {
-        throw ReplyLimitError("body", limits_.max_body_bytes);
+        return FailedReply(ReplyOverLimit("body", limits_.max_body_bytes));
     }
     // libcurl holds one header line at most CURL_MAX_HTTP_HEADER bytes long and
     // reports a longer one as exhausted memory.
     if (outcome == CURLE_OUT_OF_MEMORY && !transfer.body_wanted) {
-        throw ReplyLimitError("header line", CURL_MAX_HTTP_HEADER);
+        return FailedReply(ReplyOverLimit("header line", CURL_MAX_HTTP_HEADER));
     }
     if (outcome == CURLE_WRITE_ERROR && transfer.body_wanted == false) return transfer.reply;
     if (outcome != CURLE_OK) {
-        transfer.reply.failure = error_text[0] != '\0' ? error_text : curl_easy_strerror(outcome);
-        return transfer.reply;
+        return FailedReply({TransportFailure::Kind::NoReply,
+                            error_text[0] != '\0' ? error_text : curl_easy_strerror(outcome)});
     }
     // A reply without a body never reached the body callback.
     if (!transfer.body_wanted) ReadHead(transfer);

@@ -4,6 +4,7 @@
 #ifndef CFDI33_TRANSPORT_HTTPTRANSPORT_H
 #define CFDI33_TRANSPORT_HTTPTRANSPORT_H
 
+#include "transport/TransportFailure.h"
 #include "transport/TransportLimits.h"
 
 #include <cstdint>
@@ -29,12 +30,14 @@ struct HttpPost {
 };
 
 struct HttpReply {
-    // Set when no reply arrived: the HTTP library's text. Retried by the caller.
-    std::optional<std::string> failure;
+    // Set when no reply the caller can read arrived; the rest is then unset.
+    std::optional<TransportFailure> failure;
     uint16_t status = 0;
     std::string content_type;
     std::string body;  // empty unless the reply passed `BodyWanted`
 };
+
+HttpReply FailedReply(TransportFailure failure);
 
 // Asked once the head of a reply is in; a body that is not wanted is not read.
 using BodyWanted = std::function<bool(uint16_t status, const std::string& content_type)>;
@@ -43,7 +46,7 @@ class HttpTransport {
 public:
     virtual ~HttpTransport() = default;
 
-    // A reply past one of the limits raises rest_service_exception with code 1.
+    // A reply past one of the limits ends as a ReplyOverLimit failure.
     virtual HttpReply Post(const HttpPost& post, const BodyWanted& wanted) const = 0;
 };
 

@@ -3,34 +3,25 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "core/RestServiceBase.h"
-
+#include "BuiltInTransports.h"
+#include "EmptyBodyService.h"
 #include "LoopbackServer.h"
 #include "StatusMatchers.h"
 
 #include <string>
+#include <tuple>
 
 namespace {
 
 using CFDI33::APIContext;
+using cfdi33::testing::BuiltInTransports;
+using cfdi33::testing::EmptyBodyService;
 using cfdi33::testing::LoopbackServer;
 using cfdi33::testing::StatusIs;
+using cfdi33::testing::TransportUnderTest;
 using ::testing::AllOf;
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-class QuietService : public CFDI33::Impl::RestServiceBase {
-public:
-    QuietService() : RestServiceBase(1, 0) {}
-
-protected:
-    utility::string_t BuildRequestBody(const void*,
-                                       const CFDI33::Platform::HostEncoding&) override {
-        return U("{}");
-    }
-    void ParseResult(const web::json::value&, void*,
-                     const CFDI33::Platform::HostEncoding&) override {}
-};
 
 uint16_t ClosedPort() {
     LoopbackServer server;
@@ -47,10 +38,11 @@ struct SecretCase {
 
 void PrintTo(const SecretCase& row, std::ostream* out) { *out << row.name; }
 
-class AddressSecretsTest : public ::testing::TestWithParam<SecretCase> {};
+class AddressSecretsTest
+    : public ::testing::TestWithParam<std::tuple<TransportUnderTest, SecretCase>> {};
 
 TEST_P(AddressSecretsTest, StayOutOfTheMessage) {
-    const SecretCase& row = GetParam();
+    const auto& [transport_under_test, row] = GetParam();
     APIContext context;
     context.ServiceUrl = row.service_url;
     context.ProxyHost = row.proxy_host;
@@ -58,9 +50,8 @@ TEST_P(AddressSecretsTest, StayOutOfTheMessage) {
         context.ProxyUser = "usuario";
         context.ProxyPassword = row.proxy_password;
     }
-    QuietService service;
-    int result = 0;
-    EXPECT_THAT(service.Execute(context, U("/api/Stamping"), nullptr, &result),
+    const auto transport = transport_under_test.make({});
+    EXPECT_THAT(EmptyBodyService(*transport).Call(context),
                 StatusIs(row.code, AllOf(Not(HasSubstr("s3cr3t")), Not(HasSubstr("usuario")))));
 }
 
@@ -68,16 +59,22 @@ const std::string kClosed = "127.0.0.1:" + std::to_string(ClosedPort());
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AddressSecretsTest,
-    ::testing::Values(
-        SecretCase{"MalformedServiceUrl", "http://usuario:s3cr3t@127.0.0.1 /x", "", "", 1},
-        SecretCase{"MalformedServiceUrlWithSlashInPassword", "http://usuario:s3/cr3t@127.0.0.1 /x",
-                   "", "", 1},
-        SecretCase{"UnreachableServiceUrl", "http://usuario:s3cr3t@" + kClosed, "", "", 13},
-        SecretCase{"ServiceUrlOfAnotherScheme", "ftp://usuario:s3cr3t@" + kClosed, "", "", 1},
-        SecretCase{"MalformedProxyHost", "http://" + kClosed, "usuario:s3cr3t@127.0.0.1 x", "", 1},
-        SecretCase{"UnreachableProxyWithUserInfo", "http://" + kClosed,
-                   "http://usuario:s3cr3t@" + kClosed, "", 13},
-        SecretCase{"UnreachableProxyWithPassword", "http://" + kClosed, kClosed, "s3cr3t", 13}),
-    [](const auto& test) { return std::string(test.param.name); });
+    ::testing::Combine(
+        ::testing::ValuesIn(BuiltInTransports()),
+        ::testing::Values(
+            SecretCase{"MalformedServiceUrl", "http://usuario:s3cr3t@127.0.0.1 /x", "", "", 1},
+            SecretCase{"MalformedServiceUrlWithSlashInPassword",
+                       "http://usuario:s3/cr3t@127.0.0.1 /x", "", "", 1},
+            SecretCase{"UnreachableServiceUrl", "http://usuario:s3cr3t@" + kClosed, "", "", 13},
+            SecretCase{"ServiceUrlOfAnotherScheme", "ftp://usuario:s3cr3t@" + kClosed, "", "", 1},
+            SecretCase{"MalformedProxyHost", "http://" + kClosed, "usuario:s3cr3t@127.0.0.1 x", "",
+                       1},
+            SecretCase{"UnreachableProxyWithUserInfo", "http://" + kClosed,
+                       "http://usuario:s3cr3t@" + kClosed, "", 13},
+            SecretCase{"UnreachableProxyWithPassword", "http://" + kClosed, kClosed, "s3cr3t",
+                       13})),
+    [](const auto& test) {
+        return std::string(std::get<0>(test.param).name) + "_" + std::get<1>(test.param).name;
+    });
 
 }  // namespace

@@ -5,22 +5,32 @@
 #include "core/RestServiceBase.h"
 #include "core/RestServiceException.h"
 
+#include "BuiltInTransports.h"
 #include "LoopbackServer.h"
+#include "ScriptedTransport.h"
 #include "StatusMatchers.h"
 
 #include <chrono>
 #include <optional>
-#include <vector>
 #include <ostream>
+#include <tuple>
+#include <vector>
 
 namespace {
 
 using CFDI33::APIContext;
 using CFDI33::StatusCodeInfo;
+using cfdi33::testing::BuiltInTransports;
 using cfdi33::testing::IsOk;
 using cfdi33::testing::LoopbackServer;
+using cfdi33::testing::NoReply;
+using cfdi33::testing::Reply;
 using cfdi33::testing::ScriptedReply;
+using cfdi33::testing::ScriptedTransport;
 using cfdi33::testing::StatusIs;
+using cfdi33::testing::TransportUnderTest;
+using CFDI33::Transport::HttpReply;
+using CFDI33::Transport::TransportFailure;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
@@ -87,15 +97,17 @@ struct ExchangeCase {
 
 void PrintTo(const ExchangeCase& c, std::ostream* out) { *out << c.scenario; }
 
-class ExchangeOutcomeTest : public ::testing::TestWithParam<ExchangeCase> {};
+class ExchangeOutcomeTest
+    : public ::testing::TestWithParam<std::tuple<TransportUnderTest, ExchangeCase>> {};
 
 TEST_P(ExchangeOutcomeTest, EndsWithItsStatus) {
-    const ExchangeCase& row = GetParam();
+    const auto& [transport_under_test, row] = GetParam();
     LoopbackServer server;
     for (const ScriptedReply& reply : row.replies) server.Enqueue(reply);
     server.SetDefault(Http(500, "text/plain", "no more replies scripted"));
 
-    ProbeService service(row.max_attempts, 0);
+    const auto transport = transport_under_test.make({});
+    ProbeService service(*transport, row.max_attempts, 0);
     ProbeResult result;
     APIContext context;
     context.ServiceUrl = server.BaseUrl();
@@ -109,113 +121,168 @@ TEST_P(ExchangeOutcomeTest, EndsWithItsStatus) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExchangeOutcomeTest,
+    ::testing::Combine(
+        ::testing::ValuesIn(BuiltInTransports()),
+        ::testing::Values(
+            ExchangeCase{"Http404RetriedUntilAttemptsRunOut",
+                         {Http(404), Http(404), Http(404)},
+                         3,
+                         CFDI33::TRANSIENT_HTTP_ERROR,
+                         "404 Http Not Found",
+                         3,
+                         0},
+            ExchangeCase{"Http408Retried",
+                         {Http(408), Http(408)},
+                         2,
+                         CFDI33::TRANSIENT_HTTP_ERROR,
+                         "408 Http Request Timeout",
+                         2,
+                         0},
+            ExchangeCase{"Http503Retried",
+                         {Http(503), Http(503)},
+                         2,
+                         CFDI33::TRANSIENT_HTTP_ERROR,
+                         "503 Http Service Unavailable",
+                         2,
+                         0},
+            ExchangeCase{"Http504Retried",
+                         {Http(504), Http(504)},
+                         2,
+                         CFDI33::TRANSIENT_HTTP_ERROR,
+                         "504 Http Gateway Timeout",
+                         2,
+                         0},
+            ExchangeCase{"Http503ThenSuccess", {Http(503), Http(200)}, 6, CFDI33::OK, "", 2, 1},
+            ExchangeCase{
+                "Http500IsFinal", {Http(500)}, 6, CFDI33::HTTP_ERROR, "Http Error code 500", 1, 0},
+            ExchangeCase{
+                "Http201IsFinal", {Http(201)}, 6, CFDI33::HTTP_ERROR, "Http Error code 201", 1, 0},
+            ExchangeCase{"HtmlContentType",
+                         {Http(200, "text/html", "<html/>")},
+                         6,
+                         CFDI33::NOT_JSON_REPLY,
+                         "",
+                         1,
+                         0},
+            ExchangeCase{"JsonContentTypeInCapitals",
+                         {Http(200, "APPLICATION/JSON")},
+                         6,
+                         CFDI33::NOT_JSON_REPLY,
+                         "",
+                         1,
+                         0},
+            ExchangeCase{"NoContentType", {Http(200, "")}, 6, CFDI33::NOT_JSON_REPLY, "", 1, 0},
+            ExchangeCase{"JsonWithCharset",
+                         {Http(200, "application/json; charset=utf-8")},
+                         6,
+                         CFDI33::OK,
+                         "",
+                         1,
+                         1},
+            ExchangeCase{"BodyThatIsNotJson",
+                         {Http(200, "application/json", "{\"ResultType\":")},
+                         6,
+                         CFDI33::EXCHANGE_ERROR,
+                         Not(IsEmpty()),
+                         1,
+                         0},
+            ExchangeCase{"ReplyCannotForgeALocalError",
+                         {Http(200, "application/json", R"({"LocalError":13,"LocalMessage":"x"})")},
+                         6,
+                         CFDI33::OK,
+                         "",
+                         1,
+                         1},
+            ExchangeCase{"ConnectionClosedWithoutReply",
+                         {Act(ScriptedReply::Action::CloseWithoutReply),
+                          Act(ScriptedReply::Action::CloseWithoutReply)},
+                         2,
+                         CFDI33::TRANSIENT_HTTP_ERROR,
+                         Not(IsEmpty()),
+                         2,
+                         0},
+            ExchangeCase{"GarbageInsteadOfHttp",
+                         {Act(ScriptedReply::Action::Garbage), Http(200)},
+                         2,
+                         CFDI33::OK,
+                         "",
+                         2,
+                         1},
+            ExchangeCase{"ZeroAttemptsRunNothing", {}, 0, CFDI33::NOT_RUN, "", 0, 0})),
+    [](const auto& test) {
+        return std::string(std::get<0>(test.param).name) + "_" + std::get<1>(test.param).scenario;
+    });
+
+// How each kind of transport failure ends the call, without a socket.
+struct FailureCase {
+    const char* name;
+    TransportFailure failure;
+    int32_t code;
+    const char* message;
+    size_t posts;
+};
+
+void PrintTo(const FailureCase& row, std::ostream* out) { *out << row.name; }
+
+class TransportFailureTest : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(TransportFailureTest, EndsTheCallWithItsStatus) {
+    const FailureCase& row = GetParam();
+    ScriptedTransport transport({CFDI33::Transport::FailedReply(row.failure),
+                                 CFDI33::Transport::FailedReply(row.failure),
+                                 CFDI33::Transport::FailedReply(row.failure)});
+    ProbeService service(transport, 3, 0);
+    ProbeResult result;
+    APIContext context;
+    context.ServiceUrl = "http://usuario:secreto@127.0.0.1:9";
+    EXPECT_THAT(service.Execute(context, U("/api/Probe"), "t", &result),
+                StatusIs(row.code, row.message));
+    EXPECT_EQ(transport.Posts().size(), row.posts);
+    EXPECT_EQ(result.parse_calls, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, TransportFailureTest,
     ::testing::Values(
-        ExchangeCase{"Http404RetriedUntilAttemptsRunOut",
-                     {Http(404), Http(404), Http(404)},
-                     3,
-                     CFDI33::TRANSIENT_HTTP_ERROR,
-                     "404 Http Not Found",
-                     3,
-                     0},
-        ExchangeCase{"Http408Retried",
-                     {Http(408), Http(408)},
-                     2,
-                     CFDI33::TRANSIENT_HTTP_ERROR,
-                     "408 Http Request Timeout",
-                     2,
-                     0},
-        ExchangeCase{"Http503Retried",
-                     {Http(503), Http(503)},
-                     2,
-                     CFDI33::TRANSIENT_HTTP_ERROR,
-                     "503 Http Service Unavailable",
-                     2,
-                     0},
-        ExchangeCase{"Http504Retried",
-                     {Http(504), Http(504)},
-                     2,
-                     CFDI33::TRANSIENT_HTTP_ERROR,
-                     "504 Http Gateway Timeout",
-                     2,
-                     0},
-        ExchangeCase{"Http503ThenSuccess", {Http(503), Http(200)}, 6, CFDI33::OK, "", 2, 1},
-        ExchangeCase{
-            "Http500IsFinal", {Http(500)}, 6, CFDI33::HTTP_ERROR, "Http Error code 500", 1, 0},
-        ExchangeCase{
-            "Http201IsFinal", {Http(201)}, 6, CFDI33::HTTP_ERROR, "Http Error code 201", 1, 0},
-        ExchangeCase{"HtmlContentType",
-                     {Http(200, "text/html", "<html/>")},
-                     6,
-                     CFDI33::NOT_JSON_REPLY,
-                     "",
-                     1,
-                     0},
-        ExchangeCase{"JsonContentTypeInCapitals",
-                     {Http(200, "APPLICATION/JSON")},
-                     6,
-                     CFDI33::NOT_JSON_REPLY,
-                     "",
-                     1,
-                     0},
-        ExchangeCase{"NoContentType", {Http(200, "")}, 6, CFDI33::NOT_JSON_REPLY, "", 1, 0},
-        ExchangeCase{"JsonWithCharset",
-                     {Http(200, "application/json; charset=utf-8")},
-                     6,
-                     CFDI33::OK,
-                     "",
-                     1,
-                     1},
-        ExchangeCase{"BodyThatIsNotJson",
-                     {Http(200, "application/json", "{\"ResultType\":")},
-                     6,
-                     CFDI33::EXCHANGE_ERROR,
-                     Not(IsEmpty()),
-                     1,
-                     0},
-        ExchangeCase{"ReplyCannotForgeALocalError",
-                     {Http(200, "application/json", R"({"LocalError":13,"LocalMessage":"x"})")},
-                     6,
-                     CFDI33::OK,
-                     "",
-                     1,
-                     1},
-        ExchangeCase{"ConnectionClosedWithoutReply",
-                     {Act(ScriptedReply::Action::CloseWithoutReply),
-                      Act(ScriptedReply::Action::CloseWithoutReply)},
-                     2,
-                     CFDI33::TRANSIENT_HTTP_ERROR,
-                     Not(IsEmpty()),
-                     2,
-                     0},
-        ExchangeCase{"GarbageInsteadOfHttp",
-                     {Act(ScriptedReply::Action::Garbage), Http(200)},
-                     2,
-                     CFDI33::OK,
-                     "",
-                     2,
-                     1},
-        ExchangeCase{"ZeroAttemptsRunNothing", {}, 0, CFDI33::NOT_RUN, "", 0, 0}),
-    [](const auto& test) { return std::string(test.param.scenario); });
+        FailureCase{"NoReplyIsRetriedWithTheAddressMasked",
+                    {TransportFailure::Kind::NoReply,
+                     "Failed to connect to http://usuario:secreto@127.0.0.1:9/api/Probe"},
+                    CFDI33::TRANSIENT_HTTP_ERROR,
+                    "Failed to connect to http://***@127.0.0.1:9/api/Probe",
+                    3},
+        FailureCase{"ReplyOverALimitIsFinal", CFDI33::Transport::ReplyOverLimit("body", 1024),
+                    CFDI33::EXCHANGE_ERROR, "Reply body larger than 1024 bytes", 1},
+        FailureCase{"UnusableLibraryIsFinal",
+                    {TransportFailure::Kind::Unusable, "libcurl refused a transfer option"},
+                    CFDI33::EXCHANGE_ERROR,
+                    "libcurl refused a transfer option",
+                    1}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ExchangeTest, NullResultIsCheckedBeforeAnything) {
-    ProbeService service(6, 0);
+    ScriptedTransport transport;
+    ProbeService service(transport, 6, 0);
     EXPECT_THAT(service.Execute(APIContext{}, U("/api/Probe"), "t", nullptr),
                 StatusIs(CFDI33::INVALID_ARGUMENT, ""));
     EXPECT_EQ(service.build_calls, 0);
+    EXPECT_TRUE(transport.Posts().empty());
 }
 
 TEST(ExchangeTest, EmptyServiceUrlSendsNothing) {
-    ProbeService service(6, 0);
+    ScriptedTransport transport;
+    ProbeService service(transport, 6, 0);
     ProbeResult result;
     APIContext context;
     context.ProxyHost = "127.0.0.1";
     EXPECT_THAT(service.Execute(context, U("/api/Probe"), "t", &result),
                 StatusIs(CFDI33::MISSING_SERVICE_URL, ""));
     EXPECT_EQ(service.build_calls, 0);
+    EXPECT_TRUE(transport.Posts().empty());
 }
 
 TEST(ExchangeTest, AddressWithoutHostFailsBeforeTheBodyIsComposed) {
-    ProbeService service(6, 0);
+    ScriptedTransport transport;
+    ProbeService service(transport, 6, 0);
     service.reject_with.emplace("Invalid document type", CFDI33::INVALID_DOCUMENT_TYPE);
     ProbeResult result;
     APIContext context;
@@ -223,26 +290,57 @@ TEST(ExchangeTest, AddressWithoutHostFailsBeforeTheBodyIsComposed) {
     EXPECT_THAT(service.Execute(context, U("/api/Probe"), "t", &result),
                 StatusIs(CFDI33::EXCHANGE_ERROR, "URI must contain a hostname."));
     EXPECT_EQ(service.build_calls, 0);
+    EXPECT_TRUE(transport.Posts().empty());
 }
 
 TEST(ExchangeTest, RejectedRequestIsNeitherSentNorRetried) {
-    LoopbackServer server;
-    ProbeService service(6, 0);
+    ScriptedTransport transport;
+    ProbeService service(transport, 6, 0);
     service.reject_with.emplace("Invalid request body", CFDI33::INVALID_ARGUMENT);
     ProbeResult result;
     APIContext context;
-    context.ServiceUrl = server.BaseUrl();
+    context.ServiceUrl = "http://127.0.0.1:9";
     EXPECT_THAT(service.Execute(context, U("/api/Probe"), "t", &result),
                 StatusIs(CFDI33::INVALID_ARGUMENT, "Invalid request body"));
     EXPECT_EQ(service.build_calls, 1);
-    EXPECT_EQ(server.RequestCount(), 0u);
+    EXPECT_TRUE(transport.Posts().empty());
 }
 
-TEST(ExchangeTest, EveryAttemptPostsAFreshIdenticalJsonBody) {
+// Every attempt posts to the same address, read once for the call.
+TEST(ExchangeTest, EveryAttemptPostsToTheAddressOfTheCall) {
+    ScriptedTransport transport({Reply(503), Reply(503), Reply(200)});
+    ProbeService service(transport, 6, 0);
+    ProbeResult result;
+    APIContext context;
+    context.ServiceUrl = "https://[::1]:8443/base";
+    context.ProxyHost = "proxy.example";
+    context.ProxyPort = 3128;
+    context.ProxyUser = "usuario";
+    context.ProxyPassword = "secreto";
+    ASSERT_THAT(service.Execute(context, U("/api/Probe"), "t", &result), IsOk());
+    ASSERT_EQ(transport.Posts().size(), 3u);
+    for (const auto& post : transport.Posts()) {
+        EXPECT_EQ(post.url, "https://[::1]:8443/base/api/Probe");
+        EXPECT_EQ(post.host, "::1");
+        EXPECT_EQ(post.proxy_url, "http://proxy.example:3128/");
+        ASSERT_TRUE(post.proxy_credentials.has_value());
+        EXPECT_EQ(post.proxy_credentials->user, "usuario");
+        EXPECT_EQ(post.proxy_credentials->password, "secreto");
+        EXPECT_EQ(post.body, "{\"Token\":\"t\"}");
+    }
+    EXPECT_EQ(result.parse_calls, 1);
+}
+
+class ExchangeOverTransportTest : public ::testing::TestWithParam<TransportUnderTest> {
+protected:
+    std::unique_ptr<CFDI33::Transport::HttpTransport> transport_ = GetParam().make({});
+};
+
+TEST_P(ExchangeOverTransportTest, EveryAttemptPostsAFreshIdenticalJsonBody) {
     LoopbackServer server;
     server.Enqueue(Http(503));
     server.Enqueue(Http(200));
-    ProbeService service(6, 0);
+    ProbeService service(*transport_, 6, 0);
     ProbeResult result;
     APIContext context;
     context.ServiceUrl = server.BaseUrl() + "/";
@@ -263,10 +361,10 @@ TEST(ExchangeTest, EveryAttemptPostsAFreshIdenticalJsonBody) {
 }
 
 // A body this large would have libcurl ask for "100-continue" and wait for it.
-TEST(ExchangeTest, LargeBodyIsSentAtOnce) {
+TEST_P(ExchangeOverTransportTest, LargeBodyIsSentAtOnce) {
     LoopbackServer server;
     server.SetDefault(Http(200));
-    ProbeService service(1, 0);
+    ProbeService service(*transport_, 1, 0);
     ProbeResult result;
     APIContext context;
     context.ServiceUrl = server.BaseUrl();
@@ -282,26 +380,25 @@ TEST(ExchangeTest, LargeBodyIsSentAtOnce) {
 // sleep_for never returns early, so the elapsed time bounds the pauses from
 // below: three transient attempts make three pauses, the last one included.
 TEST(ExchangeTest, PausesAfterEveryTransientAttempt) {
-    LoopbackServer server;
-    server.SetDefault(Http(503));
-    ProbeService service(3, 200);
+    ScriptedTransport transport({Reply(503), Reply(503), Reply(503)});
+    ProbeService service(transport, 3, 200);
     ProbeResult result;
     APIContext context;
-    context.ServiceUrl = server.BaseUrl();
+    context.ServiceUrl = "http://127.0.0.1:9";
     const auto start = std::chrono::steady_clock::now();
     EXPECT_THAT(service.Execute(context, U("/api/Probe"), "t", &result),
                 StatusIs(CFDI33::TRANSIENT_HTTP_ERROR, "503 Http Service Unavailable"));
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(600));
-    EXPECT_EQ(server.RequestCount(), 3u);
+    EXPECT_EQ(transport.Posts().size(), 3u);
 }
 
-TEST(ExchangeTest, UnreachableServiceIsTransient) {
+TEST_P(ExchangeOverTransportTest, UnreachableServiceIsTransient) {
     uint16_t closed_port = 0;
     {
         LoopbackServer server;
         closed_port = server.Port();
     }
-    ProbeService service(2, 0);
+    ProbeService service(*transport_, 2, 0);
     ProbeResult result;
     APIContext context;
     context.ServiceUrl = "http://127.0.0.1:" + std::to_string(closed_port);
@@ -310,5 +407,9 @@ TEST(ExchangeTest, UnreachableServiceIsTransient) {
     EXPECT_EQ(service.build_calls, 2);
     EXPECT_EQ(result.parse_calls, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Transports, ExchangeOverTransportTest,
+                         ::testing::ValuesIn(BuiltInTransports()),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

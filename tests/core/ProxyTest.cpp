@@ -1,8 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "core/RestServiceBase.h"
-
+#include "BuiltInTransports.h"
+#include "EmptyBodyService.h"
 #include "LoopbackServer.h"
 #include "RecordingProxy.h"
 #include "ScopedEnvironment.h"
@@ -14,6 +14,8 @@
 namespace {
 
 using CFDI33::APIContext;
+using cfdi33::testing::BuiltInTransports;
+using cfdi33::testing::EmptyBodyService;
 using cfdi33::testing::IsOk;
 using cfdi33::testing::LoopbackServer;
 using cfdi33::testing::RecordingProxy;
@@ -21,20 +23,7 @@ using cfdi33::testing::ScopedEnvironment;
 using cfdi33::testing::ScriptedReply;
 using cfdi33::testing::StatusIs;
 
-class EchoService : public CFDI33::Impl::RestServiceBase {
-public:
-    EchoService() : RestServiceBase(1, 0) {}
-
-protected:
-    utility::string_t BuildRequestBody(const void*,
-                                       const CFDI33::Platform::HostEncoding&) override {
-        return U("{}");
-    }
-    void ParseResult(const web::json::value&, void*,
-                     const CFDI33::Platform::HostEncoding&) override {}
-};
-
-class ProxyTest : public ::testing::Test {
+class ProxyTest : public ::testing::TestWithParam<cfdi33::testing::TransportUnderTest> {
 protected:
     ProxyTest() {
         ScriptedReply ok;
@@ -43,18 +32,16 @@ protected:
         context_.ServiceUrl = server_.BaseUrl();
     }
 
-    CFDI33::StatusCodeInfo Call() {
-        EchoService service;
-        int result = 0;
-        return service.Execute(context_, U("/api/Stamping"), nullptr, &result);
-    }
+    CFDI33::StatusCodeInfo Call() { return EmptyBodyService(*transport_).Call(context_); }
+
+    std::unique_ptr<CFDI33::Transport::HttpTransport> transport_ = GetParam().make({});
 
     LoopbackServer server_;
     RecordingProxy proxy_;
     APIContext context_;
 };
 
-TEST_F(ProxyTest, PortIsAppendedToTheProxyHost) {
+TEST_P(ProxyTest, PortIsAppendedToTheProxyHost) {
     context_.ProxyHost = RecordingProxy::Host();
     context_.ProxyPort = proxy_.Port();
     ASSERT_THAT(Call(), IsOk());
@@ -64,7 +51,7 @@ TEST_F(ProxyTest, PortIsAppendedToTheProxyHost) {
     EXPECT_EQ(server_.RequestCount(), 1u);
 }
 
-TEST_F(ProxyTest, ProxyHostMayCarryItsOwnPort) {
+TEST_P(ProxyTest, ProxyHostMayCarryItsOwnPort) {
     for (const int32_t port : {0, -1}) {
         context_.ProxyHost =
             std::string(RecordingProxy::Host()) + ":" + std::to_string(proxy_.Port());
@@ -74,7 +61,7 @@ TEST_F(ProxyTest, ProxyHostMayCarryItsOwnPort) {
     EXPECT_EQ(proxy_.RequestCount(), 2u);
 }
 
-TEST_F(ProxyTest, CredentialsGoToTheProxy) {
+TEST_P(ProxyTest, CredentialsGoToTheProxy) {
     context_.ProxyHost = std::string("http://") + RecordingProxy::Host();
     context_.ProxyPort = proxy_.Port();
     context_.ProxyUser = "usuario";
@@ -89,7 +76,7 @@ TEST_F(ProxyTest, CredentialsGoToTheProxy) {
     EXPECT_EQ(proxy_.Requests()[0].Header("proxy-authorization"), "Basic dXN1YXJpbzpzZWNyZXRv");
 }
 
-TEST_F(ProxyTest, UserWithoutProxyHostConfiguresNoProxy) {
+TEST_P(ProxyTest, UserWithoutProxyHostConfiguresNoProxy) {
     context_.ProxyUser = "usuario";
     context_.ProxyPort = proxy_.Port();
     ASSERT_THAT(Call(), IsOk());
@@ -97,7 +84,7 @@ TEST_F(ProxyTest, UserWithoutProxyHostConfiguresNoProxy) {
     EXPECT_EQ(server_.RequestCount(), 1u);
 }
 
-TEST_F(ProxyTest, UserNameWithAColonIsRefused) {
+TEST_P(ProxyTest, UserNameWithAColonIsRefused) {
     context_.ProxyHost = "127.0.0.1";
     context_.ProxyPort = proxy_.Port();
     context_.ProxyUser = "dominio:usuario";
@@ -107,7 +94,7 @@ TEST_F(ProxyTest, UserNameWithAColonIsRefused) {
     EXPECT_EQ(server_.RequestCount(), 0u);
 }
 
-TEST_F(ProxyTest, ExplicitProxyServesHostsThatNoProxyNames) {
+TEST_P(ProxyTest, ExplicitProxyServesHostsThatNoProxyNames) {
     const ScopedEnvironment no_proxy("no_proxy", "127.0.0.1");
     context_.ProxyHost = RecordingProxy::Host();
     context_.ProxyPort = proxy_.Port();
@@ -115,10 +102,10 @@ TEST_F(ProxyTest, ExplicitProxyServesHostsThatNoProxyNames) {
     EXPECT_EQ(proxy_.RequestCount(), 1u);
 }
 
-TEST_F(ProxyTest, EmptyProxyHostLeavesTheEnvironmentsProxy) {
-#if defined(CFDI33_TESTS_ON_CPPREST_TRANSPORT)
-    GTEST_SKIP() << "cpprestsdk's client reads no proxy from the environment on this platform";
-#endif
+TEST_P(ProxyTest, EmptyProxyHostLeavesTheEnvironmentsProxy) {
+    if (!GetParam().reads_proxy_environment) {
+        GTEST_SKIP() << "this transport reads no proxy from the environment";
+    }
     const std::string proxy = "http://127.0.0.1:" + std::to_string(proxy_.Port());
     const ScopedEnvironment http_proxy("http_proxy", proxy);
     ASSERT_THAT(Call(), StatusIs(0, ""));
@@ -126,7 +113,7 @@ TEST_F(ProxyTest, EmptyProxyHostLeavesTheEnvironmentsProxy) {
     EXPECT_EQ(proxy_.Requests()[0].target, server_.BaseUrl() + "/api/Stamping");
 }
 
-TEST_F(ProxyTest, MalformedProxyAddressIsAnExchangeError) {
+TEST_P(ProxyTest, MalformedProxyAddressIsAnExchangeError) {
     context_.ProxyHost = "127.0.0.1 proxy";
     EXPECT_THAT(Call(), StatusIs(CFDI33::EXCHANGE_ERROR));
     EXPECT_EQ(server_.RequestCount(), 0u);
@@ -134,7 +121,7 @@ TEST_F(ProxyTest, MalformedProxyAddressIsAnExchangeError) {
 
 // A proxy that demands Basic credentials gets them, in answer to its 407 where
 // the client does not send them unasked (WinHTTP); the origin is reached once.
-TEST_F(ProxyTest, CredentialsAnswerAProxyChallenge) {
+TEST_P(ProxyTest, CredentialsAnswerAProxyChallenge) {
     if (cfdi33::testing::RunningUnderWine()) {
         // Seen with WINEDEBUG=+winhttp: after the 407, cpprestsdk calls
         // WinHttpQueryAuthSchemes, WinHttpSetCredentials and WinHttpSendRequest
@@ -156,5 +143,8 @@ TEST_F(ProxyTest, CredentialsAnswerAProxyChallenge) {
     EXPECT_EQ(demanding.Requests().back().Header("proxy-authorization"),
               "Basic dXN1YXJpbzpzZWNyZXRv");
 }
+
+INSTANTIATE_TEST_SUITE_P(Transports, ProxyTest, ::testing::ValuesIn(BuiltInTransports()),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

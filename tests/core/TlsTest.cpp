@@ -1,8 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "core/RestServiceBase.h"
-
+#include "BuiltInTransports.h"
+#include "EmptyBodyService.h"
 #include "LoopbackServer.h"
 #include "StatusMatchers.h"
 
@@ -10,6 +10,8 @@
 
 namespace {
 
+using cfdi33::testing::BuiltInTransports;
+using cfdi33::testing::CallEmptyBodyService;
 using cfdi33::testing::IsOk;
 using cfdi33::testing::LoopbackServer;
 using cfdi33::testing::ScriptedReply;
@@ -17,29 +19,15 @@ using cfdi33::testing::StatusIs;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
-class EmptyBodyService : public CFDI33::Impl::RestServiceBase {
-public:
-    EmptyBodyService() : RestServiceBase(1, 0) {}
-
+class TlsTest : public ::testing::TestWithParam<cfdi33::testing::TransportUnderTest> {
 protected:
-    utility::string_t BuildRequestBody(const void*,
-                                       const CFDI33::Platform::HostEncoding&) override {
-        return U("{}");
+    CFDI33::StatusCodeInfo CallOverTls(const LoopbackServer& server) {
+        return CallEmptyBodyService(*GetParam().make({}), server.BaseUrl());
     }
-    void ParseResult(const web::json::value&, void*,
-                     const CFDI33::Platform::HostEncoding&) override {}
 };
 
-CFDI33::StatusCodeInfo CallOverTls(const LoopbackServer& server) {
-    CFDI33::APIContext context;
-    context.ServiceUrl = server.BaseUrl();
-    EmptyBodyService service;
-    int result = 0;
-    return service.Execute(context, U("/api/Stamping"), nullptr, &result);
-}
-
 // Each test runs in a process of its own, so the trust setting stays local.
-TEST(TlsTest, UntrustedCertificateIsRefused) {
+TEST_P(TlsTest, UntrustedCertificateIsRefused) {
     LoopbackServer server(LoopbackServer::Options{true, {}});
     ScriptedReply ok;
     ok.body = "{}";
@@ -51,7 +39,7 @@ TEST(TlsTest, UntrustedCertificateIsRefused) {
     EXPECT_EQ(server.RequestCount(), 0u) << "nothing is sent before the server is trusted";
 }
 
-TEST(TlsTest, CertificateTrustedThroughSslCertFileIsAccepted) {
+TEST_P(TlsTest, CertificateTrustedThroughSslCertFileIsAccepted) {
 #ifdef _WIN32
     GTEST_SKIP() << "trust on Windows is the system certificate store, not SSL_CERT_FILE";
 #else
@@ -65,5 +53,8 @@ TEST(TlsTest, CertificateTrustedThroughSslCertFileIsAccepted) {
     EXPECT_EQ(server.Requests()[0].target, "/api/Stamping");
 #endif
 }
+
+INSTANTIATE_TEST_SUITE_P(Transports, TlsTest, ::testing::ValuesIn(BuiltInTransports()),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -28,7 +28,8 @@ CFDI33::AdditionalResourcesRequest InformationTest::Request(
 CFDI33::StatusCodeInfo InformationTest::Run(const CFDI33::AdditionalResourcesRequest& request,
                                             CFDI33::RESTServiceResult* result,
                                             int32_t max_attempts) {
-    CFDI33::Impl::AdditionalResourcesService service(max_attempts, 0);
+    const auto transport = CFDI33::Transport::MakeDefaultTransport();
+    CFDI33::Impl::AdditionalResourcesService service(*transport, max_attempts, 0);
     return service.Execute(Context(), U("/api/Information"), &request, result);
 }
 

@@ -30,7 +30,8 @@ inline CFDI33::StatusCodeInfo CallStampService(const LoopbackServer& server,
                                                CFDI33::StampingRequestResult& result,
                                                const char* path = "/api/Stamping",
                                                int32_t attempts = 1) {
-    CFDI33::Impl::StampService service(attempts, 0);
+    const auto transport = CFDI33::Transport::MakeDefaultTransport();
+    CFDI33::Impl::StampService service(*transport, attempts, 0);
     CFDI33::APIContext context;
     context.ServiceUrl = server.BaseUrl();
     return service.Execute(context, utility::conversions::to_string_t(path), &request, &result);
