@@ -1,5 +1,5 @@
-#include "AcknowledgementReader.h"
-#include "RecordPrinter.h"
+#include "documents/AcknowledgementReader.h"
+#include "output/RecordPrinter.h"
 
 #include <gtest/gtest.h>
 

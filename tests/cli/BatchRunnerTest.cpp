@@ -1,5 +1,5 @@
-#include "BatchRunner.h"
-#include "ProgressLine.h"
+#include "batch/BatchRunner.h"
+#include "batch/ProgressLine.h"
 
 #include <gtest/gtest.h>
 

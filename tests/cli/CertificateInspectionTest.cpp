@@ -1,6 +1,6 @@
-#include "CertificateInspection.h"
-#include "CliFailure.h"
-#include "FileAccess.h"
+#include "sealing/CertificateInspection.h"
+#include "failures/CliFailure.h"
+#include "files/FileAccess.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "CharsetStreambuf.h"
+#include "output/CharsetStreambuf.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "CommandLineMistake.h"
+#include "help/CommandLineMistake.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "CliFailure.h"
-#include "DocumentDetection.h"
-#include "FileAccess.h"
+#include "failures/CliFailure.h"
+#include "documents/DocumentDetection.h"
+#include "files/FileAccess.h"
 
 #include <gtest/gtest.h>
 

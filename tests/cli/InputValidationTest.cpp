@@ -1,5 +1,5 @@
-#include "CliFailure.h"
-#include "InputValidation.h"
+#include "failures/CliFailure.h"
+#include "sealing/InputValidation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Every output goes through one rule: links are written through to their
 // file and stay links, devices, FIFOs and sockets are written as they are and
 // stay what they are, and what cannot be written safely is refused by name.
-#include "CliFailure.h"
-#include "FileAccess.h"
-#include "FolderLock.h"
-#include "GroupedFileWrites.h"
-#include "OutputFolder.h"
+#include "failures/CliFailure.h"
+#include "files/FileAccess.h"
+#include "files/FolderLock.h"
+#include "files/GroupedFileWrites.h"
+#include "files/OutputFolder.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "RecordPrinter.h"
+#include "output/RecordPrinter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "CliFailure.h"
-#include "SecretSource.h"
+#include "failures/CliFailure.h"
+#include "service/SecretSource.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "CliFailure.h"
-#include "DocumentDetection.h"
-#include "FileAccess.h"
-#include "StampInsertion.h"
+#include "failures/CliFailure.h"
+#include "documents/DocumentDetection.h"
+#include "files/FileAccess.h"
+#include "documents/StampInsertion.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>

@@ -1,6 +1,6 @@
-#include "CliFailure.h"
-#include "FileAccess.h"
-#include "StatusQueryText.h"
+#include "failures/CliFailure.h"
+#include "files/FileAccess.h"
+#include "service/StatusQueryText.h"
 
 #include <gtest/gtest.h>
 

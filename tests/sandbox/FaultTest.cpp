@@ -1,4 +1,4 @@
-#include "FaultPlan.h"
+#include "server/FaultPlan.h"
 #include "SandboxFixture.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "SandboxProcess.h"
 #include "SelfSignedCertificate.h"
 #include "TempDir.h"
-#include "Router.h"
+#include "server/Router.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>

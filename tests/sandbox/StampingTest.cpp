@@ -1,5 +1,5 @@
-#include "CsdCertificate.h"
-#include "Encoding.h"
+#include "signing/CsdCertificate.h"
+#include "wire/Encoding.h"
 #include "Fixtures.h"
 #include "SandboxFixture.h"
 #include "handles/LibXmlHandles.h"

@@ -1,6 +1,6 @@
 #include "Sandbox.h"
 
-#include "EmbeddedData.h"
+#include "data/EmbeddedData.h"
 
 #include "TransformsFolder.h"
 

@@ -3,19 +3,19 @@
 #ifndef CFDI33_TOOLS_SANDBOX_SANDBOX_H
 #define CFDI33_TOOLS_SANDBOX_SANDBOX_H
 
-#include "CancellationService.h"
-#include "Clock.h"
-#include "FaultPlan.h"
-#include "HttpServer.h"
-#include "InformationService.h"
-#include "Router.h"
+#include "services/CancellationService.h"
+#include "store/Clock.h"
+#include "server/FaultPlan.h"
+#include "server/HttpServer.h"
+#include "services/InformationService.h"
+#include "server/Router.h"
 #include "SandboxOptions.h"
-#include "SandboxStore.h"
-#include "SealCheck.h"
-#include "StampSigner.h"
-#include "StampValidation.h"
-#include "StampingService.h"
-#include "TokenStore.h"
+#include "store/SandboxStore.h"
+#include "services/SealCheck.h"
+#include "signing/StampSigner.h"
+#include "services/StampValidation.h"
+#include "services/StampingService.h"
+#include "store/TokenStore.h"
 
 #include <memory>
 #include <string>

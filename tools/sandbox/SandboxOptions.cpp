@@ -1,8 +1,8 @@
 #include "SandboxOptions.h"
 
-#include "Clock.h"
-#include "FaultPlan.h"
-#include "HttpServer.h"
+#include "store/Clock.h"
+#include "server/FaultPlan.h"
+#include "server/HttpServer.h"
 
 #include <CLI/CLI.hpp>
 

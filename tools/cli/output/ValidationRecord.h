@@ -1,0 +1,47 @@
+// A validation report as the tool prints it: the findings in the order a
+// stamping service checks (code, message, node, attribute, expected, found),
+// the rules not checked and the notes, as JSON fields or readable lines; and
+// the refusal seal and stamp report for a document that would be refused.
+#ifndef CFDI33_TOOLS_CLI_VALIDATIONRECORD_H
+#define CFDI33_TOOLS_CLI_VALIDATIONRECORD_H
+
+#include "batch/FileBatch.h"
+#include "output/Record.h"
+
+#include "Finding.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace cfdi33::cli {
+
+// "type", "valid", "findings", "not_checked", "notes".
+void AddReportFields(Record& record, const validation::ValidationReport& report);
+
+// The findings, the rules not checked and the notes, one item a line,
+// indented under the document's line.
+std::string ReportLines(const validation::ValidationReport& report);
+
+// "refused by the rules: CFDI40108 <message> (<node>/@SubTotal: expected ...,
+// found ...)", and how many more findings there are.
+std::string RefusalMessage(const validation::ValidationReport& report);
+
+// A batch's failure like any other (exit code 7, the refusal as its error),
+// with the report's fields for a script to read.
+FileOutcome RefusedFile(const std::string& file, const validation::ValidationReport& report);
+
+// A document that validation refused, carried out of the code that seals or
+// stamps it to the batch's report.
+class ValidationRefused : public std::runtime_error {
+public:
+    explicit ValidationRefused(validation::ValidationReport report)
+        : std::runtime_error(RefusalMessage(report)), report_(std::move(report)) {}
+    const validation::ValidationReport& Report() const { return report_; }
+
+private:
+    validation::ValidationReport report_;
+};
+
+}  // namespace cfdi33::cli
+
+#endif

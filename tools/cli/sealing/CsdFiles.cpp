@@ -1,0 +1,26 @@
+#include "sealing/CsdFiles.h"
+
+#include "failures/CliFailure.h"
+#include "files/NamedFileRead.h"
+#include "service/SecretSource.h"
+
+namespace cfdi33::cli {
+
+std::string ReadCertificateFile(const std::string& path) {
+    return ReadNamedFile(path, "the certificate", kExitCsdError);
+}
+
+std::string ReadKeyFile(const std::string& path) {
+    return ReadNamedFile(path, "the private key", kExitCsdError);
+}
+
+std::string RequireKeyPassword(const std::string& password_file) {
+    const auto password =
+        FindSecret(password_file, "CFDI33_KEY_PASSWORD", "the password file", kExitCsdError);
+    if (!password)
+        throw CliFailure(kExitUsage,
+                         "no key password: give --password-file or set CFDI33_KEY_PASSWORD");
+    return *password;
+}
+
+}  // namespace cfdi33::cli
