@@ -1,25 +1,18 @@
 #include "RequestReader.h"
 
+#include "AsciiLower.h"
+
 #include <sys/socket.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 
 namespace cfdi33::bench {
-namespace {
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-}  // namespace
+using tools::AsciiLower;
 
 std::string HeaderValue(const std::string& head, const std::string& name) {
-    const std::string key = "\r\n" + Lower(name) + ":";
-    const auto at = Lower(head).find(key);
+    const std::string key = "\r\n" + AsciiLower(name) + ":";
+    const auto at = AsciiLower(head).find(key);
     if (at == std::string::npos) return {};
     const auto start = head.find_first_not_of(' ', at + key.size());
     if (start == std::string::npos) return {};

@@ -3,7 +3,7 @@
 #ifndef CFDI33_TESTS_SANDBOX_SANDBOXFIXTURE_H
 #define CFDI33_TESTS_SANDBOX_SANDBOXFIXTURE_H
 
-#include "HttpPost.h"
+#include "JsonResult.h"
 #include "Sandbox.h"
 
 #include <cpprest/json.h>

@@ -85,7 +85,7 @@ TEST(SandboxProgram, ReadsTokensFromAFileAndRefusesToRunWithNone) {
     SandboxProcess with_file({"--token-file", dir.File("tokens")}, "");
     auto body = InformationBody("DATE", web::json::value::parse(R"({"CodigoPostal":"06600"})"),
                                 "file-token-2");
-    EXPECT_EQ(PostJson(with_file.FirstLine() + "/api/Information", body.serialize())
+    EXPECT_EQ(HttpResult(PostJson(with_file.FirstLine() + "/api/Information", body.serialize()))
                   .Json()
                   .at("ResultType")
                   .as_string(),

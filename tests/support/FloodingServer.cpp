@@ -1,5 +1,6 @@
 #include "FloodingServer.h"
 
+#include "AsciiLower.h"
 #include "handles/UniqueFd.h"
 
 #include <arpa/inet.h>
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
@@ -32,9 +32,7 @@ bool WaitFor(int fd, short events, const std::atomic<bool>& stop) {
 }
 
 std::size_t ContentLength(const std::string& head) {
-    std::string lower(head);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string lower = tools::AsciiLower(head);
     const std::size_t at = lower.find("\r\ncontent-length:");
     if (at == std::string::npos) return 0;
     return std::stoul(lower.substr(at + 17));

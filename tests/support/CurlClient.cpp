@@ -1,7 +1,7 @@
 #include "CurlClient.h"
 
-#include <algorithm>
-#include <cctype>
+#include "AsciiLower.h"
+
 #include <mutex>
 #include <stdexcept>
 
@@ -18,9 +18,7 @@ size_t AppendHeader(char* data, size_t size, size_t count, void* user) {
     std::string line(data, size * count);
     size_t colon = line.find(':');
     if (colon != std::string::npos) {
-        std::string name = line.substr(0, colon);
-        std::transform(name.begin(), name.end(), name.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        const std::string name = tools::AsciiLower(line.substr(0, colon));
         size_t start = line.find_first_not_of(' ', colon + 1);
         size_t end = line.find_last_not_of("\r\n");
         std::string value = start == std::string::npos || end < start
@@ -38,6 +36,9 @@ CurlClient::CurlClient() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     curl_ = curl_easy_init();
     if (curl_ == nullptr) throw std::runtime_error("curl_easy_init failed");
+    curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
+    // Only a guard against a hung test; no test relies on it.
+    curl_easy_setopt(curl_, CURLOPT_TIMEOUT, 60L);
 }
 
 CurlClient::~CurlClient() { curl_easy_cleanup(curl_); }
@@ -50,9 +51,6 @@ CurlResult CurlClient::Request(const std::string& method, const std::string& url
 
     curl_easy_setopt(curl_, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl_, CURLOPT_PATH_AS_IS, 1L);
-    curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
-    // Only a guard against a hung test; no test relies on it.
-    curl_easy_setopt(curl_, CURLOPT_TIMEOUT, 60L);
     curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, header_list);
     if (method == "GET") {
         curl_easy_setopt(curl_, CURLOPT_HTTPGET, 1L);
@@ -70,10 +68,22 @@ CurlResult CurlClient::Request(const std::string& method, const std::string& url
     result.code = curl_easy_perform(curl_);
     curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &result.status);
     curl_easy_getinfo(curl_, CURLINFO_NUM_CONNECTS, &result.new_connections);
+    char* content_type = nullptr;
+    curl_easy_getinfo(curl_, CURLINFO_CONTENT_TYPE, &content_type);
+    if (content_type != nullptr) result.content_type = content_type;
 
     curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, nullptr);
     curl_slist_free_all(header_list);
     return result;
+}
+
+CurlResult PostJson(const std::string& url, const std::string& body, const std::string& ca_file,
+                    long timeout_seconds) {
+    CurlClient client;
+    curl_easy_setopt(client.Handle(), CURLOPT_NOPROXY, "*");
+    curl_easy_setopt(client.Handle(), CURLOPT_TIMEOUT, timeout_seconds);
+    if (!ca_file.empty()) curl_easy_setopt(client.Handle(), CURLOPT_CAINFO, ca_file.c_str());
+    return client.Request("POST", url, body, {"Content-Type: application/json"});
 }
 
 }  // namespace cfdi33::testing

@@ -1,5 +1,6 @@
-#ifndef CFDI33_TESTS_SUPPORT_TESTS_CURLCLIENT_H
-#define CFDI33_TESTS_SUPPORT_TESTS_CURLCLIENT_H
+// A plain libcurl client, for talking to a server without the library.
+#ifndef CFDI33_TESTS_SUPPORT_CURLCLIENT_H
+#define CFDI33_TESTS_SUPPORT_CURLCLIENT_H
 
 #include <curl/curl.h>
 
@@ -13,6 +14,7 @@ struct CurlResult {
     CURLcode code = CURLE_OK;
     long status = 0;
     std::string body;
+    std::string content_type;
     std::map<std::string, std::string> headers;  // names lower-cased, last one wins
     long new_connections = 0;
 };
@@ -25,7 +27,9 @@ public:
     CurlClient(const CurlClient&) = delete;
     CurlClient& operator=(const CurlClient&) = delete;
 
-    CURL* Handle() { return curl_; }  // for extra options (proxy, CA file, ...)
+    // For extra options (proxy, CA file, time-out, ...); they hold for every
+    // later request.
+    CURL* Handle() { return curl_; }
 
     CurlResult Request(const std::string& method, const std::string& url,
                        const std::string& body = "", const std::vector<std::string>& headers = {});
@@ -34,6 +38,11 @@ private:
     CURL* curl_;
 };
 
+// One POST with "Content-Type: application/json" on a fresh connection, past
+// any proxy. A CA file turns on certificate checks against it for https URLs.
+CurlResult PostJson(const std::string& url, const std::string& body,
+                    const std::string& ca_file = "", long timeout_seconds = 60);
+
 }  // namespace cfdi33::testing
 
-#endif  // CFDI33_TESTS_SUPPORT_TESTS_CURLCLIENT_H
+#endif  // CFDI33_TESTS_SUPPORT_CURLCLIENT_H

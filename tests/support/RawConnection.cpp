@@ -8,7 +8,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <stdexcept>
+#include <utility>
 
 namespace cfdi33::testing {
 std::string RawResponse::Header(const std::string& name) const {
@@ -112,6 +114,36 @@ bool RawConnection::WaitForClose(std::chrono::milliseconds timeout) {
         char buffer[65536];
         if (recv(fd_, buffer, sizeof buffer, 0) <= 0) return true;
     }
+}
+
+RawExchangeResult RawConnection::ReadUntilClose(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    RawExchangeResult result{std::move(pending_), 0};
+    pending_.clear();
+    for (;;) {
+        if (!WaitReadable(deadline)) {
+            result.error = ETIMEDOUT;
+            return result;
+        }
+        char buffer[65536];
+        const ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
+        if (n <= 0) {
+            result.error = n == 0 ? 0 : errno;
+            return result;
+        }
+        result.received.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+RawExchangeResult RawExchange(uint16_t port, const std::string& request) {
+    RawConnection connection(port);
+    if (!connection.Send(request)) throw std::runtime_error("send");
+    return connection.ReadUntilClose(std::chrono::minutes(1));
+}
+
+void SendAndHangUp(uint16_t port, const std::string& bytes) {
+    RawConnection connection(port);
+    if (!connection.Send(bytes)) throw std::runtime_error("send");
 }
 
 std::string RawPost(const std::string& path, const std::string& body,

@@ -1,7 +1,7 @@
-// A plain TCP connection to the sandbox on 127.0.0.1, for requests no HTTP
+// A plain TCP connection to a server on 127.0.0.1, for requests no HTTP
 // client would send and for watching what the server does with the socket.
-#ifndef CFDI33_TESTS_SANDBOX_RAWCONNECTION_H
-#define CFDI33_TESTS_SANDBOX_RAWCONNECTION_H
+#ifndef CFDI33_TESTS_SUPPORT_RAWCONNECTION_H
+#define CFDI33_TESTS_SUPPORT_RAWCONNECTION_H
 
 #include <chrono>
 #include <cstdint>
@@ -9,6 +9,12 @@
 #include <string>
 
 namespace cfdi33::testing {
+
+// All a server sent until it ended the connection.
+struct RawExchangeResult {
+    std::string received;
+    int error = 0;  // errno that ended the read, 0 for an orderly close, ETIMEDOUT
+};
 
 struct RawResponse {
     int status = 0;
@@ -42,6 +48,9 @@ public:
     // anything it sends before that is discarded.
     bool WaitForClose(std::chrono::milliseconds timeout);
 
+    // Everything that arrives until the peer ends the connection or the time-out.
+    RawExchangeResult ReadUntilClose(std::chrono::milliseconds timeout);
+
     void Close();
 
 private:
@@ -57,6 +66,13 @@ private:
 // A full POST with a JSON body, ready for RawConnection::Send.
 std::string RawPost(const std::string& path, const std::string& body,
                     const std::string& extra_headers = "");
+
+// Sends `request` to 127.0.0.1:port and reads until the server ends the
+// connection (a minute at most: a guard against a hung test only).
+RawExchangeResult RawExchange(uint16_t port, const std::string& request);
+
+// Connects, sends `bytes` and hangs up without reading.
+void SendAndHangUp(uint16_t port, const std::string& bytes);
 
 }  // namespace cfdi33::testing
 
