@@ -18,7 +18,7 @@ deps:
 	./scripts/install-deps.sh
 
 configure: deps
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCFDI33_WERROR=$(WERROR) $(CMAKE_FLAGS)
+	cmake --preset dev -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCFDI33_WERROR=$(WERROR) $(CMAKE_FLAGS)
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -33,9 +33,9 @@ test: build
 configure-windows:
 	./scripts/install-deps.sh windows
 	prefix=$$(./scripts/build-mingw-deps.sh) && \
-	cmake -S . -B $(WINDOWS_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	cmake --preset windows-mingw -B $(WINDOWS_BUILD_DIR) \
 	  -DCFDI33_MINGW_PREFIX="$$prefix" -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCFDI33_WERROR=$(WERROR) \
-	  -DCFDI33_BUILD_TOOLS=OFF "-DCFDI33_TEST_AREAS=$(WINDOWS_TEST_AREAS)" \
+	  "-DCFDI33_TEST_AREAS=$(WINDOWS_TEST_AREAS)" \
 	  "-DCFDI33_LINUX_SANDBOX=$(LINUX_SANDBOX)" $(CMAKE_FLAGS)
 
 # The Windows build's suites under wine.
@@ -56,9 +56,8 @@ package: build
 	cd $(BUILD_DIR) && cpack
 
 bench:
-	$(MAKE) build BUILD_DIR=build-bench BUILD_TYPE=Release CMAKE_FLAGS="-DCFDI33_BUILD_BENCH=ON"
-	$(MAKE) build BUILD_DIR=build-bench-cpprest BUILD_TYPE=Release \
-	  CMAKE_FLAGS="-DCFDI33_BUILD_BENCH=ON -DCFDI33_BUILD_TESTS=OFF -DCFDI33_HTTP_TRANSPORT=cpprest"
+	cmake --preset bench && cmake --build --preset bench -j $(JOBS)
+	cmake --preset bench-cpprest && cmake --build --preset bench-cpprest -j $(JOBS)
 	./scripts/bench.sh build-bench build-bench-cpprest
 
 fuzz:

@@ -16,9 +16,9 @@ seconds=$2
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 targets=(fuzz_stamp_reply fuzz_resources_reply fuzz_cancellation_document fuzz_host_text)
 
-CC=${CC:-clang-14} CXX=${CXX:-clang++-14} cmake -S "$source_dir" -B "$build_dir" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCFDI33_WERROR=ON -DCFDI33_BUILD_FUZZ=ON \
-    -DCFDI33_BUILD_TESTS=OFF -DCFDI33_BUILD_TOOLS=OFF >/dev/null
+# The fuzz preset: clang-14 unless CC and CXX name another clang.
+cmake --preset fuzz -S "$source_dir" -B "$build_dir" \
+    -DCMAKE_C_COMPILER="${CC:-clang-14}" -DCMAKE_CXX_COMPILER="${CXX:-clang++-14}" >/dev/null
 cmake --build "$build_dir" -j "${JOBS:-$(nproc)}" --target "${targets[@]}"
 
 mkdir -p "$build_dir/fuzz-artifacts"

@@ -6,25 +6,21 @@ kind="$1"
 build="$2"
 jobs="${JOBS:-$(nproc)}"
 
+# The flags, the options of the sanitizer and the tests it runs are the asan and
+# tsan presets of CMakePresets.json. In asan, vptr is off: libcpprest's stream
+# templates are instantiated both in it and in this project, and their type
+# information does not match across the two, so every call into them would be
+# reported. Its tests leave out the consumer test, which builds an unsanitized
+# host against the installed library, and the Python and Mono hosts, which
+# cannot load a sanitized library (the sanitizer's runtime must come first in
+# a process, and their interpreters lack it).
 case "$kind" in
-  address)
-    # vptr is off: libcpprest's stream templates are instantiated both in it and
-    # in this project, and their type information does not match across the
-    # two, so every call into them would be reported.
-    flags="-fsanitize=address,undefined -fno-sanitize=vptr -fno-sanitize-recover=all -fno-omit-frame-pointer"
-    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
-    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-    export LSAN_OPTIONS="suppressions=$(pwd)/scripts/lsan.supp"
-    ;;
-  thread)
-    flags="-fsanitize=thread -fno-omit-frame-pointer -Wno-tsan"
-    export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$(pwd)/scripts/tsan.supp"
-    ;;
+  address) preset=asan ;;
+  thread) preset=tsan ;;
   *) echo "unknown sanitizer: $kind" >&2; exit 2 ;;
 esac
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCFDI33_WERROR=ON \
-  -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags"
+cmake --preset "$preset" -B "$build"
 if [ "$kind" = thread ]; then
   # Only the concurrency tests run under ThreadSanitizer.
   cmake --build "$build" -j "$jobs" --target stamping_concurrency_tests cancellation_tests seal_tests validation_tests \
@@ -33,12 +29,4 @@ else
   cmake --build "$build" -j "$jobs"
 fi
 
-cd "$build"
-if [ "$kind" = thread ]; then
-  ctest --output-on-failure -j "$jobs" -R "Concurren|Threads"
-else
-  # The consumer test builds an unsanitized host against the installed library;
-  # the Python and Mono hosts cannot load a sanitized library (the sanitizer's
-  # runtime must come first in a process, and their interpreters lack it).
-  ctest --output-on-failure -j "$jobs" -E "^(consumer\.|chost\.(python|csharp))"
-fi
+ctest --preset "$preset" --test-dir "$build" -j "$jobs"
