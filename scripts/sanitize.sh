@@ -19,6 +19,10 @@ case "$kind" in
   thread) preset=tsan ;;
   *) echo "unknown sanitizer: $kind" >&2; exit 2 ;;
 esac
+# The build runs its own sanitized programs too (the bash completion and the
+# man pages come from them); they read the suppressions the test presets give.
+export LSAN_OPTIONS="suppressions=$(pwd)/scripts/lsan.supp"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$(pwd)/scripts/tsan.supp"
 
 cmake --preset "$preset" -B "$build"
 if [ "$kind" = thread ]; then
