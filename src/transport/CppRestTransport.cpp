@@ -1,5 +1,6 @@
 #include "transport/CppRestTransport.h"
 
+#include "transport/TaskSignal.h"
 #include "transport/TransportFailure.h"
 
 #include <cpprest/containerstream.h>
@@ -11,11 +12,15 @@
 #include "transport/StrictHostName.h"
 #endif
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace CFDI33::Transport {
@@ -98,14 +103,60 @@ http::client::http_client_config Configuration(const HttpPost& post,
     return config;
 }
 
-// Waits until the client has let go of the reply, whatever the outcome.
-void Abandon(const http::http_response& response, BodyCeiling& ceiling) {
-    ceiling.cancel.cancel();
-    try {
-        response.content_ready().wait();
-    } catch (const std::exception&) {
-        // The transfer was cut on purpose; how it ended does not matter.
+// How long a cancelled transfer is given to wind down before the caller leaves
+// it behind; what the transfer holds is shared with the client's threads.
+constexpr std::chrono::seconds kWindDown{2};
+
+// Every wait on the client ends by the attempt's ceiling, or sooner once
+// nothing has come for the idle time-out: the client's own timers are not
+// trusted to fire (WinHTTP under wine never does).
+class AttemptClock {
+public:
+    AttemptClock(const TransportLimits& limits, const BodyCeiling& progress)
+        : limits_(limits), progress_(progress), deadline_(Clock::now() + limits.attempt_timeout) {}
+
+    // Empty when the task ended in time; else why the attempt ends.
+    template <class T>
+    std::optional<TransportFailure> Await(const pplx::task<T>& task) const {
+        const TaskSignal signal(task);
+        while (!signal.EndedBy(std::min(deadline_, IdleEnd()))) {
+            if (Clock::now() >= deadline_) return TimedOut(OverCeilingText());
+            if (Clock::now() >= IdleEnd()) return TimedOut(IdleText());
+        }
+        return std::nullopt;
     }
+
+private:
+    Clock::time_point IdleEnd() const {
+        return Clock::now() - progress_.SinceReceived() + limits_.idle_timeout;
+    }
+    // The texts libcurl gives for the same ends, so that both transports
+    // report a time-out alike.
+    std::string OverCeilingText() const {
+        return "Operation timed out after " +
+               std::to_string(std::chrono::milliseconds(limits_.attempt_timeout).count()) +
+               " milliseconds with " + std::to_string(progress_.received.load()) +
+               " bytes received";
+    }
+    std::string IdleText() const {
+        return "Operation too slow. Less than 1 bytes/sec transferred the last " +
+               std::to_string(limits_.idle_timeout.count()) + " seconds";
+    }
+    static TransportFailure TimedOut(std::string text) {
+        return {TransportFailure::Kind::NoReply, std::move(text)};
+    }
+
+    const TransportLimits& limits_;
+    const BodyCeiling& progress_;
+    const Clock::time_point deadline_;
+};
+
+// Cancels the transfer and gives it a short time to wind down; it is left
+// behind if it does not, never waited on without end.
+template <class T>
+void LetGo(const pplx::task<T>& task, BodyCeiling& ceiling) {
+    ceiling.cancel.cancel();
+    TaskSignal(task).EndedBy(Clock::now() + kWindDown);
 }
 
 // A transfer the ceiling cut reports itself as cancelled or failed.
@@ -136,21 +187,32 @@ HttpReply CppRestTransport::Post(const HttpPost& post, const BodyWanted& wanted)
             }
         });
 
+    const AttemptClock clock(limits_, *ceiling);
     HttpReply reply;
     try {
-        const http::http_response response =
-            client.request(request, ceiling->cancel.get_token()).get();
+        const pplx::task<http::http_response> head =
+            client.request(request, ceiling->cancel.get_token());
+        if (auto timed_out = clock.Await(head)) {
+            LetGo(head, *ceiling);
+            return FailedReply(std::move(*timed_out));
+        }
+        const http::http_response response = head.get();
         reply.status = response.status_code();
         reply.content_type = FromClientText(response.headers().content_type());
+        const pplx::task<http::http_response> content = response.content_ready();
         if (!wanted(reply.status, reply.content_type)) {
-            Abandon(response, *ceiling);
+            LetGo(content, *ceiling);
             return reply;
         }
         if (response.headers().content_length() > ceiling->limit) {
-            Abandon(response, *ceiling);
+            LetGo(content, *ceiling);
             return FailedReply(ReplyOverLimit("body", ceiling->limit));
         }
-        response.content_ready().wait();
+        if (auto timed_out = clock.Await(content)) {
+            LetGo(content, *ceiling);
+            return FailedReply(std::move(*timed_out));
+        }
+        content.wait();
         if (EndedByIdleTimer(*ceiling, limits_)) {
             return FailedReply(
                 {TransportFailure::Kind::NoReply, "Reply body stalled past the idle time-out"});

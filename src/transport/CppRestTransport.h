@@ -8,9 +8,9 @@
 
 namespace CFDI33::Transport {
 
-// The client offers no bound on the size of a reply's headers or on the whole
-// duration of a transfer that keeps sending; `attempt_timeout` and
-// `max_header_bytes` are therefore not applied.
+// The client offers no bound on the size of a reply's headers, so
+// `max_header_bytes` is not applied; headers that never end stop at
+// `attempt_timeout`. The time limits are kept by the transport itself.
 class CppRestTransport : public HttpTransport {
 public:
     explicit CppRestTransport(TransportLimits limits = {});
