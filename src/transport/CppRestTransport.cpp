@@ -79,10 +79,14 @@ bool EndedByIdleTimer(const BodyCeiling& ceiling, const TransportLimits& limits)
     return ceiling.SinceReceived() >= std::chrono::milliseconds(limits.idle_timeout) * 9 / 10;
 }
 
+// The client's own idle timer is only a backstop, set to fire after the
+// transport's watch, so that a time-out reads the same on every platform.
+constexpr std::chrono::seconds kClientTimerLag{2};
+
 http::client::http_client_config Configuration(const HttpPost& post,
                                                const TransportLimits& limits) {
     http::client::http_client_config config;
-    config.set_timeout(limits.idle_timeout);
+    config.set_timeout(limits.idle_timeout + kClientTimerLag);
     config.set_max_redirects(0);
     if (post.proxy_url) {
         web::web_proxy proxy(web::uri(ToClientText(*post.proxy_url)));
