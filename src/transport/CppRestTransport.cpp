@@ -3,7 +3,7 @@
 #include "transport/TaskSignal.h"
 #include "transport/TransportFailure.h"
 
-#include <cpprest/containerstream.h>
+#include <cpprest/producerconsumerstream.h>
 #include <cpprest/http_client.h>
 
 #if defined(_WIN32)
@@ -19,6 +19,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,6 +50,13 @@ std::string FromClientText(const utility::string_t& text) {
 
 using Clock = std::chrono::steady_clock;
 
+// What the client's write into the body fails with once the body is no
+// longer read.
+class ReplyAbandoned : public std::runtime_error {
+public:
+    ReplyAbandoned() : std::runtime_error("Reply abandoned") {}
+};
+
 // Shared with the client's threads, which may report progress until the
 // transfer has wound down.
 struct BodyCeiling {
@@ -56,6 +64,7 @@ struct BodyCeiling {
     const std::size_t limit;
     std::atomic<bool> passed{false};
     pplx::cancellation_token_source cancel;
+    concurrency::streams::producer_consumer_buffer<uint8_t> body;
     std::atomic<Clock::rep> last_received{Clock::now().time_since_epoch().count()};
     std::atomic<utility::size64_t> received{0};
 
@@ -64,6 +73,28 @@ struct BodyCeiling {
         if (bytes > received.exchange(bytes)) {
             last_received = Clock::now().time_since_epoch().count();
         }
+    }
+    // Ends a transfer that is still sending from the client's own side: its
+    // next write into the body fails and it winds down on its own thread.
+    // Cancelling instead runs the client's clean-up on the cancelling thread
+    // too; with WinHTTP the two may close the same handle twice, the second
+    // time after a later transfer of the process got the handle's value, which
+    // then fails or waits for ever.
+    void StopReading() {
+        body.close(std::ios_base::out, std::make_exception_ptr(ReplyAbandoned()));
+    }
+    // Once the client has written the whole body; nothing waits, as only what
+    // is already in is asked for.
+    std::string TakeBody() {
+        std::string bytes;
+        while (const std::size_t available = body.in_avail()) {
+            const std::size_t start = bytes.size();
+            bytes.resize(start + available);
+            const std::size_t taken =
+                body.getn(reinterpret_cast<uint8_t*>(bytes.data() + start), available).get();
+            bytes.resize(start + taken);
+        }
+        return bytes;
     }
     Clock::duration SinceReceived() const {
         return Clock::now().time_since_epoch() - Clock::duration(last_received.load());
@@ -107,8 +138,9 @@ http::client::http_client_config Configuration(const HttpPost& post,
     return config;
 }
 
-// How long a cancelled transfer is given to wind down before the caller leaves
-// it behind; what the transfer holds is shared with the client's threads.
+// How long an abandoned transfer is given to wind down before the caller
+// leaves it behind; what the transfer holds is shared with the client's
+// threads.
 constexpr std::chrono::seconds kWindDown{2};
 
 // Every wait on the client ends by the attempt's ceiling, or sooner once
@@ -155,12 +187,26 @@ private:
     const Clock::time_point deadline_;
 };
 
-// Cancels the transfer and gives it a short time to wind down; it is left
-// behind if it does not, never waited on without end.
+// A transfer that is not wanted any more is given a short time to wind down
+// and is left behind if it does not, never waited on without end.
 template <class T>
-void LetGo(const pplx::task<T>& task, BodyCeiling& ceiling) {
+bool WoundDown(const pplx::task<T>& task, std::chrono::seconds grace) {
+    return TaskSignal(task).EndedBy(Clock::now() + grace);
+}
+
+// Before the head is in, nothing is written into the body that could fail.
+void CancelHead(const pplx::task<http::http_response>& head, BodyCeiling& ceiling) {
     ceiling.cancel.cancel();
-    TaskSignal(task).EndedBy(Clock::now() + kWindDown);
+    WoundDown(head, kWindDown);
+}
+
+// A body still coming ends on the client's side with its next write; one that
+// has stalled writes nothing, and is cancelled.
+void AbandonBody(const pplx::task<http::http_response>& content, BodyCeiling& ceiling) {
+    ceiling.StopReading();
+    if (WoundDown(content, kWindDown / 2)) return;
+    ceiling.cancel.cancel();
+    WoundDown(content, kWindDown);
 }
 
 // A transfer the ceiling cut reports itself as cancelled or failed.
@@ -179,15 +225,14 @@ HttpReply CppRestTransport::Post(const HttpPost& post, const BodyWanted& wanted)
                                      Configuration(post, limits_));
     http::http_request request(http::methods::POST);
     request.set_body(post.body, "application/json");
-    concurrency::streams::container_buffer<std::vector<uint8_t>> body;
-    request.set_response_stream(body.create_ostream());
+    request.set_response_stream(ceiling->body.create_ostream());
     request.set_progress_handler(
         [ceiling](http::message_direction::direction direction, utility::size64_t bytes) {
             if (direction != http::message_direction::download) return;
             ceiling->Received(bytes);
             if (bytes > ceiling->limit) {
                 ceiling->passed = true;
-                ceiling->cancel.cancel();
+                ceiling->StopReading();
             }
         });
 
@@ -197,7 +242,7 @@ HttpReply CppRestTransport::Post(const HttpPost& post, const BodyWanted& wanted)
         const pplx::task<http::http_response> head =
             client.request(request, ceiling->cancel.get_token());
         if (auto timed_out = clock.Await(head)) {
-            LetGo(head, *ceiling);
+            CancelHead(head, *ceiling);
             return FailedReply(std::move(*timed_out));
         }
         const http::http_response response = head.get();
@@ -205,15 +250,15 @@ HttpReply CppRestTransport::Post(const HttpPost& post, const BodyWanted& wanted)
         reply.content_type = FromClientText(response.headers().content_type());
         const pplx::task<http::http_response> content = response.content_ready();
         if (!wanted(reply.status, reply.content_type)) {
-            LetGo(content, *ceiling);
+            AbandonBody(content, *ceiling);
             return reply;
         }
         if (response.headers().content_length() > ceiling->limit) {
-            LetGo(content, *ceiling);
+            AbandonBody(content, *ceiling);
             return FailedReply(ReplyOverLimit("body", ceiling->limit));
         }
         if (auto timed_out = clock.Await(content)) {
-            LetGo(content, *ceiling);
+            AbandonBody(content, *ceiling);
             return FailedReply(std::move(*timed_out));
         }
         content.wait();
@@ -221,11 +266,12 @@ HttpReply CppRestTransport::Post(const HttpPost& post, const BodyWanted& wanted)
             return FailedReply(
                 {TransportFailure::Kind::NoReply, "Reply body stalled past the idle time-out"});
         }
-        const std::vector<uint8_t>& bytes = body.collection();
-        reply.body.assign(bytes.begin(), bytes.end());
+        reply.body = ceiling->TakeBody();
     } catch (const http::http_exception& error) {
         return FailedReply(EndedEarly(*ceiling, error));
     } catch (const pplx::task_canceled& error) {
+        return FailedReply(EndedEarly(*ceiling, error));
+    } catch (const ReplyAbandoned& error) {
         return FailedReply(EndedEarly(*ceiling, error));
     }
     return reply;

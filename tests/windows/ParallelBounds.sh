@@ -11,6 +11,7 @@ processes=$4
 work=$5
 here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$work"
+rm -f "$work/port" "$work"/host-*.log
 
 "$python" "$here/misbehaving_server.py" >"$work/port" &
 server=$!
@@ -23,11 +24,14 @@ until [ -s "$work/port" ]; do
 done
 url="http://127.0.0.1:$(cat "$work/port")"
 
-# A process past its bound is stopped by timeout(1) and counts as hung.
+# Several abandoned replies in one process: a transfer's late clean-up must
+# not reach the next one. A process past its bound is stopped by timeout(1)
+# and counts as hung.
+paths="/redirect /oversize /redirect /silent /oversize /redirect /drip /oversize /redirect"
 pids=""
 i=0
 while [ "$i" -lt "$processes" ]; do
-  timeout 120 $emulator "$program" "$url" >"$work/host-$i.log" 2>&1 &
+  timeout 120 $emulator "$program" "$url" $paths >"$work/host-$i.log" 2>&1 &
   pids="$pids $!"
   i=$((i + 1))
 done
