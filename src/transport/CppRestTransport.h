@@ -8,9 +8,11 @@
 
 namespace CFDI33::Transport {
 
-// The client offers no bound on the size of a reply's headers or on the whole
-// duration of a transfer that keeps sending; `attempt_timeout` and
-// `max_header_bytes` are therefore not applied.
+// The client offers no bound on the size of a reply's headers, so
+// `max_header_bytes` is not applied. The time limits are kept by the transport
+// itself; the client reports progress on body bytes only, so headers that keep
+// coming count as silence and end at the idle time-out, at the latest at
+// `attempt_timeout`.
 class CppRestTransport : public HttpTransport {
 public:
     explicit CppRestTransport(TransportLimits limits = {});

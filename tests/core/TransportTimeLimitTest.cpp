@@ -4,14 +4,20 @@
 #include <gtest/gtest.h>
 
 #include "BuiltInTransports.h"
+#include "EmptyBodyService.h"
 #include "FloodingServer.h"
+#include "StatusMatchers.h"
 
 #include <chrono>
+#include <ostream>
+#include <string>
+#include <tuple>
 
 namespace {
 
 using cfdi33::testing::Flood;
 using cfdi33::testing::FloodingServer;
+using cfdi33::testing::StatusIs;
 using cfdi33::testing::TransportUnderTest;
 using CFDI33::Transport::HttpPost;
 using CFDI33::Transport::HttpReply;
@@ -46,18 +52,69 @@ TEST_P(TransportTimeLimitTest, AttemptCeilingEndsASlowDrip) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
-TEST_P(TransportTimeLimitTest, SilenceEndsTheAttempt) {
-    Flood silent{"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n\r\n", " ", UINT64_MAX,
-                 std::chrono::seconds(30)};
-    FloodingServer server(silent);
+TEST_P(TransportTimeLimitTest, AttemptCeilingEndsEndlessHeaders) {
+    Flood drip{"HTTP/1.1 200 OK\r\n", "X-Filler: h\r\n", UINT64_MAX,
+               std::chrono::milliseconds(100)};
+    FloodingServer server(drip);
     TransportLimits limits;
-    limits.idle_timeout = std::chrono::seconds(1);
-    const auto start = std::chrono::steady_clock::now();
+    limits.attempt_timeout = std::chrono::seconds(2);
     const HttpReply reply = GetParam().make(limits)->Post(PostTo(server.BaseUrl()), AnyReply);
     ASSERT_TRUE(reply.failure.has_value());
     EXPECT_EQ(reply.failure->kind, TransportFailure::Kind::NoReply);
+}
+
+struct SilentServer {
+    const char* name;
+    Flood flood;
+};
+
+void PrintTo(const SilentServer& row, std::ostream* out) { *out << row.name; }
+
+class SilenceTest : public ::testing::TestWithParam<std::tuple<TransportUnderTest, SilentServer>> {
+};
+
+// Both transports give libcurl's text, whichever timer came first.
+TEST_P(SilenceTest, EndsTheAttemptAtTheIdleTimeOut) {
+    const auto& [transport, row] = GetParam();
+    FloodingServer server(row.flood);
+    TransportLimits limits;
+    limits.idle_timeout = std::chrono::seconds(1);
+    const auto start = std::chrono::steady_clock::now();
+    const HttpReply reply = transport.make(limits)->Post(PostTo(server.BaseUrl()), AnyReply);
+    ASSERT_TRUE(reply.failure.has_value());
+    EXPECT_EQ(reply.failure->kind, TransportFailure::Kind::NoReply);
+    EXPECT_EQ(reply.failure->text,
+              "Operation too slow. Less than 1 bytes/sec transferred the last 1 seconds");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
+
+// A whole call: each attempt ends and the call reports the transient failure.
+// The server serves one connection at a time and is still silent on the first
+// when the second attempt comes; that one finds the same silence.
+TEST_P(SilenceTest, EndsEveryAttemptOfACall) {
+    const auto& [transport, row] = GetParam();
+    FloodingServer server(row.flood);
+    TransportLimits limits;
+    limits.idle_timeout = std::chrono::seconds(1);
+    EXPECT_THAT(cfdi33::testing::CallEmptyBodyService(*transport.make(limits), server.BaseUrl(), 2),
+                StatusIs(13, HasSubstr("Operation too slow")));
+}
+
+constexpr std::chrono::seconds kLongPause{30};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SilenceTest,
+    ::testing::Combine(
+        ::testing::ValuesIn(cfdi33::testing::BuiltInTransports()),
+        ::testing::Values(SilentServer{"NoReplyAtAll", {"", "\r\n", 1, kLongPause}},
+                          SilentServer{"HalfAHead",
+                                       {"HTTP/1.1 200 OK\r\n", "X-Late: 1\r\n", 1, kLongPause}},
+                          SilentServer{"AHeadAndNoBody",
+                                       {"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n\r\n",
+                                        " ", UINT64_MAX, kLongPause}})),
+    [](const auto& test) {
+        return std::string(std::get<0>(test.param).name) + "_" + std::get<1>(test.param).name;
+    });
 
 INSTANTIATE_TEST_SUITE_P(Transports, TransportTimeLimitTest,
                          ::testing::ValuesIn(cfdi33::testing::BuiltInTransports()),

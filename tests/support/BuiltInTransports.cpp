@@ -24,9 +24,9 @@ const std::vector<TransportUnderTest>& BuiltInTransports() {
 #if defined(CFDI33_TESTS_WITH_CURL_TRANSPORT)
         {"Curl", Make<CFDI33::Transport::CurlTransport>, true, true, true},
 #endif
-            // cpprestsdk's client has no bound on headers nor on a whole transfer,
-            // and reads no proxy from the environment.
-            {"CppRest", Make<CFDI33::Transport::CppRestTransport>, false, false, false},
+            // cpprestsdk's client has no bound on headers and reads no proxy
+            // from the environment.
+            {"CppRest", Make<CFDI33::Transport::CppRestTransport>, false, true, false},
     };
     return transports;
 }
