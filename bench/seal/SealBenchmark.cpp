@@ -2,12 +2,12 @@
 // alone need for the same work, parsing the document, applying the same
 // compiled cadena original transform and making one RSA-SHA256 signature.
 // Goal: sealing within 1.2x the floor.
-#include "CsdCredentials.h"
+#include "credentials/CsdCredentials.h"
 #include "SealHandles.h"
 #include "DocumentSealer.h"
-#include "OriginalStrings.h"
-#include "TransformFence.h"
-#include "TransformsFolder.h"
+#include "transforms/OriginalStrings.h"
+#include "transforms/TransformFence.h"
+#include "transforms/TransformsFolder.h"
 
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>

@@ -3,10 +3,10 @@
 // checked as a stamping service does, every check and with the seal's left
 // out, against SealDocument of the same invoice. Goal: validating a document
 // costs no more than sealing it.
-#include "CsdCredentials.h"
+#include "credentials/CsdCredentials.h"
 #include "DocumentSealer.h"
-#include "OriginalStrings.h"
-#include "TransformsFolder.h"
+#include "transforms/OriginalStrings.h"
+#include "transforms/TransformsFolder.h"
 #include "Validator.h"
 
 #include <benchmark/benchmark.h>

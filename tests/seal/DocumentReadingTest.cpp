@@ -1,10 +1,10 @@
 // seal and verify read the document the way the authority's transform does:
 // by namespace, in every complement, and never an empty value as a match.
 #include "DocumentSealer.h"
-#include "RootAttributes.h"
+#include "document/RootAttributes.h"
 #include "SealError.h"
 #include "SealFixtures.h"
-#include "SealSignature.h"
+#include "credentials/SealSignature.h"
 #include "SealVerification.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "OriginalStrings.h"
+#include "transforms/OriginalStrings.h"
 #include "SealError.h"
 #include "SealFixtures.h"
 

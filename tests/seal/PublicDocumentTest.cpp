@@ -1,10 +1,10 @@
 // Documents sealed and stamped by others (testdata/public-cfdi): every seal
 // verifies, and those sealed with a test CSD are sealed again byte for byte.
 #include "DocumentSealer.h"
-#include "RootAttributes.h"
+#include "document/RootAttributes.h"
 #include "SealError.h"
 #include "SealFixtures.h"
-#include "SealSignature.h"
+#include "credentials/SealSignature.h"
 #include "SealVerification.h"
 #include "TaxDocument.h"
 

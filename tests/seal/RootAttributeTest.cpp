@@ -1,4 +1,4 @@
-#include "RootAttributes.h"
+#include "document/RootAttributes.h"
 #include "SealError.h"
 
 #include <gtest/gtest.h>

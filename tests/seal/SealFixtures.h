@@ -2,7 +2,7 @@
 #ifndef CFDI33_TESTS_SEAL_SEALFIXTURES_H
 #define CFDI33_TESTS_SEAL_SEALFIXTURES_H
 
-#include "CsdCredentials.h"
+#include "credentials/CsdCredentials.h"
 #include "Fixtures.h"
 
 #include <string>

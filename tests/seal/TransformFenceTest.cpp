@@ -1,8 +1,8 @@
 // Transforms may read files of their own folder only: an include or a
 // document() outside it, or any URL, fails with a message that says so.
-#include "CompiledStylesheet.h"
+#include "transforms/CompiledStylesheet.h"
 #include "SealError.h"
-#include "XmlDocument.h"
+#include "document/XmlDocument.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Catalogs.h"
+#include "catalogs/Catalogs.h"
 #include "ScratchDatabase.h"
 
 #include <gtest/gtest.h>

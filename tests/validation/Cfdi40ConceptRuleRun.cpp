@@ -1,10 +1,10 @@
 #include "Cfdi40ConceptRuleRun.h"
 
-#include "Catalogs.h"
-#include "FindingSink.h"
+#include "catalogs/Catalogs.h"
+#include "findings/FindingSink.h"
 #include "RuleContext.h"
 #include "RuleFamilies.h"
-#include "Decimal.h"
+#include "values/Decimal.h"
 #include "TaxDocument.h"
 #include "ValidationTestSupport.h"
 

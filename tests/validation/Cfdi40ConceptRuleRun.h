@@ -5,8 +5,8 @@
 #ifndef CFDI33_TESTS_VALIDATION_CFDI40CONCEPTRULERUN_H
 #define CFDI33_TESTS_VALIDATION_CFDI40CONCEPTRULERUN_H
 
-#include "Finding.h"
-#include "TaxpayerRegistry.h"
+#include "findings/Finding.h"
+#include "catalogs/TaxpayerRegistry.h"
 
 #include <gtest/gtest.h>
 

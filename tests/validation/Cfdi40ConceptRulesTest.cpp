@@ -1,7 +1,7 @@
 // The Concepto rules, third parties, customs entries and parts: each case
 // breaks one rule of the base invoice, which itself breaks none.
 #include "Cfdi40ConceptRuleRun.h"
-#include "RuleBook.h"
+#include "findings/RuleBook.h"
 #include "RuleFamilies.h"
 #include "ValidationTestSupport.h"
 

@@ -4,13 +4,13 @@
 #ifndef CFDI33_TESTS_VALIDATION_CFDI40HEADERTESTRUN_H
 #define CFDI33_TESTS_VALIDATION_CFDI40HEADERTESTRUN_H
 
-#include "Catalogs.h"
-#include "FindingSink.h"
-#include "RuleBook.h"
+#include "catalogs/Catalogs.h"
+#include "findings/FindingSink.h"
+#include "findings/RuleBook.h"
 #include "RuleContext.h"
 #include "RuleFamilies.h"
 #include "TaxDocument.h"
-#include "TaxpayerRegistry.h"
+#include "catalogs/TaxpayerRegistry.h"
 #include "ValidationTestSupport.h"
 
 #include <memory>

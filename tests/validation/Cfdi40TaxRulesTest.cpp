@@ -1,8 +1,8 @@
 // A concept's Traslado and Retencion: each case breaks one rule of the base
 // invoice; c_TasaOCuota's fixed values and ranges by direction.
-#include "Catalogs.h"
+#include "catalogs/Catalogs.h"
 #include "Cfdi40ConceptRuleRun.h"
-#include "Cfdi40TaxRates.h"
+#include "cfdi40/Cfdi40TaxRates.h"
 #include "ValidationTestSupport.h"
 
 #include <gtest/gtest.h>

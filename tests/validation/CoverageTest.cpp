@@ -1,5 +1,5 @@
-#include "RuleBook.h"
-#include "RuleCoverage.h"
+#include "findings/RuleBook.h"
+#include "findings/RuleCoverage.h"
 
 #include <gtest/gtest.h>
 

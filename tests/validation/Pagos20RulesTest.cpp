@@ -2,7 +2,7 @@
 // (and what follows from it by arithmetic) and is refused with the code,
 // node, attribute and values the rule gives.
 #include "Pagos20TestDocument.h"
-#include "RuleBook.h"
+#include "findings/RuleBook.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -3,12 +3,12 @@
 #ifndef CFDI33_TESTS_VALIDATION_PAGOS20TESTDOCUMENT_H
 #define CFDI33_TESTS_VALIDATION_PAGOS20TESTDOCUMENT_H
 
-#include "Catalogs.h"
-#include "FindingSink.h"
+#include "catalogs/Catalogs.h"
+#include "findings/FindingSink.h"
 #include "RuleContext.h"
 #include "RuleFamilies.h"
 #include "TaxDocument.h"
-#include "TaxpayerRegistry.h"
+#include "catalogs/TaxpayerRegistry.h"
 #include "ValidationTestSupport.h"
 
 #include <functional>

@@ -2,7 +2,7 @@
 // exchange rate, the registry of RFCs), their coverage, and the payment
 // fixture through the whole validator.
 #include "Pagos20TestDocument.h"
-#include "RuleBook.h"
+#include "findings/RuleBook.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

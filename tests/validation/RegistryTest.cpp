@@ -1,4 +1,4 @@
-#include "TaxpayerRegistry.h"
+#include "catalogs/TaxpayerRegistry.h"
 
 #include <gtest/gtest.h>
 

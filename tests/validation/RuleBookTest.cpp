@@ -1,5 +1,5 @@
-#include "FindingSink.h"
-#include "RuleBook.h"
+#include "findings/FindingSink.h"
+#include "findings/RuleBook.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

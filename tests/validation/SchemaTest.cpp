@@ -1,7 +1,7 @@
 // The schemas as shipped and the catalog schema generated from the catalog
 // database, through the validator's first step (301) and directly.
 #include "LoopbackServer.h"
-#include "SchemaSet.h"
+#include "catalogs/SchemaSet.h"
 #include "TaxDocument.h"
 #include "ValidationTestSupport.h"
 

@@ -1,7 +1,7 @@
 // The general checks a provider makes before the matrices, on documents
 // sealed for the test with the authority's test CSD or with certificates
 // made to differ from a CSD in one way.
-#include "Base64.h"
+#include "credentials/Base64.h"
 #include "TestCertificates.h"
 #include "ValidationTestSupport.h"
 

@@ -2,7 +2,7 @@
 
 #include "data/EmbeddedData.h"
 
-#include "TransformsFolder.h"
+#include "transforms/TransformsFolder.h"
 
 #include <fstream>
 #include <sstream>

@@ -1,9 +1,9 @@
 #include "DocumentSealer.h"
 
 #include "DocumentDate.h"
-#include "RootAttributes.h"
+#include "document/RootAttributes.h"
 #include "SealError.h"
-#include "SealSignature.h"
+#include "credentials/SealSignature.h"
 
 #include <ctime>
 

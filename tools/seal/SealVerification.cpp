@@ -2,7 +2,7 @@
 
 #include "FiscalStampFields.h"
 #include "SealError.h"
-#include "SealSignature.h"
+#include "credentials/SealSignature.h"
 #include "XmlTreeReading.h"
 
 #include <algorithm>

@@ -3,9 +3,9 @@
 #ifndef CFDI33_TOOLS_SEAL_SEALVERIFICATION_H
 #define CFDI33_TOOLS_SEAL_SEALVERIFICATION_H
 
-#include "CsdCredentials.h"
-#include "DocumentKind.h"
-#include "OriginalStrings.h"
+#include "credentials/CsdCredentials.h"
+#include "document/DocumentKind.h"
+#include "transforms/OriginalStrings.h"
 
 #include <string>
 #include <string_view>

@@ -4,10 +4,10 @@
 #ifndef CFDI33_TOOLS_VALIDATION_RULECONTEXT_H
 #define CFDI33_TOOLS_VALIDATION_RULECONTEXT_H
 
-#include "Catalogs.h"
-#include "FindingSink.h"
+#include "catalogs/Catalogs.h"
+#include "findings/FindingSink.h"
 #include "TaxDocument.h"
-#include "TaxpayerRegistry.h"
+#include "catalogs/TaxpayerRegistry.h"
 
 #include <ctime>
 #include <string>

@@ -4,7 +4,7 @@
 #define CFDI33_TOOLS_VALIDATION_RULEFAMILIES_H
 
 #include "RuleContext.h"
-#include "RuleCoverage.h"
+#include "findings/RuleCoverage.h"
 
 #include <vector>
 

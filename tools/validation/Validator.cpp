@@ -2,12 +2,12 @@
 
 #include "DocumentDate.h"
 #include "DocumentError.h"
-#include "GeneralChecks.h"
-#include "OriginalStrings.h"
+#include "general/GeneralChecks.h"
+#include "transforms/OriginalStrings.h"
 #include "RuleContext.h"
 #include "RuleFamilies.h"
 #include "TaxDocument.h"
-#include "TransformsFolder.h"
+#include "transforms/TransformsFolder.h"
 #include "XmlTreeReading.h"
 
 #include <optional>

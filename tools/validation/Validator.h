@@ -7,10 +7,10 @@
 #ifndef CFDI33_TOOLS_VALIDATION_VALIDATOR_H
 #define CFDI33_TOOLS_VALIDATION_VALIDATOR_H
 
-#include "Catalogs.h"
-#include "Finding.h"
-#include "SchemaSet.h"
-#include "TaxpayerRegistry.h"
+#include "catalogs/Catalogs.h"
+#include "findings/Finding.h"
+#include "catalogs/SchemaSet.h"
+#include "catalogs/TaxpayerRegistry.h"
 
 #include <ctime>
 #include <memory>

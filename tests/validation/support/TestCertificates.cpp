@@ -1,8 +1,8 @@
 #include "TestCertificates.h"
 
-#include "CsdCredentials.h"
+#include "credentials/CsdCredentials.h"
 #include "DocumentSealer.h"
-#include "OriginalStrings.h"
+#include "transforms/OriginalStrings.h"
 #include "ValidationTestSupport.h"
 
 #include <openssl/bn.h>

@@ -4,7 +4,7 @@
 #ifndef CFDI33_TESTS_VALIDATION_SUPPORT_VALIDATIONTESTSUPPORT_H
 #define CFDI33_TESTS_VALIDATION_SUPPORT_VALIDATIONTESTSUPPORT_H
 
-#include "Finding.h"
+#include "findings/Finding.h"
 #include "Validator.h"
 
 #include <gmock/gmock.h>

@@ -20,7 +20,7 @@
 #include "sealing/ValidationSettings.h"
 
 #include "DocumentSealer.h"
-#include "OriginalStrings.h"
+#include "transforms/OriginalStrings.h"
 
 #include <algorithm>
 #include <functional>

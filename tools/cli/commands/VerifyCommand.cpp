@@ -8,7 +8,7 @@
 #include "output/RecordPrinter.h"
 #include "failures/SealFailure.h"
 
-#include "OriginalStrings.h"
+#include "transforms/OriginalStrings.h"
 #include "SealVerification.h"
 
 #include <iostream>

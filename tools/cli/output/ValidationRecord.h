@@ -8,7 +8,7 @@
 #include "batch/FileBatch.h"
 #include "output/Record.h"
 
-#include "Finding.h"
+#include "findings/Finding.h"
 
 #include <stdexcept>
 #include <string>

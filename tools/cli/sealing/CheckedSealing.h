@@ -5,9 +5,9 @@
 #ifndef CFDI33_TOOLS_CLI_CHECKEDSEALING_H
 #define CFDI33_TOOLS_CLI_CHECKEDSEALING_H
 
-#include "CsdCredentials.h"
+#include "credentials/CsdCredentials.h"
 #include "DocumentSealer.h"
-#include "OriginalStrings.h"
+#include "transforms/OriginalStrings.h"
 #include "Validator.h"
 
 #include <string_view>

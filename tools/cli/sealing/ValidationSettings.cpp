@@ -3,7 +3,7 @@
 #include "failures/CliFailure.h"
 #include "files/FileAccess.h"
 
-#include "TransformsFolder.h"
+#include "transforms/TransformsFolder.h"
 
 #include <regex>
 #include <stdexcept>

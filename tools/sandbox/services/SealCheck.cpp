@@ -4,8 +4,8 @@
 
 #include "SealError.h"
 #include "SealVerification.h"
-#include "TransformsFolder.h"
-#include "XmlDocument.h"
+#include "transforms/TransformsFolder.h"
+#include "document/XmlDocument.h"
 
 namespace cfdi33::sandbox {
 

@@ -5,7 +5,7 @@
 
 #include "services/SealCheckOptions.h"
 
-#include "OriginalStrings.h"
+#include "transforms/OriginalStrings.h"
 
 #include <memory>
 #include <string>

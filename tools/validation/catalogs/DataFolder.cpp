@@ -1,0 +1,12 @@
+#include "catalogs/DataFolder.h"
+
+#include "InstalledData.h"
+
+namespace cfdi33::validation {
+
+std::string ValidationDataFolder() {
+    return tools::InstalledDataFolder(CFDI33_VALIDATION_INSTALLED_DATA,
+                                      CFDI33_VALIDATION_BUILD_DATA);
+}
+
+}  // namespace cfdi33::validation

@@ -1,0 +1,70 @@
+// CFDI40101: Fecha has the pattern and is the local time of the place of
+// issue. A Fecha ahead of that local time (beyond a provider's usual few
+// minutes of clock difference) is what this code refuses; a Fecha too far in
+// the past is general code 401.
+#include "cfdi40/Cfdi40HeaderParts.h"
+#include "cfdi40/Cfdi40HeaderReading.h"
+#include "values/Cfdi40LocalTime.h"
+#include "findings/NodePath.h"
+#include "XmlTreeReading.h"
+
+namespace cfdi33::validation {
+namespace {
+
+constexpr const char* kCode = "CFDI40101";
+constexpr const char* kPostalCodes = "cfdi_40_codigos_postales";
+// Clocks of issuer and provider differ by a few minutes.
+constexpr long long kFutureToleranceSeconds = 5LL * 60;
+// Quintana Roo, the easternmost zone of the country: no place of issue is
+// ahead of it.
+constexpr long long kEasternmostOffsetSeconds = -5LL * 3600;
+
+void RefuseAhead(RuleContext& context, const xmlNode* root, const std::string& fecha,
+                 long long local_now, const std::string& where) {
+    const CivilTime latest = CivilFromSeconds(local_now + kFutureToleranceSeconds);
+    context.sink.Refuse(kCode, NodePath(root), "Fecha",
+                        "no later than " + FormatCivil(latest) + " (" + where + ")", fecha);
+}
+
+}  // namespace
+
+void CheckCfdi40Fecha(RuleContext& context) {
+    const xmlNode* root = context.document.Root();
+    const std::string fecha = document::AttributeOf(root, "Fecha");
+    const auto civil = ParseFecha(fecha);
+    if (!civil) {
+        context.sink.Refuse(kCode, NodePath(root), "Fecha",
+                            "(20[1-9][0-9])-(0[1-9]|1[0-2])-(0[1-9]|[12][0-9]|3[01])T(([01][0-9]|"
+                            "2[0-3]):[0-5][0-9]:[0-5][0-9])",
+                            fecha);
+        return;
+    }
+    const long long written = CivilSeconds(*civil);
+    const long long now = static_cast<long long>(context.now);
+    if (!context.catalogs.HasData(kPostalCodes)) {
+        context.sink.Note(
+            "CFDI40101: Fecha compared with the stamping time in the easternmost time zone "
+            "of Mexico only, not with the time zone of LugarExpedicion: c_CodigoPostal has no "
+            "data (no catalog database given)");
+        if (written > now + kEasternmostOffsetSeconds + kFutureToleranceSeconds) {
+            RefuseAhead(context, root, fecha, now + kEasternmostOffsetSeconds,
+                        "local time in the easternmost time zone of Mexico");
+        }
+        return;
+    }
+    const std::string place = document::AttributeOf(root, "LugarExpedicion");
+    const CatalogRow* row = context.catalogs.Find(kPostalCodes, place, context.catalog_date);
+    // An unknown postal code is CFDI40126; its time zone is unknown too.
+    if (row == nullptr) return;
+    const auto offset = UtcOffsetAt(*row, context.now);
+    if (!offset) {
+        context.sink.NotChecked(kCode, "the time zone of postal code " + place +
+                                           " in c_CodigoPostal is empty or unreadable");
+        return;
+    }
+    if (written > now + *offset + kFutureToleranceSeconds) {
+        RefuseAhead(context, root, fecha, now + *offset, "local time at " + place);
+    }
+}
+
+}  // namespace cfdi33::validation

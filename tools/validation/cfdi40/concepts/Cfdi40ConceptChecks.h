@@ -1,0 +1,33 @@
+// The concept family's checks, one node each, called in document order by
+// CheckCfdi40Concepts.
+#ifndef CFDI33_TOOLS_VALIDATION_CFDI40CONCEPTCHECKS_H
+#define CFDI33_TOOLS_VALIDATION_CFDI40CONCEPTCHECKS_H
+
+#include "cfdi40/concepts/Cfdi40ConceptFacts.h"
+#include "RuleContext.h"
+
+#include <libxml/tree.h>
+
+namespace cfdi33::validation {
+
+// Concepto/Impuestos: Traslado and Retencion (CFDI40174 to CFDI40186,
+// CFDI140224, CFDI140225).
+void CheckConceptTaxes(RuleContext& context, const Cfdi40Facts& facts, const xmlNode* concept);
+// Concepto/ACuentaTerceros (CFDI40187 to CFDI40193, CFDI140223).
+void CheckConceptThirdParty(RuleContext& context, const Cfdi40Facts& facts, const xmlNode* concept);
+// InformacionAduanera of a Concepto or a Parte (CFDI40194, CFDI40195 or
+// CFDI40199, CFDI40200).
+void CheckCustomsEntries(RuleContext& context, const Cfdi40Facts& facts, const xmlNode* owner,
+                         const char* rules_code, const char* foreign_trade_code);
+// Concepto/Parte (CFDI40196 to CFDI40200).
+void CheckConceptParts(RuleContext& context, const Cfdi40Facts& facts, const xmlNode* concept);
+// The product key of a Concepto or Parte against c_ClaveProdServ, or by its
+// pattern without a catalog database (CFDI40162, CFDI40196).
+void CheckProductKey(RuleContext& context, const Cfdi40Facts& facts, const xmlNode* element,
+                     const char* code);
+// The comprobante's Impuestos (CFDI40201 to CFDI40221).
+void CheckDocumentTaxes(RuleContext& context, const Cfdi40Facts& facts);
+
+}  // namespace cfdi33::validation
+
+#endif

@@ -1,0 +1,172 @@
+#include "general/GeneralChecks.h"
+
+#include "credentials/Base64.h"
+#include "credentials/CsdCredentials.h"
+#include "DocumentDate.h"
+#include "DocumentError.h"
+#include "findings/NodePath.h"
+#include "transforms/OriginalStrings.h"
+#include "SealError.h"
+#include "SealVerification.h"
+
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
+
+namespace cfdi33::validation {
+namespace {
+
+constexpr const char* kRoot = "/cfdi:Comprobante";
+// The organisation of every certificate authority of the tax authority,
+// production ("AC DEL SERVICIO DE ADMINISTRACION TRIBUTARIA") and test ("AC UAT").
+constexpr const char* kAuthorityOrganisation = "SERVICIO DE ADMINISTRACION TRIBUTARIA";
+
+std::string FormatTime(std::time_t time) {
+    return document::FormatCentralMexicoTime(time, "%Y-%m-%dT%H:%M:%S");
+}
+
+std::string IssuerOrganisation(X509* certificate) {
+    const X509_NAME* issuer = X509_get_issuer_name(certificate);
+    const int index = X509_NAME_get_index_by_NID(issuer, NID_organizationName, -1);
+    if (index < 0) return {};
+    const ASN1_STRING* value = X509_NAME_ENTRY_get_data(X509_NAME_get_entry(issuer, index));
+    unsigned char* utf8 = nullptr;
+    const int length = ASN1_STRING_to_UTF8(&utf8, value);
+    if (length < 0) return {};
+    std::string text(reinterpret_cast<char*>(utf8), static_cast<size_t>(length));
+    OPENSSL_free(utf8);
+    return text;
+}
+
+// A CSD signs and nothing else; a FIEL may also encipher and agree keys.
+bool IsSealCertificate(X509* certificate) {
+    const uint32_t usage = X509_get_key_usage(certificate);
+    return usage != UINT32_MAX && usage == (KU_DIGITAL_SIGNATURE | KU_NON_REPUDIATION);
+}
+
+std::string UsageText(X509* certificate) {
+    const uint32_t usage = X509_get_key_usage(certificate);
+    if (usage == UINT32_MAX) return "no key usage";
+    std::string text;
+    const std::pair<uint32_t, const char*> names[] = {{KU_DIGITAL_SIGNATURE, "digitalSignature"},
+                                                      {KU_NON_REPUDIATION, "nonRepudiation"},
+                                                      {KU_KEY_ENCIPHERMENT, "keyEncipherment"},
+                                                      {KU_DATA_ENCIPHERMENT, "dataEncipherment"},
+                                                      {KU_KEY_AGREEMENT, "keyAgreement"},
+                                                      {KU_KEY_CERT_SIGN, "keyCertSign"},
+                                                      {KU_CRL_SIGN, "cRLSign"}};
+    for (const auto& [bit, name] : names)
+        if (usage & bit) text += (text.empty() ? "" : ", ") + std::string(name);
+    return text;
+}
+
+}  // namespace
+
+void CheckIssuerCertificate(const document::TaxDocument& document, std::string_view xml,
+                            const seal::OriginalStrings& transforms, FindingSink& sink) {
+    sink.NotChecked("304", "revocation needs the authority's certificate status service");
+    const std::string base64 = document.CertificateBase64();
+    const auto certificate = seal::Certificate::FromBase64(base64);
+    if (!certificate) {
+        // Without a certificate the seal cannot verify, and nothing else
+        // about the certificate can be said.
+        sink.Refuse("302", kRoot, "Certificado", "a base64 DER X.509 certificate",
+                    base64.empty() ? std::string() : "not a certificate");
+        return;
+    }
+
+    try {
+        const seal::VerificationCheck seal =
+            seal::CheckIssuerSeal(document::TaxDocument::Parse(xml), *certificate, transforms);
+        if (!seal.passed)
+            sink.Refuse("302", kRoot, "Sello", "a seal that verifies over the cadena original",
+                        seal.reason);
+    } catch (const seal::SealError& error) {
+        sink.Refuse("302", kRoot, "Sello", "a seal that verifies over the cadena original",
+                    error.what());
+    } catch (const document::DocumentError& error) {
+        sink.Refuse("302", kRoot, "Sello", "a seal that verifies over the cadena original",
+                    error.what());
+    }
+
+    const std::string issuer_rfc = document.IssuerRfc();
+    if (certificate->Rfc() != issuer_rfc)
+        sink.Refuse("303", kRoot, "Certificado", issuer_rfc, certificate->Rfc());
+
+    if (const auto fecha = document::ParseDocumentDate(document.Date())) {
+        if (*fecha < certificate->NotBefore() || *fecha > certificate->NotAfter())
+            sink.Refuse(
+                "305", kRoot, "Fecha",
+                FormatTime(certificate->NotBefore()) + " to " + FormatTime(certificate->NotAfter()),
+                document.Date());
+    }
+
+    if (!IsSealCertificate(certificate->Handle()))
+        sink.Refuse("306", kRoot, "Certificado", "key usage digitalSignature, nonRepudiation only",
+                    UsageText(certificate->Handle()));
+
+    const std::string organisation = IssuerOrganisation(certificate->Handle());
+    if (organisation != kAuthorityOrganisation)
+        sink.Refuse("308", kRoot, "Certificado", std::string("issuer O=") + kAuthorityOrganisation,
+                    "issuer O=" + organisation);
+}
+
+void CheckEarlierStamp(const document::TaxDocument& document, FindingSink& sink) {
+    if (!document.ContainsFiscalStamp()) return;
+    const xmlNode* stamp = document.FiscalStamp();
+    sink.Refuse("307", stamp ? NodePath(stamp) : std::string(kRoot), "", "no TimbreFiscalDigital",
+                "TimbreFiscalDigital");
+}
+
+void CheckDateWindow(const document::TaxDocument& document, std::time_t now, FindingSink& sink) {
+    const auto fecha = document::ParseDocumentDate(document.Date());
+    if (!fecha) return;
+    const bool local_time = document.Date().size() == 19;  // no UTC offset written
+    const std::time_t earliest = now - kMaxFechaAge - (local_time ? kLocalTimeBehindCentral : 0);
+    const std::time_t latest = now + kMaxFechaAhead + (local_time ? kLocalTimeAheadOfCentral : 0);
+    if (*fecha < earliest || *fecha > latest)
+        sink.Refuse("401", kRoot, "Fecha", FormatTime(earliest) + " to " + FormatTime(latest),
+                    document.Date());
+    // 2012-01-01T00:00:00 central Mexico time.
+    constexpr std::time_t kCutOff = 1325397600;
+    if (*fecha <= kCutOff)
+        sink.Refuse("403", kRoot, "Fecha", "after 2012-01-01T00:00:00", document.Date());
+}
+
+void CheckIssuerListed(const document::TaxDocument& document, const TaxpayerRegistry* registry,
+                       FindingSink& sink) {
+    if (!registry) {
+        sink.NotChecked("402", "needs the registry of RFCs (--registry)");
+        return;
+    }
+    const std::string rfc = document.IssuerRfc();
+    if (!registry->Find(rfc))
+        sink.Refuse("402", "/cfdi:Comprobante/cfdi:Emisor", "Rfc", "an RFC the registry lists",
+                    rfc);
+}
+
+std::vector<RuleCoverage> GeneralCoverage() {
+    return {
+        {"301", Coverage::Checked,
+         "libxml2 with the shipped schemas; the document model refuses DOCTYPE, other encodings "
+         "and oversized input"},
+        {"302", Coverage::Checked, "with the seal checks on"},
+        {"303", Coverage::Checked, "with the seal checks on"},
+        {"304", Coverage::NotOffline,
+         "revocation needs the authority's certificate status service"},
+        {"305", Coverage::Checked, "with the seal checks on"},
+        {"306", Coverage::Checked,
+         "with the seal checks on: the key usage of a CSD is digitalSignature and nonRepudiation "
+         "only"},
+        {"307", Coverage::Checked, ""},
+        {"308", Coverage::Partly,
+         "the issuer's organisation name only: the authority's CA certificates are not shipped, so "
+         "the chain is not verified"},
+        {"401", Coverage::Checked,
+         "72 hours before the stamping time, 5 minutes after it, widened by the zones of Mexico "
+         "(UTC-5 to UTC-8) for a Fecha in local time"},
+        {"402", Coverage::NeedsRegistry, "the issuer listed in the registry stands for l_LCO"},
+        {"403", Coverage::Checked, ""},
+    };
+}
+
+}  // namespace cfdi33::validation

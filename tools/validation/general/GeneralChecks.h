@@ -1,0 +1,58 @@
+// The checks a stamping service makes before the matrices (codes 302 to
+// 308, 401 to 403): the issuer's seal and certificate, an earlier stamp, the
+// date window, the issuer in the authority's list. 301, the schema, is the
+// validator's own first step.
+#ifndef CFDI33_TOOLS_VALIDATION_GENERALCHECKS_H
+#define CFDI33_TOOLS_VALIDATION_GENERALCHECKS_H
+
+#include "findings/FindingSink.h"
+#include "findings/RuleCoverage.h"
+#include "TaxDocument.h"
+#include "catalogs/TaxpayerRegistry.h"
+
+#include <ctime>
+#include <string_view>
+#include <vector>
+
+namespace cfdi33::seal {
+class OriginalStrings;
+}
+
+namespace cfdi33::validation {
+
+// How far a Fecha may be before the stamping time (72 hours) and after it
+// (5 minutes: the clocks of issuer and provider differ a little).
+inline constexpr std::time_t kMaxFechaAge = std::time_t{72} * 60 * 60;
+inline constexpr std::time_t kMaxFechaAhead = std::time_t{5} * 60;
+// A Fecha without an offset is the local time of the place of issue, which
+// the document model reads as central time (UTC-6); Mexico's zones run from
+// UTC-5 (Quintana Roo) to UTC-8 (Baja California in winter), so the window
+// is widened by what that reading can be off. CFDI40101 checks the place's
+// own zone when the postal-code catalog is there.
+inline constexpr std::time_t kLocalTimeAheadOfCentral = std::time_t{1} * 60 * 60;
+inline constexpr std::time_t kLocalTimeBehindCentral = std::time_t{2} * 60 * 60;
+
+// 302 seal, 303 certificate RFC, 305 Fecha in the certificate's validity,
+// 306 not a CSD, 308 not issued by the authority; 304 (revocation) is
+// reported as not checked. `xml` is the document's text: the seal check
+// transforms a tree of its own.
+void CheckIssuerCertificate(const document::TaxDocument& document, std::string_view xml,
+                            const seal::OriginalStrings& transforms, FindingSink& sink);
+
+// 307: a TimbreFiscalDigital anywhere in the document.
+void CheckEarlierStamp(const document::TaxDocument& document, FindingSink& sink);
+
+// 401: Fecha older than kMaxFechaAge or ahead by more than kMaxFechaAhead;
+// 403: Fecha not after 2012-01-01. Nothing for an unreadable Fecha (the
+// matrix's pattern rule reports that).
+void CheckDateWindow(const document::TaxDocument& document, std::time_t now, FindingSink& sink);
+
+// 402: the issuer's RFC in the registry; not checked without one.
+void CheckIssuerListed(const document::TaxDocument& document, const TaxpayerRegistry* registry,
+                       FindingSink& sink);
+
+std::vector<RuleCoverage> GeneralCoverage();
+
+}  // namespace cfdi33::validation
+
+#endif
