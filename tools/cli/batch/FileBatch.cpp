@@ -128,4 +128,12 @@ ExitCode BatchExitCode(const std::vector<FileOutcome>& outcomes, const BatchStop
     return worst;
 }
 
+BatchStop InterruptedStop() { return BatchStop{"interrupted", true}; }
+
+ExitCode FinishBatch(const BatchReporting& reporting, const std::vector<FileOutcome>& outcomes,
+                     const BatchStop& stop) {
+    PrintBatchSummary(reporting, outcomes, stop);
+    return BatchExitCode(outcomes, stop);
+}
+
 }  // namespace cfdi33::cli

@@ -38,6 +38,9 @@ struct BatchStop {
     bool interrupted = false;
 };
 
+// The stop of a batch the user interrupted (Ctrl-C).
+BatchStop InterruptedStop();
+
 struct BatchReporting {
     RecordPrinter& printer;
     bool quiet = false;
@@ -69,6 +72,10 @@ void PrintBatchSummary(const BatchReporting& reporting, const std::vector<FileOu
 
 // The highest code of the files, or the interruption's.
 ExitCode BatchExitCode(const std::vector<FileOutcome>& outcomes, const BatchStop& stop);
+
+// The summary printed, then the batch's exit code.
+ExitCode FinishBatch(const BatchReporting& reporting, const std::vector<FileOutcome>& outcomes,
+                     const BatchStop& stop);
 
 }  // namespace cfdi33::cli
 

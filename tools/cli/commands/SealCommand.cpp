@@ -234,13 +234,8 @@ int RunSeal(const SealOptions& options) {
 
     if (destination.writes) destination.writes->Finish();
 
-    BatchStop stop;
-    if (interrupt.Requested()) {
-        stop.interrupted = true;
-        stop.reason = "interrupted";
-    }
-    PrintBatchSummary(reporting, outcomes, stop);
-    return BatchExitCode(outcomes, stop);
+    return FinishBatch(reporting, outcomes,
+                       interrupt.Requested() ? InterruptedStop() : BatchStop{});
 }
 
 }  // namespace

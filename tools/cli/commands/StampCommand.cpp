@@ -208,7 +208,7 @@ int RunStamp(const StampOptions& options) {
     abandon.leave = [&](std::vector<FileOutcome>& so_far, const std::vector<size_t>& unfinished) {
         gate.Close();
         for (const size_t index : unfinished) so_far[index] = UnknownFile(options.files[index]);
-        PrintBatchSummary(reporting, so_far, BatchStop{"interrupted", true});
+        PrintBatchSummary(reporting, so_far, InterruptedStop());
         std::cout.flush();
         std::fflush(stdout);
         std::fflush(stderr);
@@ -243,8 +243,7 @@ int RunStamp(const StampOptions& options) {
 
     BatchStop stop;
     if (interrupt.Requested()) {
-        stop.interrupted = true;
-        stop.reason = "interrupted";
+        stop = InterruptedStop();
     } else if (refused_every) {
         stop.reason = "stopped after the service refused the account itself (" + refusal_code +
                       "), as it would every other document; once that is put right";
@@ -252,8 +251,7 @@ int RunStamp(const StampOptions& options) {
         stop.reason = "stopped after " + std::to_string(kTransportFailuresToStop) +
                       " documents in a row could not reach the service";
     }
-    PrintBatchSummary(reporting, outcomes, stop);
-    return BatchExitCode(outcomes, stop);
+    return FinishBatch(reporting, outcomes, stop);
 }
 
 }  // namespace

@@ -67,13 +67,8 @@ int RunValidate(const ValidateOptions& options) {
         [&](size_t index) { return ValidateOne(*validator, checks, files[index]); }, {},
         [&] { return interrupt.Requested(); });
 
-    BatchStop stop;
-    if (interrupt.Requested()) {
-        stop.interrupted = true;
-        stop.reason = "interrupted";
-    }
-    PrintBatchSummary(reporting, outcomes, stop);
-    return BatchExitCode(outcomes, stop);
+    return FinishBatch(reporting, outcomes,
+                       interrupt.Requested() ? InterruptedStop() : BatchStop{});
 }
 
 }  // namespace
