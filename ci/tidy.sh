@@ -4,7 +4,7 @@
 #   ci/tidy.sh [BUILD_DIR]   (default build-ci-tidy; only configured, not built)
 . "$(dirname "$0")/common.sh"
 build=${1:-build-ci-tidy}
-CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -DCFDI33_WERROR=ON >/dev/null
+cmake --preset tidy -B "$build" >/dev/null
 run-clang-tidy-14 -p "$build" -quiet -j "$JOBS" \
   "$(pwd)/(src|signer|tools)/.*\.cpp\$" > "$build/clang-tidy.log" 2>&1 || {
   grep -E '(warning|error):' "$build/clang-tidy.log" | sort -u
