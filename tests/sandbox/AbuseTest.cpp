@@ -188,6 +188,12 @@ std::string RfcQuery(size_t count) {
     return body + "]}}";
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kQuarantineMiB = 256;
+#else
+constexpr long kQuarantineMiB = 0;
+#endif
+
 TEST(SandboxAbuse, AHugeRfcListIsRefusedWithinAMemoryBound) {
     SandboxProcess sandbox({"--now", kFixedNow}, kToken);
     ASSERT_FALSE(sandbox.FirstLine().empty());
@@ -214,9 +220,12 @@ TEST(SandboxAbuse, AHugeRfcListIsRefusedWithinAMemoryBound) {
     const long peak = StatusKilobytes(sandbox.Pid(), "VmHWM");
     const long after = StatusKilobytes(sandbox.Pid(), "VmRSS");
     // Measured: 44 MB at the start, 201 MB at the peak, 61 MB after (the
-    // million RFCs once answered took 2.1 GB and kept 1.87 GB).
-    EXPECT_LT(peak, 400 * 1024) << "peak RSS in kB";
-    EXPECT_LT(after, start + 48 * 1024) << "RSS after the reply in kB, from " << start;
+    // million RFCs once answered took 2.1 GB and kept 1.87 GB). Under
+    // AddressSanitizer the sandbox is built with it too, and its quarantine
+    // keeps up to 256 MB of freed memory resident.
+    EXPECT_LT(peak, (400 + kQuarantineMiB) * 1024) << "peak RSS in kB";
+    EXPECT_LT(after, start + (48 + kQuarantineMiB) * 1024)
+        << "RSS after the reply in kB, from " << start;
     ASSERT_TRUE(client.Send(RawPost("/api/Information", DateQuery())));
     ExpectServed(client);
 }
