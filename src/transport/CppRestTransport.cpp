@@ -101,15 +101,6 @@ struct BodyCeiling {
     }
 };
 
-// When its idle timer fires, the client may end a reply whose body runs to the
-// connection's close as if the server had closed it, the reply then cut short
-// and taken as whole. A body that ended about one idle time-out after the last
-// body byte, or after the post began when none came, was ended by the timer:
-// it is no reply.
-bool EndedByIdleTimer(const BodyCeiling& ceiling, const TransportLimits& limits) {
-    return ceiling.SinceReceived() >= std::chrono::milliseconds(limits.idle_timeout) * 9 / 10;
-}
-
 // The client's own idle timer is only a backstop, set to fire after the
 // transport's watch, so that a time-out reads the same on every platform.
 constexpr std::chrono::seconds kClientTimerLag{2};
@@ -262,10 +253,6 @@ HttpReply CppRestTransport::Post(const HttpPost& post, const BodyWanted& wanted)
             return FailedReply(std::move(*timed_out));
         }
         content.wait();
-        if (EndedByIdleTimer(*ceiling, limits_)) {
-            return FailedReply(
-                {TransportFailure::Kind::NoReply, "Reply body stalled past the idle time-out"});
-        }
         reply.body = ceiling->TakeBody();
     } catch (const http::http_exception& error) {
         return FailedReply(EndedEarly(*ceiling, error));
