@@ -3,7 +3,7 @@
 #include "catalogs/Catalogs.h"
 #include "findings/FindingSink.h"
 #include "RuleContext.h"
-#include "RuleFamilies.h"
+#include "cfdi40/concepts/Cfdi40ConceptChecks.h"
 #include "values/Decimal.h"
 #include "TaxDocument.h"
 #include "ValidationTestSupport.h"
@@ -43,7 +43,9 @@ validation::ValidationReport RunConceptRules(const std::string& xml, const Conce
     // 2024-01-10T12:00:00 central Mexico time.
     validation::RuleContext context{document,     user ? *user : BuiltinCatalogs(),
                                     run.registry, run.catalog_date,
-                                    1704909600,   sink};
+                                    1704909600,   sink,
+                                    xml,          nullptr,
+                                    false};
     validation::CheckCfdi40Concepts(context);
     return std::move(sink).TakeReport("CFDI 4.0");
 }

@@ -2,7 +2,6 @@
 // breaks one rule of the base invoice, which itself breaks none.
 #include "Cfdi40ConceptRuleRun.h"
 #include "findings/RuleBook.h"
-#include "RuleFamilies.h"
 #include "ValidationTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -392,25 +391,3 @@ TEST(ConceptRulesTest, ForeignSellersIntermediaryPassesOffline) {
 
 }  // namespace
 }  // namespace cfdi33::testing
-
-namespace cfdi33::validation {
-namespace {
-
-TEST(ConceptCoverageTest, DeclaresEachCodeOfTheFamilyOnce) {
-    std::set<std::string> expected;
-    for (int n = 162; n <= 221; ++n) expected.insert("CFDI40" + std::to_string(n));
-    for (int n = 223; n <= 228; ++n) expected.insert("CFDI140" + std::to_string(n));
-    std::multiset<std::string> declared;
-    for (const RuleCoverage& coverage : Cfdi40ConceptsCoverage()) {
-        declared.insert(coverage.code);
-        EXPECT_NO_THROW(RuleFor(coverage.code)) << coverage.code;
-        if (coverage.coverage != Coverage::Checked) {
-            EXPECT_STRNE(coverage.note, "") << coverage.code << " says nothing of what it lacks";
-        }
-    }
-    EXPECT_EQ(std::set<std::string>(declared.begin(), declared.end()), expected);
-    EXPECT_EQ(declared.size(), expected.size());
-}
-
-}  // namespace
-}  // namespace cfdi33::validation

@@ -593,22 +593,5 @@ TEST(Cfdi40HeaderRules, RulesOfTheAuthorityOrTheProviderAreNotChecked) {
     EXPECT_THAT(confirmed, ::testing::Not(IsNotChecked("CFDI40118")));
 }
 
-TEST(Cfdi40HeaderRules, CoverageListsEachHeaderCodeOnce) {
-    std::set<std::string> expected{"CFDI40222", "CFDI40999"};
-    for (int number = 101; number <= 161; ++number) {
-        expected.insert("CFDI40" + std::to_string(number));
-    }
-    std::multiset<std::string> declared;
-    for (const auto& coverage : validation::Cfdi40HeaderCoverage()) {
-        declared.insert(coverage.code);
-        EXPECT_NO_THROW(validation::RuleFor(coverage.code)) << coverage.code;
-        if (coverage.coverage != validation::Coverage::Checked) {
-            EXPECT_STRNE(coverage.note, "") << coverage.code << " says nothing of what is missing";
-        }
-    }
-    EXPECT_EQ(std::set<std::string>(declared.begin(), declared.end()), expected);
-    EXPECT_EQ(declared.size(), expected.size());
-}
-
 }  // namespace
 }  // namespace cfdi33::testing

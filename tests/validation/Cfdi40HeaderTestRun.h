@@ -8,7 +8,7 @@
 #include "findings/FindingSink.h"
 #include "findings/RuleBook.h"
 #include "RuleContext.h"
-#include "RuleFamilies.h"
+#include "cfdi40/Cfdi40HeaderParts.h"
 #include "TaxDocument.h"
 #include "catalogs/TaxpayerRegistry.h"
 #include "ValidationTestSupport.h"
@@ -37,10 +37,20 @@ inline validation::ValidationReport CheckHeader(const std::string& xml, const He
                                         validation::Catalogs::DefaultDatabase(), run.user_catalogs);
     const document::TaxDocument document = document::TaxDocument::Parse(xml);
     validation::FindingSink sink;
-    validation::RuleContext context{
-        document, *catalogs, run.registry.get(), document.Date().substr(0, 10), MexicoTime(run.now),
-        sink};
-    validation::CheckCfdi40Header(context);
+    validation::RuleContext context{document,
+                                    *catalogs,
+                                    run.registry.get(),
+                                    document.Date().substr(0, 10),
+                                    MexicoTime(run.now),
+                                    sink,
+                                    xml,
+                                    nullptr,
+                                    false};
+    for (auto family :
+         {validation::Cfdi40FechaFamily, validation::Cfdi40AmountsFamily,
+          validation::Cfdi40ComprobanteKeysFamily, validation::Cfdi40GlobalAndRelatedFamily,
+          validation::Cfdi40EmisorFamily, validation::Cfdi40ReceptorFamily})
+        family().check(context);
     return std::move(sink).TakeReport("CFDI 4.0");
 }
 

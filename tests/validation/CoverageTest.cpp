@@ -1,3 +1,4 @@
+#include "MatrixList.h"
 #include "findings/RuleBook.h"
 #include "findings/RuleCoverage.h"
 
@@ -5,37 +6,38 @@
 
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 
 namespace cfdi33::validation {
 namespace {
 
-std::map<std::string, int> DeclarationsByCode() {
-    std::map<std::string, int> count;
-    for (const RuleCoverage& coverage : AllRuleCoverage()) ++count[coverage.code];
-    return count;
-}
-
-TEST(Coverage, DeclaresOnlyCodesOfTheRuleBookNoneTwiceAndSaysWhatIsMissing) {
-    for (const auto& [code, count] : DeclarationsByCode()) {
-        EXPECT_NO_THROW(RuleFor(code)) << code << " is declared but in no matrix";
-        EXPECT_EQ(count, 1) << code << " is declared " << count << " times";
+// A matrix's families declare every code of its table, each once, and no
+// code the table does not hold; a code not checked says what is missing.
+TEST(Coverage, EachMatrixDeclaresEveryCodeOfItsTableOnce) {
+    for (const MatrixEntry& matrix : Matrices()) {
+        std::map<std::string, int> declared;
+        for (const RuleFamily& family : matrix.families) {
+            for (const RuleRecord& record : family.records) {
+                ++declared[record.code];
+                if (record.coverage != Coverage::Checked) {
+                    EXPECT_NE(std::string(record.note), "")
+                        << record.code << " needs a note saying what is missing";
+                }
+            }
+        }
+        std::set<std::string> table;
+        for (const RuleRow& rule : AllRules())
+            if (rule.matrix == matrix.name) table.insert(rule.code);
+        EXPECT_FALSE(table.empty()) << matrix.name;
+        for (const std::string& code : table)
+            EXPECT_EQ(declared[code], 1)
+                << matrix.name << ": " << code << " is declared " << declared[code] << " times";
+        for (const auto& [code, count] : declared)
+            EXPECT_EQ(table.count(code), 1u) << matrix.name << " declares " << code << ", which "
+                                             << matrix.rule_table << " does not hold";
     }
-    for (const RuleCoverage& coverage : AllRuleCoverage()) {
-        if (coverage.coverage == Coverage::Checked) continue;
-        EXPECT_NE(std::string(coverage.note), "")
-            << coverage.code << " needs a note saying what is missing";
-    }
-}
-
-// Fails until every family of rules has landed and declared its codes.
-TEST(Coverage, DeclaresEveryCodeOfTheRuleBook) {
-    const auto declared = DeclarationsByCode();
-    std::string missing;
-    for (const RuleRow& rule : AllRules())
-        if (declared.count(rule.code) == 0) missing += " " + rule.code;
-    EXPECT_EQ(missing, "") << "codes no family declares";
 }
 
 // docs/validation-coverage.md is generated; regenerate it with

@@ -6,7 +6,7 @@
 #include "catalogs/Catalogs.h"
 #include "findings/FindingSink.h"
 #include "RuleContext.h"
-#include "RuleFamilies.h"
+#include "pagos20/Pagos20Matrix.h"
 #include "TaxDocument.h"
 #include "catalogs/TaxpayerRegistry.h"
 #include "ValidationTestSupport.h"
@@ -94,7 +94,8 @@ inline ValidationReport CheckPayments(const std::string& xml,
     const auto document = document::TaxDocument::Parse(xml);
     validation::FindingSink sink;
     validation::RuleContext context{
-        document, TestCatalogs(), registry, "2024-01-10", MexicoTime("2024-01-10T12:00:00"), sink};
+        document, TestCatalogs(), registry, "2024-01-10", MexicoTime("2024-01-10T12:00:00"), sink,
+        xml,      nullptr,        false};
     validation::CheckPagos20(context);
     return std::move(sink).TakeReport("CFDI 4.0");
 }

@@ -49,17 +49,6 @@ TEST(Pagos20Payment, TheOrderingBankRfcNeedsTheRegistry) {
     EXPECT_THAT(CheckPayments(xml, &with), NoFindings());
 }
 
-TEST(Pagos20Coverage, EveryCodeOfTheMatrixOnce) {
-    std::vector<std::string> matrix;
-    for (const auto& rule : validation::AllRules())
-        if (rule.matrix == validation::Matrix::Pagos20) matrix.push_back(rule.code);
-    std::vector<std::string> covered;
-    for (const auto& coverage : validation::Pagos20Coverage()) covered.push_back(coverage.code);
-    std::sort(matrix.begin(), matrix.end());
-    std::sort(covered.begin(), covered.end());
-    EXPECT_EQ(covered, matrix);
-}
-
 TEST(Pagos20Fixture, PassesEveryRule) {
     const ValidationReport report = ValidateForTest(ReadValidationFixture(kFixture));
     EXPECT_THAT(report, NoFindings());

@@ -1,10 +1,15 @@
+#include "MatrixList.h"
+#include "findings/EmbeddedRules.h"
 #include "findings/FindingSink.h"
 #include "findings/RuleBook.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -13,7 +18,7 @@ namespace {
 
 using ::testing::ElementsAre;
 
-std::vector<std::string> CodesOf(Matrix matrix) {
+std::vector<std::string> CodesOf(const std::string& matrix) {
     std::vector<std::string> codes;
     for (const RuleRow& rule : AllRules())
         if (rule.matrix == matrix) codes.push_back(rule.code);
@@ -21,34 +26,42 @@ std::vector<std::string> CodesOf(Matrix matrix) {
 }
 
 TEST(RuleBook, HoldsEveryCodeInTheOrderAProviderChecks) {
-    EXPECT_THAT(CodesOf(Matrix::General), ElementsAre("301", "302", "303", "304", "305", "306",
-                                                      "307", "308", "401", "402", "403"));
-    const auto cfdi40 = CodesOf(Matrix::Cfdi40);
-    ASSERT_EQ(cfdi40.size(), 129u);
+    EXPECT_THAT(CodesOf("general"), ElementsAre("301", "302", "303", "304", "305", "306", "307",
+                                                "308", "401", "402", "403"));
+    // The ten-character codes follow CFDI40222; the catch-alls are last.
+    const auto cfdi40 = CodesOf("CFDI 4.0");
+    ASSERT_FALSE(cfdi40.empty());
     EXPECT_EQ(cfdi40.front(), "CFDI40101");
-    EXPECT_EQ(cfdi40[121], "CFDI40222");
-    EXPECT_EQ(cfdi40[122], "CFDI140223");
-    EXPECT_EQ(cfdi40[127], "CFDI140228");
+    const auto last_short = std::find(cfdi40.begin(), cfdi40.end(), "CFDI40222");
+    ASSERT_NE(last_short, cfdi40.end());
+    ASSERT_NE(last_short + 1, cfdi40.end());
+    EXPECT_EQ(*(last_short + 1), "CFDI140223");
     EXPECT_EQ(cfdi40.back(), "CFDI40999");
-    const auto pagos = CodesOf(Matrix::Pagos20);
-    ASSERT_EQ(pagos.size(), 103u);
+    const auto pagos = CodesOf("Pagos 2.0");
+    ASSERT_FALSE(pagos.empty());
     EXPECT_EQ(pagos.front(), "CRP20101");
     EXPECT_EQ(pagos.back(), "CRP20999");
 
-    // General, then CFDI 4.0, then Pagos 2.0, each row's order its position.
+    // The matrices in the list's order, each one run of rows, each row's
+    // order its position.
+    std::vector<std::string> runs;
     const auto& rules = AllRules();
     for (size_t i = 0; i < rules.size(); ++i) {
         EXPECT_EQ(rules[i].order, i);
-        if (i == 0) continue;
-        EXPECT_LE(static_cast<int>(rules[i - 1].matrix), static_cast<int>(rules[i].matrix));
+        if (runs.empty() || runs.back() != rules[i].matrix) runs.push_back(rules[i].matrix);
     }
+    std::vector<std::string> listed;
+    for (const MatrixEntry& matrix : Matrices()) listed.push_back(matrix.name);
+    EXPECT_EQ(runs, listed);
 }
 
-// The messages are the authority's, byte for byte as the tables hold them.
+// The messages are the authority's, byte for byte as the tables hold them,
+// and every row of a matrix's table is in the book under that matrix.
 TEST(RuleBook, MessagesAreTheTablesWordForWord) {
-    for (const char* table : {"cfdi40-rules.tsv", "pagos20-rules.tsv"}) {
-        std::ifstream in(std::string(CFDI33_SOURCE_DIR) + "/tools/validation/rules/" + table);
-        ASSERT_TRUE(in) << table;
+    for (const MatrixEntry& matrix : Matrices()) {
+        std::ifstream in(std::string(CFDI33_SOURCE_DIR) + "/tools/validation/rules/" +
+                         matrix.rule_table);
+        ASSERT_TRUE(in) << matrix.rule_table;
         std::string line;
         std::getline(in, line);
         size_t rows = 0;
@@ -61,17 +74,33 @@ TEST(RuleBook, MessagesAreTheTablesWordForWord) {
             std::getline(fields, condition, '\t');
             std::getline(fields, message, '\t');
             const RuleRow& rule = RuleFor(code);
+            EXPECT_EQ(rule.matrix, matrix.name) << code;
             EXPECT_EQ(rule.message, message) << code;
             EXPECT_EQ(rule.node, node) << code;
             EXPECT_EQ(rule.attribute, attribute) << code;
             ++rows;
         }
-        EXPECT_GT(rows, 100u) << table;
+        EXPECT_EQ(rows, CodesOf(matrix.name).size()) << matrix.rule_table;
     }
     EXPECT_EQ(RuleFor("301").message, "XML mal formado");
     EXPECT_EQ(RuleFor("305").message,
               "La fecha de emisión no está dentro de la vigencia del CSD del Emisor");
     EXPECT_EQ(RuleFor("403").message, "La fecha de emisión no es posterior al 01 de enero de 2012");
+}
+
+// A table under rules/ that no entry names would be compiled in and never
+// read.
+TEST(RuleBook, EveryTableUnderRulesIsAMatrixOfTheList) {
+    std::set<std::string> tables;
+    for (const auto& file : std::filesystem::directory_iterator(std::string(CFDI33_SOURCE_DIR) +
+                                                                "/tools/validation/rules"))
+        if (file.path().extension() == ".tsv") tables.insert(file.path().filename().string());
+    std::set<std::string> listed;
+    for (const MatrixEntry& matrix : Matrices()) {
+        EXPECT_TRUE(listed.insert(matrix.rule_table).second) << matrix.rule_table;
+        EXPECT_NO_THROW(EmbeddedRuleTable(matrix.rule_table)) << matrix.rule_table;
+    }
+    EXPECT_EQ(tables, listed);
 }
 
 TEST(RuleBook, AnUnknownCodeIsAProgrammingError) {

@@ -1,6 +1,7 @@
 // What every rule family reads: the parsed document, the catalogs, the
 // caller's registry (when there is one), the document's date for catalog
-// validity, and the stamping time for the date rules.
+// validity, the stamping time for the date rules, and for the seal check the
+// document's text, the transforms and whether it is wanted.
 #ifndef CFDI33_TOOLS_VALIDATION_RULECONTEXT_H
 #define CFDI33_TOOLS_VALIDATION_RULECONTEXT_H
 
@@ -11,6 +12,11 @@
 
 #include <ctime>
 #include <string>
+#include <string_view>
+
+namespace cfdi33::seal {
+class OriginalStrings;
+}
 
 namespace cfdi33::validation {
 
@@ -24,6 +30,11 @@ struct RuleContext {
     std::string catalog_date;
     std::time_t now;  // the stamping time the date rules compare with
     FindingSink& sink;
+    // The seal check transforms a tree of its own from the text; it is off
+    // (false) for a document about to be sealed, and without transforms.
+    std::string_view xml;
+    const seal::OriginalStrings* transforms;
+    bool check_seal;
 };
 
 }  // namespace cfdi33::validation

@@ -2,10 +2,9 @@
 
 #include "DocumentDate.h"
 #include "DocumentError.h"
-#include "general/GeneralChecks.h"
 #include "transforms/OriginalStrings.h"
 #include "RuleContext.h"
-#include "RuleFamilies.h"
+#include "MatrixList.h"
 #include "TaxDocument.h"
 #include "transforms/TransformsFolder.h"
 #include "XmlTreeReading.h"
@@ -17,7 +16,6 @@ namespace {
 
 using document::DocumentKind;
 
-constexpr const char* kPagos20Namespace = "http://www.sat.gob.mx/Pagos20";
 constexpr const char* kNomina12Namespace = "http://www.sat.gob.mx/nomina12";
 
 // The catalogs are taken at the document's date; at the stamping date when
@@ -35,38 +33,19 @@ bool HasComplement(const document::TaxDocument& document, const char* ns) {
     return false;
 }
 
-// Whatever its type: a document of another type that carries the payment
-// complement is refused by the complement's own rules (CRP20101).
-bool IsPayment(const document::TaxDocument& document) {
-    return HasComplement(document, kPagos20Namespace);
-}
-
-void NoteCatalogsWithoutData(const Catalogs& catalogs, FindingSink& sink) {
-    if (!catalogs.HasData("c_CodigoPostal"))
-        sink.Note(
-            "c_CodigoPostal checked by its pattern only: no catalog database given (--catalogs)");
-    if (!catalogs.HasData("c_ClaveProdServ"))
-        sink.Note(
-            "c_ClaveProdServ checked by its pattern only: no catalog database given (--catalogs)");
-}
-
-void CheckCfdi40(const document::TaxDocument& document, std::string_view xml,
-                 const ValidationOptions& options, std::time_t now, const Catalogs& catalogs,
-                 const TaxpayerRegistry* registry, const seal::OriginalStrings& transforms,
-                 FindingSink& sink) {
-    if (options.check_seal)
-        CheckIssuerCertificate(document, xml, transforms, sink);
-    else
-        sink.Note("the seal and certificate checks (302 to 308) are off");
-    CheckEarlierStamp(document, sink);
-    CheckDateWindow(document, now, sink);
-    CheckIssuerListed(document, registry, sink);
-    NoteCatalogsWithoutData(catalogs, sink);
-
-    RuleContext context{document, catalogs, registry, CatalogDate(document, now), now, sink};
-    CheckCfdi40Header(context);
-    CheckCfdi40Concepts(context);
-    if (IsPayment(document)) CheckPagos20(context);
+// Every matrix of the list that applies, each family in its order; the sink
+// sorts the findings into the rule book's order.
+void CheckMatrices(const document::TaxDocument& document, std::string_view xml,
+                   const ValidationOptions& options, std::time_t now, const Catalogs& catalogs,
+                   const TaxpayerRegistry* registry, const seal::OriginalStrings& transforms,
+                   FindingSink& sink) {
+    RuleContext context{document, catalogs, registry,    CatalogDate(document, now), now,
+                        sink,     xml,      &transforms, options.check_seal};
+    for (const MatrixEntry& matrix : Matrices()) {
+        if (!AppliesTo(matrix, document)) continue;
+        for (const RuleFamily& family : matrix.families)
+            if (family.check) family.check(context);
+    }
     if (HasComplement(document, kNomina12Namespace))
         sink.Note(
             "the Nómina 1.2 matrix is not checked: its complement is checked by its schema only");
@@ -121,7 +100,7 @@ ValidationReport Validator::Validate(std::string_view xml, const ValidationOptio
         return std::move(sink).TakeReport(kind);
     }
     const std::time_t now = options.now ? *options.now : std::time(nullptr);
-    CheckCfdi40(*document, xml, options, now, *catalogs_, registry_.get(), *transforms_, sink);
+    CheckMatrices(*document, xml, options, now, *catalogs_, registry_.get(), *transforms_, sink);
     return std::move(sink).TakeReport(kind);
 }
 

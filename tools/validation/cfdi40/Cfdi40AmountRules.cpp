@@ -184,4 +184,24 @@ void CheckCfdi40Amounts(RuleContext& context) {
     CheckTotal(context, root, decimals);
 }
 
+RuleFamily Cfdi40AmountsFamily() {
+    return {CheckCfdi40Amounts,
+            {
+                {"CFDI40107", Coverage::Checked, ""},
+                {"CFDI40108", Coverage::Checked, ""},
+                {"CFDI40109", Coverage::Checked, ""},
+                {"CFDI40110", Coverage::Checked, ""},
+                {"CFDI40111", Coverage::Checked, ""},
+                {"CFDI40112", Coverage::Checked, ""},
+                {"CFDI40113", Coverage::Checked, ""},
+                {"CFDI40114", Coverage::Checked, ""},
+                {"CFDI40115", Coverage::Checked, ""},
+                {"CFDI40116", Coverage::Checked, ""},
+                {"CFDI40117", Coverage::Checked, ""},
+                {"CFDI40118", Coverage::NotOffline,
+                 "needs the published FIX exchange rate of the date"},
+                {"CFDI40119", Coverage::Checked, ""},
+            }};
+}
+
 }  // namespace cfdi33::validation

@@ -160,4 +160,37 @@ void CheckCfdi40ComprobanteKeys(RuleContext& context) {
     CheckConfirmacion(context, root, type);
 }
 
+RuleFamily Cfdi40ComprobanteKeysFamily() {
+    return {
+        CheckCfdi40ComprobanteKeys,
+        {
+            {"CFDI40102", Coverage::Partly,
+             "the seal is verified by the general seal check and reported as 302"},
+            {"CFDI40103", Coverage::Checked, ""},
+            {"CFDI40104", Coverage::Checked, ""},
+            {"CFDI40105", Coverage::Checked, ""},
+            {"CFDI40106", Coverage::Partly,
+             "that Certificado is a readable certificate; its issuer, number, validity and "
+             "revocation are the general checks 302 to 308"},
+            {"CFDI40120", Coverage::Partly,
+             "the limit of c_TipoDeComprobante (valor_maximo); a lower limit of the current "
+             "Resoluci\xc3\xb3n Miscel\xc3\xa1nea is not known here"},
+            {"CFDI40121", Coverage::Checked, ""},
+            {"CFDI40122", Coverage::Checked, ""},
+            {"CFDI40123", Coverage::Checked, ""},
+            {"CFDI40124", Coverage::Checked, ""},
+            {"CFDI40125", Coverage::Checked, ""},
+            {"CFDI40126", Coverage::NeedsCatalog,
+             "c_CodigoPostal from a catalog database; without one, five digits"},
+            {"CFDI40127", Coverage::Partly,
+             "decided for MXN and XXX; with another currency the range of TipoCambio needs the FIX "
+             "exchange rate"},
+            {"CFDI40128", Coverage::NotOffline,
+             "needs the provider's record of the confirmation keys it issued"},
+            {"CFDI40129", Coverage::NotOffline,
+             "needs the provider's record of the confirmation keys already used"},
+            {"CFDI40222", Coverage::Checked, ""},
+        }};
+}
+
 }  // namespace cfdi33::validation

@@ -250,4 +250,30 @@ void CheckDocumentTaxes(RuleContext& context, const Cfdi40Facts& facts) {
     CheckTransfers(context, facts, impuestos);
 }
 
+std::vector<RuleRecord> Cfdi40DocumentTaxesRecords() {
+    return {
+        {"CFDI40201", Coverage::Checked, ""},
+        {"CFDI40202", Coverage::Checked, ""},
+        {"CFDI40203", Coverage::Checked, ""},
+        {"CFDI40204", Coverage::Checked, ""},
+        {"CFDI40205", Coverage::Checked, ""},
+        {"CFDI40206", Coverage::Checked, ""},
+        {"CFDI40207", Coverage::Checked, ""},
+        {"CFDI40208", Coverage::Checked, ""},
+        {"CFDI40209", Coverage::Checked, ""},
+        {"CFDI40210", Coverage::Checked, ""},
+        {"CFDI40211", Coverage::Checked, "sum rounded once, half up, to the currency's decimals"},
+        {"CFDI40212", Coverage::Checked, ""},
+        {"CFDI40213", Coverage::Checked, ""},
+        {"CFDI40214", Coverage::Checked, ""},
+        {"CFDI40215", Coverage::Checked, "sum rounded once, half up, to the currency's decimals"},
+        {"CFDI40216", Coverage::Checked, "sum rounded once, half up, to the currency's decimals"},
+        {"CFDI40217", Coverage::Checked, ""},
+        {"CFDI40218", Coverage::Checked, ""},
+        {"CFDI40219", Coverage::Checked, ""},
+        {"CFDI40220", Coverage::Checked, ""},
+        {"CFDI40221", Coverage::Checked, "sum rounded once, half up, to the currency's decimals"},
+    };
+}
+
 }  // namespace cfdi33::validation

@@ -68,4 +68,18 @@ void CheckCfdi40Emisor(RuleContext& context) {
     }
 }
 
+RuleFamily Cfdi40EmisorFamily() {
+    constexpr const char* kRegistry =
+        "the registry of RFCs with the entry's Nombre column; not checked without";
+    return {CheckCfdi40Emisor,
+            {
+                {"CFDI40138", Coverage::NeedsRegistry, kRegistry},
+                {"CFDI40139", Coverage::NeedsRegistry, kRegistry},
+                {"CFDI40140", Coverage::Checked, ""},
+                {"CFDI40141", Coverage::Checked, ""},
+                {"CFDI40142", Coverage::NotOffline,
+                 "needs the authority's service that validates the acquirer's operation number"},
+            }};
+}
+
 }  // namespace cfdi33::validation

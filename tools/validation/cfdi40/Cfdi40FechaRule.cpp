@@ -67,4 +67,16 @@ void CheckCfdi40Fecha(RuleContext& context) {
     }
 }
 
+RuleFamily Cfdi40FechaFamily() {
+    return {CheckCfdi40Fecha,
+            {
+                {"CFDI40101", Coverage::NeedsCatalog,
+                 "pattern, and a Fecha ahead of the stamping time (5 minutes of tolerance); the "
+                 "time zone "
+                 "of LugarExpedicion from a c_CodigoPostal catalog database, without one the "
+                 "easternmost "
+                 "zone of Mexico"},
+            }};
+}
+
 }  // namespace cfdi33::validation

@@ -105,4 +105,19 @@ void CheckCfdi40GlobalAndRelated(RuleContext& context) {
     CheckRelated(context, root);
 }
 
+RuleFamily Cfdi40GlobalAndRelatedFamily() {
+    return {CheckCfdi40GlobalAndRelated,
+            {
+                {"CFDI40130", Coverage::Checked, ""},
+                {"CFDI40131", Coverage::Checked, ""},
+                {"CFDI40132", Coverage::Checked, ""},
+                {"CFDI40133", Coverage::Checked, ""},
+                {"CFDI40134", Coverage::Checked, ""},
+                {"CFDI40135", Coverage::Checked, ""},
+                {"CFDI40136", Coverage::Checked,
+                 "the current year is the stamping time's, in central Mexico time"},
+                {"CFDI40137", Coverage::Checked, ""},
+            }};
+}
+
 }  // namespace cfdi33::validation

@@ -206,4 +206,38 @@ void CheckCfdi40Receptor(RuleContext& context) {
     CheckRegimeAndUse(context, receiver, rfc);
 }
 
+RuleFamily Cfdi40ReceptorFamily() {
+    constexpr const char* kRegistry =
+        "the registry of RFCs with the entry's Nombre column; not checked without";
+    constexpr const char* kRegistryPostalCode =
+        "the registry of RFCs with the entry's CodigoPostal column; not checked without";
+    return {
+        CheckCfdi40Receptor,
+        {
+            {"CFDI40143", Coverage::NeedsRegistry, "the registry of RFCs; not checked without"},
+            {"CFDI40144", Coverage::NeedsRegistry, kRegistry},
+            {"CFDI40145", Coverage::NeedsRegistry, kRegistry},
+            {"CFDI40146", Coverage::Checked, ""},
+            {"CFDI40147", Coverage::NeedsRegistry, kRegistryPostalCode},
+            {"CFDI40148", Coverage::NeedsRegistry, kRegistryPostalCode},
+            {"CFDI40149", Coverage::Checked, ""},
+            {"CFDI40150", Coverage::Checked, ""},
+            {"CFDI40151", Coverage::Checked,
+             "every RFC but XEXX010101000 is taken as registered or the general public's"},
+            {"CFDI40152", Coverage::Checked, ""},
+            {"CFDI40153", Coverage::Checked, ""},
+            {"CFDI40154", Coverage::Checked,
+             "every RFC but XEXX010101000 is taken as registered or the general public's"},
+            {"CFDI40155", Coverage::Checked, ""},
+            {"CFDI40156", Coverage::Partly,
+             "by the pattern of c_Pais; countries whose ids are validated against a list are not "
+             "checked"},
+            {"CFDI40157", Coverage::Checked, ""},
+            {"CFDI40158", Coverage::Checked, ""},
+            {"CFDI40159", Coverage::Checked, ""},
+            {"CFDI40160", Coverage::Checked, ""},
+            {"CFDI40161", Coverage::Checked, ""},
+        }};
+}
+
 }  // namespace cfdi33::validation

@@ -1,56 +1,13 @@
 #include "findings/RuleBook.h"
 
 #include "findings/EmbeddedRules.h"
+#include "MatrixList.h"
 
 #include <map>
 #include <stdexcept>
 
 namespace cfdi33::validation {
 namespace {
-
-// The checks a provider makes before the matrices, with the messages the
-// authority's stamping codes carry (rules/README.md, "General checks").
-std::vector<RuleRow> GeneralRules() {
-    auto row = [](const char* code, const char* node, const char* attribute, const char* condition,
-                  const char* message, const char* needs) {
-        return RuleRow{Matrix::General,     code, node, attribute, condition, message, needs,
-                       "providers' tables", 0};
-    };
-    return {
-        row("301", "Comprobante", "",
-            "The document is well-formed XML, UTF-8, without DOCTYPE, and valid against the schema "
-            "of its kind and of every complement it carries.",
-            "XML mal formado", "none"),
-        row("302", "Comprobante", "Sello",
-            "The Sello is base64 of an RSA signature that verifies over the cadena original with "
-            "the public key of Certificado.",
-            "Sello mal formado o inválido", "cadena original transform"),
-        row("303", "Comprobante", "Certificado",
-            "The RFC in the certificate's subject is Emisor@Rfc.", "Sello no corresponde a emisor",
-            "none"),
-        row("304", "Comprobante", "Certificado", "The certificate is not revoked at Fecha.",
-            "Certificado revocado o caduco", "authority's certificate status"),
-        row("305", "Comprobante", "Fecha", "Fecha lies within the certificate's validity.",
-            "La fecha de emisión no está dentro de la vigencia del CSD del Emisor", "none"),
-        row("306", "Comprobante", "Certificado",
-            "The certificate is a CSD (digital signature and non-repudiation only), not a FIEL.",
-            "El certificado no es de tipo CSD", "none"),
-        row("307", "Complemento", "TimbreFiscalDigital",
-            "The document carries no TimbreFiscalDigital.", "El CFDI contiene un timbre previo",
-            "none"),
-        row("308", "Comprobante", "Certificado",
-            "The certificate was issued by one of the authority's certificate authorities.",
-            "Certificado no expedido por el SAT", "authority's CA certificates"),
-        row("401", "Comprobante", "Fecha",
-            "Fecha is at most 72 hours before the stamping time and at most 5 minutes after it.",
-            "Fecha y hora de generación fuera de rango", "stamping clock"),
-        row("402", "Emisor", "Rfc",
-            "The issuer's RFC is in the authority's list of taxpayers (l_LCO).",
-            "RFC del emisor no se encuentra en el régimen de contribuyentes", "l_LCO"),
-        row("403", "Comprobante", "Fecha", "Fecha is after 2012-01-01.",
-            "La fecha de emisión no es posterior al 01 de enero de 2012", "none"),
-    };
-}
 
 std::vector<std::string> Split(const std::string& line, char separator) {
     std::vector<std::string> fields;
@@ -65,9 +22,9 @@ std::vector<std::string> Split(const std::string& line, char separator) {
 }
 
 // code node attribute condition message needs sources agreement sat_validation_text
-void AppendTable(Matrix matrix, const std::string& text, const char* name,
+void AppendTable(const char* matrix, std::string_view text, const char* name,
                  std::vector<RuleRow>& rules) {
-    const std::vector<std::string> lines = Split(text, '\n');
+    const std::vector<std::string> lines = Split(std::string(text), '\n');
     for (size_t i = 1; i < lines.size(); ++i) {
         std::string line = lines[i];
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -82,12 +39,12 @@ void AppendTable(Matrix matrix, const std::string& text, const char* name,
 }
 
 std::vector<RuleRow> LoadRules() {
-    std::vector<RuleRow> rules = GeneralRules();
-    // The tables are in the matrices' own order, which is the order a
-    // provider checks: CFDI40222 and the ten-character CFDI1402xx rows after
-    // CFDI40221, CFDI40999 last.
-    AppendTable(Matrix::Cfdi40, kCfdi40RulesTsv, "cfdi40-rules.tsv", rules);
-    AppendTable(Matrix::Pagos20, kPagos20RulesTsv, "pagos20-rules.tsv", rules);
+    // Each table is in its matrix's own order, which is the order a provider
+    // checks (CFDI40222 and the ten-character CFDI1402xx rows after
+    // CFDI40221, CFDI40999 last); the matrices in the list's order.
+    std::vector<RuleRow> rules;
+    for (const MatrixEntry& matrix : Matrices())
+        AppendTable(matrix.name, EmbeddedRuleTable(matrix.rule_table), matrix.rule_table, rules);
     for (size_t i = 0; i < rules.size(); ++i) rules[i].order = i;
     return rules;
 }

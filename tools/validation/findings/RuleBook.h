@@ -1,7 +1,7 @@
 // The error matrices as the authority publishes them (rules/*.tsv, built into
-// the programs): each code with its node, attribute and message word for
-// word, in the matrix's order. Findings take their message from here, so a
-// message cannot drift from the authority's text.
+// the programs, one per entry of the matrix list): each code with its node,
+// attribute and message word for word, in the matrix's order. Findings take their message from
+// here, so a message cannot drift from the authority's text.
 #ifndef CFDI33_TOOLS_VALIDATION_RULEBOOK_H
 #define CFDI33_TOOLS_VALIDATION_RULEBOOK_H
 
@@ -11,12 +11,10 @@
 
 namespace cfdi33::validation {
 
-enum class Matrix { General, Cfdi40, Pagos20 };
-
 struct RuleRow {
-    Matrix matrix;
-    std::string code;  // "CFDI40101", "CFDI140223", "CRP20201", "301"
-    std::string node;  // "Concepto/Impuestos/Traslado"
+    std::string matrix;  // the matrix list's name: "general", "CFDI 4.0", "Pagos 2.0"
+    std::string code;    // "CFDI40101", "CFDI140223", "CRP20201", "301"
+    std::string node;    // "Concepto/Impuestos/Traslado"
     std::string attribute;
     std::string condition;  // how the rule is read, in English
     std::string message;    // the authority's text
@@ -25,9 +23,8 @@ struct RuleRow {
     size_t order = 0;       // position in the order a provider checks
 };
 
-// The general checks first (301 to 308, 401 to 403), then CFDI 4.0 in its
-// order (the ten-character CFDI1402xx codes after CFDI40222, CFDI40999 last),
-// then Pagos 2.0.
+// The matrices in the list's order (the general checks, CFDI 4.0, Pagos 2.0),
+// each in its table's order.
 const std::vector<RuleRow>& AllRules();
 // Throws std::logic_error for a code that is in no matrix: a rule that
 // reports an unknown code is a programming error.

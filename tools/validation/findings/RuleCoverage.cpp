@@ -1,8 +1,7 @@
 #include "findings/RuleCoverage.h"
 
-#include "general/GeneralChecks.h"
 #include "findings/RuleBook.h"
-#include "RuleFamilies.h"
+#include "MatrixList.h"
 
 #include <map>
 
@@ -16,15 +15,6 @@ const char* CoverageName(Coverage coverage) {
         case Coverage::NeedsRegistry: return "needs --registry";
         case Coverage::NeedsCatalog: return "needs --catalogs (pattern without)";
         case Coverage::NotOffline: return "not offline";
-    }
-    return "";
-}
-
-const char* MatrixName(Matrix matrix) {
-    switch (matrix) {
-        case Matrix::General: return "general";
-        case Matrix::Cfdi40: return "CFDI 4.0";
-        case Matrix::Pagos20: return "Pagos 2.0";
     }
     return "";
 }
@@ -45,24 +35,22 @@ std::string Cell(const std::string& text) {
 
 constexpr Coverage kCoverages[] = {Coverage::Checked, Coverage::Partly, Coverage::NeedsRegistry,
                                    Coverage::NeedsCatalog, Coverage::NotOffline};
-constexpr Matrix kMatrices[] = {Matrix::General, Matrix::Cfdi40, Matrix::Pagos20};
 
 std::string Summary() {
     std::map<std::string, Coverage> by_code;
-    for (const RuleCoverage& coverage : AllRuleCoverage())
-        by_code.emplace(coverage.code, coverage.coverage);
+    for (const RuleRecord& record : AllRuleRecords()) by_code.emplace(record.code, record.coverage);
     std::string summary = "| matrix | codes |";
     for (Coverage coverage : kCoverages)
         summary += std::string(" ") + CoverageName(coverage) + " |";
     summary += " not declared |\n|---|---|";
     for (size_t i = 0; i <= std::size(kCoverages); ++i) summary += "---|";
     summary += "\n";
-    for (Matrix matrix : kMatrices) {
+    for (const MatrixEntry& matrix : Matrices()) {
         std::map<int, size_t> counts;
         size_t codes = 0;
         size_t undeclared = 0;
         for (const RuleRow& rule : AllRules()) {
-            if (rule.matrix != matrix) continue;
+            if (rule.matrix != matrix.name) continue;
             ++codes;
             const auto found = by_code.find(rule.code);
             if (found == by_code.end())
@@ -70,7 +58,7 @@ std::string Summary() {
             else
                 ++counts[static_cast<int>(found->second)];
         }
-        summary += std::string("| ") + MatrixName(matrix) + " | " + std::to_string(codes) + " |";
+        summary += std::string("| ") + matrix.name + " | " + std::to_string(codes) + " |";
         for (Coverage coverage : kCoverages)
             summary += " " + std::to_string(counts[static_cast<int>(coverage)]) + " |";
         summary += " " + std::to_string(undeclared) + " |\n";
@@ -80,18 +68,17 @@ std::string Summary() {
 
 }  // namespace
 
-std::vector<RuleCoverage> AllRuleCoverage() {
-    std::vector<RuleCoverage> all = GeneralCoverage();
-    for (auto family : {Cfdi40HeaderCoverage, Cfdi40ConceptsCoverage, Pagos20Coverage}) {
-        std::vector<RuleCoverage> declared = family();
-        all.insert(all.end(), declared.begin(), declared.end());
-    }
+std::vector<RuleRecord> AllRuleRecords() {
+    std::vector<RuleRecord> all;
+    for (const MatrixEntry& matrix : Matrices())
+        for (const RuleFamily& family : matrix.families)
+            all.insert(all.end(), family.records.begin(), family.records.end());
     return all;
 }
 
 std::string CoverageTable() {
-    std::map<std::string, RuleCoverage> by_code;
-    for (const RuleCoverage& coverage : AllRuleCoverage()) by_code.emplace(coverage.code, coverage);
+    std::map<std::string, RuleRecord> by_code;
+    for (const RuleRecord& record : AllRuleRecords()) by_code.emplace(record.code, record);
     std::string table =
         "| code | matrix | node | attribute | coverage | note |\n"
         "|---|---|---|---|---|---|\n";
@@ -101,8 +88,8 @@ std::string CoverageTable() {
             found == by_code.end() ? "not declared" : CoverageName(found->second.coverage);
         const std::string note =
             found == by_code.end() ? "no rule checks it yet" : found->second.note;
-        table += "| " + rule.code + " | " + MatrixName(rule.matrix) + " | " + Cell(rule.node) +
-                 " | " + Cell(rule.attribute) + " | " + coverage + " | " + Cell(note) + " |\n";
+        table += "| " + rule.code + " | " + rule.matrix + " | " + Cell(rule.node) + " | " +
+                 Cell(rule.attribute) + " | " + coverage + " | " + Cell(note) + " |\n";
     }
     return table;
 }

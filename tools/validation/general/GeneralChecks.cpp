@@ -144,28 +144,42 @@ void CheckIssuerListed(const document::TaxDocument& document, const TaxpayerRegi
                     rfc);
 }
 
-std::vector<RuleCoverage> GeneralCoverage() {
+std::vector<RuleFamily> GeneralFamilies() {
+    constexpr const char* kWithSeal = "with the seal checks on";
     return {
-        {"301", Coverage::Checked,
-         "libxml2 with the shipped schemas; the document model refuses DOCTYPE, other encodings "
-         "and oversized input"},
-        {"302", Coverage::Checked, "with the seal checks on"},
-        {"303", Coverage::Checked, "with the seal checks on"},
-        {"304", Coverage::NotOffline,
-         "revocation needs the authority's certificate status service"},
-        {"305", Coverage::Checked, "with the seal checks on"},
-        {"306", Coverage::Checked,
-         "with the seal checks on: the key usage of a CSD is digitalSignature and nonRepudiation "
-         "only"},
-        {"307", Coverage::Checked, ""},
-        {"308", Coverage::Partly,
-         "the issuer's organisation name only: the authority's CA certificates are not shipped, so "
-         "the chain is not verified"},
-        {"401", Coverage::Checked,
-         "72 hours before the stamping time, 5 minutes after it, widened by the zones of Mexico "
-         "(UTC-5 to UTC-8) for a Fecha in local time"},
-        {"402", Coverage::NeedsRegistry, "the issuer listed in the registry stands for l_LCO"},
-        {"403", Coverage::Checked, ""},
+        {nullptr,
+         {{"301", Coverage::Checked,
+           "libxml2 with the shipped schemas; the document model refuses DOCTYPE, other encodings "
+           "and oversized input"}}},
+        {[](RuleContext& context) {
+             if (context.check_seal && context.transforms)
+                 CheckIssuerCertificate(context.document, context.xml, *context.transforms,
+                                        context.sink);
+             else
+                 context.sink.Note("the seal and certificate checks (302 to 308) are off");
+         },
+         {{"302", Coverage::Checked, kWithSeal},
+          {"303", Coverage::Checked, kWithSeal},
+          {"304", Coverage::NotOffline,
+           "revocation needs the authority's certificate status service"},
+          {"305", Coverage::Checked, kWithSeal},
+          {"306", Coverage::Checked,
+           "with the seal checks on: the key usage of a CSD is digitalSignature and "
+           "nonRepudiation only"},
+          {"308", Coverage::Partly,
+           "the issuer's organisation name only: the authority's CA certificates are not "
+           "shipped, so the chain is not verified"}}},
+        {[](RuleContext& context) { CheckEarlierStamp(context.document, context.sink); },
+         {{"307", Coverage::Checked, ""}}},
+        {[](RuleContext& context) { CheckDateWindow(context.document, context.now, context.sink); },
+         {{"401", Coverage::Checked,
+           "72 hours before the stamping time, 5 minutes after it, widened by the zones of Mexico "
+           "(UTC-5 to UTC-8) for a Fecha in local time"},
+          {"403", Coverage::Checked, ""}}},
+        {[](RuleContext& context) {
+             CheckIssuerListed(context.document, context.registry, context.sink);
+         },
+         {{"402", Coverage::NeedsRegistry, "the issuer listed in the registry stands for l_LCO"}}},
     };
 }
 

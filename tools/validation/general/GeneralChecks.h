@@ -6,7 +6,7 @@
 #define CFDI33_TOOLS_VALIDATION_GENERALCHECKS_H
 
 #include "findings/FindingSink.h"
-#include "findings/RuleCoverage.h"
+#include "RuleFamily.h"
 #include "TaxDocument.h"
 #include "catalogs/TaxpayerRegistry.h"
 
@@ -51,7 +51,10 @@ void CheckDateWindow(const document::TaxDocument& document, std::time_t now, Fin
 void CheckIssuerListed(const document::TaxDocument& document, const TaxpayerRegistry* registry,
                        FindingSink& sink);
 
-std::vector<RuleCoverage> GeneralCoverage();
+// The general checks as the matrix list runs them: seal and certificate (or
+// a note that they are off), an earlier stamp, the date window, the issuer
+// listed; 301's record, which the reading and the schema decide, with them.
+std::vector<RuleFamily> GeneralFamilies();
 
 }  // namespace cfdi33::validation
 

@@ -92,4 +92,33 @@ void CheckCarrier(RuleContext& context) {
     }
 }
 
+std::vector<RuleRecord> CarrierRecords() {
+    const Coverage checked = Coverage::Checked;
+    return {
+        {"CRP20101", checked, ""},
+        {"CRP20102", checked, ""},
+        {"CRP20103", checked, ""},
+        {"CRP20104", checked, ""},
+        {"CRP20105", checked, ""},
+        {"CRP20106", checked, ""},
+        {"CRP20107", checked, ""},
+        {"CRP20108", checked, ""},
+        {"CRP20109", checked, ""},
+        {"CRP20110", checked, ""},
+        {"CRP20111", checked, ""},
+        {"CRP20112", checked, "Impuestos under the Concepto is reported as CRP20123 only"},
+        {"CRP20113", checked, ""},
+        {"CRP20114", checked, ""},
+        {"CRP20115", checked, ""},
+        {"CRP20116", checked, ""},
+        {"CRP20117", checked, ""},
+        {"CRP20118", checked, ""},
+        {"CRP20119", checked, ""},
+        {"CRP20120", checked, ""},
+        {"CRP20121", checked, ""},
+        {"CRP20122", checked, ""},
+        {"CRP20123", checked, ""},
+    };
+}
+
 }  // namespace cfdi33::validation::pagos20

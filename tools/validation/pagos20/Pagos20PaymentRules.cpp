@@ -223,4 +223,36 @@ void CheckPayment(RuleContext& context, const xmlNode* pago) {
     CheckBankData(context, pago);
 }
 
+std::vector<RuleRecord> PaymentRecords() {
+    const Coverage checked = Coverage::Checked;
+    return {
+        {"CRP20212", checked, ""},
+        {"CRP20213", checked, ""},
+        {"CRP20214", checked, ""},
+        {"CRP20215", checked, ""},
+        {"CRP20216", Coverage::NotOffline,
+         "needs the exchange rate the authority publishes for the payment's date"},
+        {"CRP20217", checked, ""},
+        {"CRP20218", checked, ""},
+        {"CRP20219", checked, "c_Moneda decimals"},
+        {"CRP20220", checked, "c_TipoDeComprobante maximum for P, Monto times TipoCambioP"},
+        {"CRP20221", checked, ""},
+        {"CRP20222", Coverage::NeedsRegistry, "RfcEmisorCtaOrd in the registry of RFCs"},
+        {"CRP20223", checked, ""},
+        {"CRP20224", checked, ""},
+        {"CRP20225", checked, "c_FormaPago pattern"},
+        {"CRP20226", checked, "c_FormaPago pattern"},
+        {"CRP20227", checked, ""},
+        {"CRP20228", checked, ""},
+        {"CRP20229", checked, ""},
+        {"CRP20230", checked, ""},
+        {"CRP20231", checked, ""},
+        {"CRP20232", checked, ""},
+        {"CRP20233", checked, ""},
+        {"CRP20234", checked, ""},
+        {"CRP20235", checked, ""},
+        {"CRP20276", checked, "upper limit rounded half up, as the filling guide says"},
+    };
+}
+
 }  // namespace cfdi33::validation::pagos20

@@ -156,4 +156,23 @@ void CheckPaymentTaxes(RuleContext& context, const xmlNode* pago) {
     CheckTransfers(context, pago, taxes, decimals);
 }
 
+std::vector<RuleRecord> PaymentTaxRecords() {
+    const Coverage checked = Coverage::Checked;
+    return {
+        {"CRP20262", checked, ""},
+        {"CRP20263", checked, ""},
+        {"CRP20265", checked,
+         "ImporteDR/EquivalenciaDR summed; the written decimals, rounded or truncated"},
+        {"CRP20266", checked, ""},
+        {"CRP20268", checked,
+         "BaseDR/EquivalenciaDR summed; the written decimals, rounded or truncated"},
+        {"CRP20269", checked, "BaseDR/EquivalenciaDR summed"},
+        {"CRP20270", checked, ""},
+        {"CRP20271", checked, ""},
+        {"CRP20272", checked, ""},
+        {"CRP20274", checked,
+         "ImporteDR/EquivalenciaDR summed; the written decimals, rounded or truncated"},
+    };
+}
+
 }  // namespace cfdi33::validation::pagos20

@@ -234,4 +234,42 @@ void CheckRelatedDocuments(RuleContext& context, const xmlNode* pago) {
     }
 }
 
+std::vector<RuleRecord> RelatedDocumentRecords() {
+    const Coverage checked = Coverage::Checked;
+    return {
+        {"CRP20236", checked, ""},
+        {"CRP20237", checked, ""},
+        {"CRP20238", checked, ""},
+        {"CRP20239", checked, ""},
+        {"CRP20240", checked, "c_Moneda decimals"},
+        {"CRP20241", checked, ""},
+        {"CRP20242", checked, "c_Moneda decimals"},
+        {"CRP20243", checked, "c_Moneda decimals"},
+        {"CRP20244", checked, ""},
+        {"CRP20245", checked, ""},
+        {"CRP20246", checked, ""},
+        {"CRP20247", checked, ""},
+        {"CRP20248", checked, ""},
+        {"CRP20249", checked, ""},
+        {"CRP20250", checked, ""},
+        {"CRP20251", checked, ""},
+        {"CRP20252", checked, ""},
+        {"CRP20253", checked, ""},
+        {"CRP20254", checked, ""},
+        {"CRP20255", checked, ""},
+        {"CRP20256", checked, ""},
+        {"CRP20257", checked, ""},
+        {"CRP20258", checked, ""},
+        {"CRP20259", checked, ""},
+        {"CRP20260", checked, ""},
+        {"CRP20261", checked, ""},
+        {"CRP20275", Coverage::Partly,
+         "each converted ImpPagado, truncated to MonedaP's decimals, lies within its own limits "
+         "whenever they are defined; refused only where EquivalenciaDR leaves them undefined"},
+        {"CRP20277", checked, "a same-currency EquivalenciaDR beside other currencies"},
+        {"CRP20278", checked, ""},
+        {"CRP20279", checked, ""},
+    };
+}
+
 }  // namespace cfdi33::validation::pagos20

@@ -206,4 +206,24 @@ void CheckTotals(RuleContext& context, const xmlNode* pagos) {
     }
 }
 
+std::vector<RuleRecord> TotalsRecords() {
+    const Coverage checked = Coverage::Checked;
+    return {
+        {"CRP20201", checked, ""},
+        {"CRP20202", checked, ""},
+        {"CRP20203", checked, ""},
+        {"CRP20204", checked, ""},
+        {"CRP20205", checked, ""},
+        {"CRP20206", checked, ""},
+        {"CRP20207", checked, ""},
+        {"CRP20208", checked, ""},
+        {"CRP20209", checked, ""},
+        {"CRP20210", checked, "TotalTrasladosBaseIVAExento, as the schema names it"},
+        {"CRP20211", checked, ""},
+        {"CRP20264", checked, ""},
+        {"CRP20267", checked, ""},
+        {"CRP20273", checked, ""},
+    };
+}
+
 }  // namespace cfdi33::validation::pagos20

@@ -127,4 +127,18 @@ void CheckConceptParts(RuleContext& context, const Cfdi40Facts& facts, const xml
     }
 }
 
+std::vector<RuleRecord> Cfdi40ConceptCustomsRecords() {
+    return {
+        {"CFDI40194", Coverage::Partly,
+         "format, c_Aduana and c_PatenteAduanal; the numbering against c_NumPedimentoAduana "
+         "only with a catalog database; the year digit, which has exceptions, is not checked"},
+        {"CFDI40195", Coverage::Checked, ""},
+        {"CFDI40196", Coverage::NeedsCatalog, "by the 8-digit pattern without a catalog database"},
+        {"CFDI40197", Coverage::Checked, ""},
+        {"CFDI40198", Coverage::Checked, "limits to the decimals written in Importe, at most 6"},
+        {"CFDI40199", Coverage::Partly, "as CFDI40194"},
+        {"CFDI40200", Coverage::Checked, ""},
+    };
+}
+
 }  // namespace cfdi33::validation

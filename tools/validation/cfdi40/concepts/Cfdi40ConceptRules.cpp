@@ -4,7 +4,6 @@
 #include "cfdi40/concepts/Cfdi40ConceptAmountLimits.h"
 #include "cfdi40/concepts/Cfdi40ConceptChecks.h"
 #include "cfdi40/concepts/Cfdi40ConceptFacts.h"
-#include "RuleFamilies.h"
 #include "XmlTreeReading.h"
 
 #include <algorithm>
@@ -246,6 +245,41 @@ void CheckCfdi40Concepts(RuleContext& context) {
     // checked by their pattern only.
     for (const xmlNode* concept : each) CheckConcept(context, facts, concept);
     CheckDocumentTaxes(context, facts);
+}
+
+std::vector<RuleRecord> Cfdi40ConceptRecords() {
+    return {
+        {"CFDI40162", Coverage::NeedsCatalog, "by the 8-digit pattern without a catalog database"},
+        {"CFDI40163", Coverage::NeedsCatalog,
+         "needs c_ClaveProdServ from a catalog database; the complement the catalog names is "
+         "not matched by name: any complement besides the stamp satisfies it"},
+        {"CFDI40164", Coverage::NeedsCatalog,
+         "needs c_ClaveProdServ from a catalog database; IVA and IEPS transfers asked of "
+         "concepts with ObjetoImp 02"},
+        {"CFDI40165", Coverage::Checked, ""},
+        {"CFDI40166", Coverage::Checked, ""},
+        {"CFDI40167", Coverage::Checked, "limits to the decimals written in Importe, at most 6"},
+        {"CFDI40168", Coverage::Checked, ""},
+        {"CFDI40169", Coverage::Checked, ""},
+        {"CFDI40170", Coverage::Checked, ""},
+        {"CFDI40171", Coverage::Checked, ""},
+        {"CFDI40172", Coverage::Checked, ""},
+        {"CFDI40173", Coverage::Checked, ""},
+        {"CFDI140226", Coverage::Checked, ""},
+        {"CFDI140227", Coverage::Checked, ""},
+        {"CFDI140228", Coverage::Checked,
+         "the complement is recognised by its namespace naming hydrocarbons"},
+    };
+}
+
+RuleFamily Cfdi40ConceptsFamily() {
+    RuleFamily family{CheckCfdi40Concepts, Cfdi40ConceptRecords()};
+    for (auto part : {Cfdi40ConceptTaxRecords, Cfdi40ConceptThirdPartyRecords,
+                      Cfdi40ConceptCustomsRecords, Cfdi40DocumentTaxesRecords}) {
+        const std::vector<RuleRecord> records = part();
+        family.records.insert(family.records.end(), records.begin(), records.end());
+    }
+    return family;
 }
 
 }  // namespace cfdi33::validation

@@ -98,4 +98,20 @@ void CheckConceptThirdParty(RuleContext& context, const Cfdi40Facts& facts,
     }
 }
 
+std::vector<RuleRecord> Cfdi40ConceptThirdPartyRecords() {
+    return {
+        {"CFDI40187", Coverage::NeedsRegistry, "l_LCO: an RFC the registry lists"},
+        {"CFDI40188", Coverage::Checked, ""},
+        {"CFDI40189", Coverage::NeedsRegistry,
+         "offline for EXT990101NI1 (its fixed name); other RFCs must be in the registry"},
+        {"CFDI40190", Coverage::NeedsRegistry, "needs the registry entry's name"},
+        {"CFDI40191", Coverage::Checked, ""},
+        {"CFDI40192", Coverage::NeedsRegistry, "the RFC must be in the registry"},
+        {"CFDI40193", Coverage::NeedsRegistry,
+         "offline for EXT990101NI1 (equal to LugarExpedicion); otherwise needs the registry "
+         "entry's postal code"},
+        {"CFDI140223", Coverage::Checked, ""},
+    };
+}
+
 }  // namespace cfdi33::validation

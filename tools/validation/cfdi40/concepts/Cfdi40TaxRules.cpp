@@ -132,4 +132,26 @@ void CheckConceptTaxes(RuleContext& context, const Cfdi40Facts& facts, const xml
     ReportTrustRegimeWithholdings(context, facts);
 }
 
+std::vector<RuleRecord> Cfdi40ConceptTaxRecords() {
+    return {
+        {"CFDI40174", Coverage::Checked, ""},
+        {"CFDI40175", Coverage::Checked, ""},
+        {"CFDI40176", Coverage::Checked, ""},
+        {"CFDI40177", Coverage::Checked, ""},
+        {"CFDI40178", Coverage::Checked, ""},
+        {"CFDI40179", Coverage::Checked, ""},
+        {"CFDI40180", Coverage::Checked, "limits to the decimals written in Importe, at most 6"},
+        {"CFDI40181", Coverage::Checked, ""},
+        {"CFDI40182", Coverage::Checked, ""},
+        {"CFDI40183", Coverage::Checked, ""},
+        {"CFDI40184", Coverage::Checked, ""},
+        {"CFDI40185", Coverage::Checked, ""},
+        {"CFDI40186", Coverage::Checked, "limits to the decimals written in Importe, at most 6"},
+        {"CFDI140224", Coverage::NotOffline,
+         "needs the issuer's 'Retención' mark in the list of registered RFCs"},
+        {"CFDI140225", Coverage::NotOffline,
+         "needs the issuer's 'Retención' mark in the list of registered RFCs"},
+    };
+}
+
 }  // namespace cfdi33::validation

@@ -1,8 +1,9 @@
 // Pagos 2.0, revision B: the CFDI that carries the complement, then the
 // complement node by node. The sink puts the findings in the matrix's order.
+#include "pagos20/Pagos20Matrix.h"
+
 #include "pagos20/Pagos20Reading.h"
 #include "pagos20/Pagos20RuleParts.h"
-#include "RuleFamilies.h"
 
 #include "XmlTreeReading.h"
 
@@ -29,6 +30,23 @@ void CheckPagos20(RuleContext& context) {
         pagos20::CheckRelatedDocuments(context, pago);
         pagos20::CheckPaymentTaxes(context, pago);
     }
+}
+
+std::vector<RuleFamily> Pagos20Families() {
+    RuleFamily payments{CheckPagos20, {}};
+    for (auto part : {pagos20::CarrierRecords, pagos20::TotalsRecords, pagos20::PaymentRecords,
+                      pagos20::RelatedDocumentRecords, pagos20::PaymentTaxRecords}) {
+        const std::vector<RuleRecord> records = part();
+        payments.records.insert(payments.records.end(), records.begin(), records.end());
+    }
+    return {
+        payments,
+        // The matrix's last row is no rule: the service's answer for what no
+        // other code names.
+        {nullptr,
+         {{"CRP20999", Coverage::NotOffline,
+           "the provider's answer for what no other code names; never reported here"}}},
+    };
 }
 
 }  // namespace cfdi33::validation

@@ -1,0 +1,50 @@
+#include "MatrixList.h"
+
+#include "XmlTreeReading.h"
+#include "cfdi40/Cfdi40Matrix.h"
+#include "general/GeneralChecks.h"
+#include "pagos20/Pagos20Matrix.h"
+
+#include <algorithm>
+
+namespace cfdi33::validation {
+namespace {
+
+using document::DocumentKind;
+
+std::vector<MatrixEntry> MakeMatrices() {
+    return {
+        {"general", "general-rules.tsv", {DocumentKind::Cfdi40}, nullptr, GeneralFamilies()},
+        {"CFDI 4.0", "cfdi40-rules.tsv", {DocumentKind::Cfdi40}, nullptr, Cfdi40Families()},
+        // Whatever the document's type: a document of another type that
+        // carries the payment complement is refused by the complement's own
+        // rules (CRP20101).
+        {"Pagos 2.0",
+         "pagos20-rules.tsv",
+         {DocumentKind::Cfdi40},
+         "http://www.sat.gob.mx/Pagos20",
+         Pagos20Families()},
+    };
+}
+
+bool CarriesComplement(const document::TaxDocument& document, const char* ns) {
+    for (const xmlNode* complement : document.Complements())
+        for (const xmlNode* child = complement->children; child; child = child->next)
+            if (child->type == XML_ELEMENT_NODE && document::NamespaceOf(child) == ns) return true;
+    return false;
+}
+
+}  // namespace
+
+const std::vector<MatrixEntry>& Matrices() {
+    static const std::vector<MatrixEntry> matrices = MakeMatrices();
+    return matrices;
+}
+
+bool AppliesTo(const MatrixEntry& matrix, const document::TaxDocument& document) {
+    if (std::find(matrix.kinds.begin(), matrix.kinds.end(), document.Kind()) == matrix.kinds.end())
+        return false;
+    return matrix.complement == nullptr || CarriesComplement(document, matrix.complement);
+}
+
+}  // namespace cfdi33::validation

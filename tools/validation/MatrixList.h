@@ -1,0 +1,35 @@
+// The matrices this validator checks, each one entry: its name, its rule
+// table under rules/ (compiled in), the documents it applies to and its
+// families in the order they run. The rule book, the coverage document and
+// the validator all read this list, so a new matrix is a folder and a row.
+#ifndef CFDI33_TOOLS_VALIDATION_MATRIXLIST_H
+#define CFDI33_TOOLS_VALIDATION_MATRIXLIST_H
+
+#include "DocumentSchema.h"
+#include "RuleFamily.h"
+#include "TaxDocument.h"
+
+#include <vector>
+
+namespace cfdi33::validation {
+
+struct MatrixEntry {
+    const char* name;        // "CFDI 4.0": the rule book's and the coverage document's name
+    const char* rule_table;  // "cfdi40-rules.tsv"
+    // The kinds of document it applies to, and, for a complement's matrix,
+    // the complement's namespace, which the document must carry; null for
+    // none.
+    std::vector<document::DocumentKind> kinds;
+    const char* complement;
+    std::vector<RuleFamily> families;
+};
+
+// In the order a provider checks: the general checks, then each document's
+// matrix, then the complements'.
+const std::vector<MatrixEntry>& Matrices();
+
+bool AppliesTo(const MatrixEntry& matrix, const document::TaxDocument& document);
+
+}  // namespace cfdi33::validation
+
+#endif
