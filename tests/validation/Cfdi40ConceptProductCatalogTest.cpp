@@ -3,6 +3,7 @@
 // of it must be there. Without the database the key is checked by its
 // pattern only (see Cfdi40ConceptRulesTest).
 #include "Cfdi40ConceptRuleRun.h"
+#include "cases/RuleCases.h"
 #include "ValidationTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -77,9 +78,8 @@ class ProductCatalogRuleTest : public ::testing::TestWithParam<RuleCase> {};
 
 TEST_P(ProductCatalogRuleTest, RefusesWhatBreaksTheRule) { ExpectRuleCase(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(
-    ClaveProdServ, ProductCatalogRuleTest,
-    ::testing::Values(
+std::vector<RuleCase> ClaveProdServCases() {
+    return {
         RuleCase(
             "KeyNotInCatalog", [](const std::string& x) { return WithKey(x, "01010101"); },
             "CFDI40162", kConcept1Path, "ClaveProdServ",
@@ -95,8 +95,11 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase(
             "KeyWithoutItsIeps", [](const std::string& x) { return WithKey(x, "50211503"); },
             "CFDI40164", kConcept1Path, "ClaveProdServ", "a Traslado of 003 (IEPS)", "50211503", {},
-            WithProducts())),
-    CaseName);
+            WithProducts())};
+}
+
+INSTANTIATE_TEST_SUITE_P(ClaveProdServ, ProductCatalogRuleTest,
+                         ::testing::ValuesIn(ClaveProdServCases()), CaseName);
 
 TEST(ProductCatalogTest, BaseInvoiceKeysPassAndNothingIsLeftUnchecked) {
     const auto report = RunConceptRules(BaseInvoice(), WithProducts());
@@ -131,4 +134,13 @@ TEST(ProductCatalogTest, AnyComplementSatisfiesTheCatalogsAsk) {
 }
 
 }  // namespace
+
+std::vector<CodeCase> Cfdi40ProductCatalogCodeCases() {
+    std::vector<CodeCase> cases;
+    for (CodeCase& code_case :
+         ConceptCodeCases("Cfdi40ProductCatalog_ClaveProdServ", ClaveProdServCases()))
+        cases.push_back(std::move(code_case));
+    return cases;
+}
+
 }  // namespace cfdi33::testing

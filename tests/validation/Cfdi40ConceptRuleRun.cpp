@@ -118,4 +118,16 @@ const std::string& BaseInvoice() {
     return xml;
 }
 
+std::vector<CodeCase> ConceptCodeCases(const std::string& table,
+                                       const std::vector<RuleCase>& rule_cases) {
+    std::vector<CodeCase> cases;
+    for (const RuleCase& rule_case : rule_cases) {
+        cases.push_back(CodeCase{table + "_" + rule_case.name, rule_case.code, false, [rule_case] {
+                                     return RunConceptRules(rule_case.edit(BaseInvoice()),
+                                                            rule_case.run);
+                                 }});
+    }
+    return cases;
+}
+
 }  // namespace cfdi33::testing

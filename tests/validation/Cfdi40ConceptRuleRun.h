@@ -5,6 +5,7 @@
 #ifndef CFDI33_TESTS_VALIDATION_CFDI40CONCEPTRULERUN_H
 #define CFDI33_TESTS_VALIDATION_CFDI40CONCEPTRULERUN_H
 
+#include "cases/RuleCases.h"
 #include "findings/Finding.h"
 #include "catalogs/TaxpayerRegistry.h"
 
@@ -14,6 +15,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace cfdi33::testing {
 
@@ -82,6 +84,11 @@ inline std::string CaseName(const ::testing::TestParamInfo<RuleCase>& param) {
 // Runs the case over the base fixture and checks its finding field by field,
 // and that no other code than those of `also` is found.
 void ExpectRuleCase(const RuleCase& rule_case);
+
+// The cases of one table as the table tests run them, named
+// `table`_`case`.
+std::vector<CodeCase> ConceptCodeCases(const std::string& table,
+                                       const std::vector<RuleCase>& rule_cases);
 
 // The base invoice, unsealed.
 const std::string& BaseInvoice();

@@ -1,6 +1,7 @@
 // The Concepto rules, third parties, customs entries and parts: each case
 // breaks one rule of the base invoice, which itself breaks none.
 #include "Cfdi40ConceptRuleRun.h"
+#include "cases/RuleCases.h"
 #include "findings/RuleBook.h"
 #include "ValidationTestSupport.h"
 
@@ -84,9 +85,8 @@ class ConceptRuleTest : public ::testing::TestWithParam<RuleCase> {};
 
 TEST_P(ConceptRuleTest, RefusesWhatBreaksTheRule) { ExpectRuleCase(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Concepto, ConceptRuleTest,
-    ::testing::Values(
+std::vector<RuleCase> ConceptoCases() {
+    return {
         RuleCase{"KeyOfNoPattern",
                  [](const std::string& x) {
                      return WithAttribute(x, kConcept1, "ClaveProdServ", "0101010");
@@ -174,12 +174,13 @@ INSTANTIATE_TEST_SUITE_P(
                      return WithAttribute(x, kConcept1, "ClaveProdServ", "15101505");
                  },
                  "CFDI140228", kConcept1Path, "ClaveProdServ",
-                 "the hydrocarbons and petroleum products concept complement", "15101505"}),
-    CaseName);
+                 "the hydrocarbons and petroleum products concept complement", "15101505"}};
+}
 
-INSTANTIATE_TEST_SUITE_P(
-    ACuentaTerceros, ConceptRuleTest,
-    ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Concepto, ConceptRuleTest, ::testing::ValuesIn(ConceptoCases()), CaseName);
+
+std::vector<RuleCase> ACuentaTercerosCases() {
+    return {
         RuleCase{"ThirdPartyIsTheIssuer",
                  [](const std::string& x) {
                      return WithThirdParty(x, "EKU9003173C9", "ESCUELA", "42501", "601");
@@ -247,12 +248,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "01000",
                  "02000",
                  {},
-                 WithRegistry()}),
-    CaseName);
+                 WithRegistry()}};
+}
 
-INSTANTIATE_TEST_SUITE_P(
-    AduanaYParte, ConceptRuleTest,
-    ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(ACuentaTerceros, ConceptRuleTest,
+                         ::testing::ValuesIn(ACuentaTercerosCases()), CaseName);
+
+std::vector<RuleCase> AduanaYParteCases() {
+    return {
         RuleCase{
             "PedimentoWithSingleSpaces",
             [](const std::string& x) { return WithCustoms(x, kConcept1, "23 47 3807 3001234"); },
@@ -296,8 +299,11 @@ INSTANTIATE_TEST_SUITE_P(
                                                          kPart, kValidPedimento));
                  },
                  "CFDI40200", kPart + "/cfdi:InformacionAduanera", "NumeroPedimento",
-                 "absent with the Comercio Exterior complement", kValidPedimento}),
-    CaseName);
+                 "absent with the Comercio Exterior complement", kValidPedimento}};
+}
+
+INSTANTIATE_TEST_SUITE_P(AduanaYParte, ConceptRuleTest, ::testing::ValuesIn(AduanaYParteCases()),
+                         CaseName);
 
 TEST(ConceptRulesTest, BaseInvoiceBreaksNoRule) {
     const auto report = RunConceptRules(BaseInvoice());
@@ -390,4 +396,17 @@ TEST(ConceptRulesTest, ForeignSellersIntermediaryPassesOffline) {
 }
 
 }  // namespace
+
+std::vector<CodeCase> Cfdi40ConceptCodeCases() {
+    std::vector<CodeCase> cases;
+    for (CodeCase& code_case : ConceptCodeCases("Cfdi40Concept_Concepto", ConceptoCases()))
+        cases.push_back(std::move(code_case));
+    for (CodeCase& code_case :
+         ConceptCodeCases("Cfdi40Concept_ACuentaTerceros", ACuentaTercerosCases()))
+        cases.push_back(std::move(code_case));
+    for (CodeCase& code_case : ConceptCodeCases("Cfdi40Concept_AduanaYParte", AduanaYParteCases()))
+        cases.push_back(std::move(code_case));
+    return cases;
+}
+
 }  // namespace cfdi33::testing

@@ -2,6 +2,7 @@
 // and sums rounded once to the currency. Each case breaks one rule of the
 // base invoice.
 #include "Cfdi40ConceptRuleRun.h"
+#include "cases/RuleCases.h"
 #include "ValidationTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -230,4 +231,12 @@ TEST(DocumentTaxesRulesTest, RowIsTheSumRoundedOnceHalfUp) {
 }
 
 }  // namespace
+
+std::vector<CodeCase> Cfdi40DocumentTaxesCodeCases() {
+    std::vector<CodeCase> cases;
+    for (CodeCase& code_case : ConceptCodeCases("Cfdi40DocumentTaxes_Impuestos", Cases()))
+        cases.push_back(std::move(code_case));
+    return cases;
+}
+
 }  // namespace cfdi33::testing

@@ -2,6 +2,7 @@
 // authority's code where a provider reports it, with what was expected and
 // what was found.
 #include "Cfdi40HeaderTestRun.h"
+#include "cases/RuleCases.h"
 
 #include <gtest/gtest.h>
 
@@ -594,4 +595,15 @@ TEST(Cfdi40HeaderRules, RulesOfTheAuthorityOrTheProviderAreNotChecked) {
 }
 
 }  // namespace
+
+std::vector<CodeCase> Cfdi40HeaderCodeCases() {
+    std::vector<CodeCase> cases;
+    for (const HeaderCase& header_case : Cases()) {
+        const std::vector<Edit> edits = header_case.edits;
+        cases.push_back(CodeCase{std::string("Cfdi40Header_") + header_case.name, header_case.code,
+                                 false, [edits] { return CheckHeader(Edited(edits)); }});
+    }
+    return cases;
+}
+
 }  // namespace cfdi33::testing

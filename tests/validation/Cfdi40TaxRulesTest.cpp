@@ -2,6 +2,7 @@
 // invoice; c_TasaOCuota's fixed values and ranges by direction.
 #include "catalogs/Catalogs.h"
 #include "Cfdi40ConceptRuleRun.h"
+#include "cases/RuleCases.h"
 #include "cfdi40/Cfdi40TaxRates.h"
 #include "ValidationTestSupport.h"
 
@@ -35,9 +36,8 @@ class TaxRuleTest : public ::testing::TestWithParam<RuleCase> {};
 
 TEST_P(TaxRuleTest, RefusesWhatBreaksTheRule) { ExpectRuleCase(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Traslado, TaxRuleTest,
-    ::testing::Values(
+std::vector<RuleCase> TrasladoCases() {
+    return {
         RuleCase{"ZeroBase",
                  [](const std::string& x) {
                      return Set(x, kConcept1Transfer, {{"Base", "0"}, {"Importe", "0.00"}});
@@ -97,12 +97,13 @@ INSTANTIATE_TEST_SUITE_P(
                          {{"Base", "1000.00"}, {"TasaOCuota", "0.160000"}, {"Importe", "159.98"}});
                  },
                  "CFDI40180", kTransferPath, "Importe", "between 159.99 and 160.01", "159.98",
-                 kSummaryTransfer}),
-    CaseName);
+                 kSummaryTransfer}};
+}
 
-INSTANTIATE_TEST_SUITE_P(
-    Retencion, TaxRuleTest,
-    ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Traslado, TaxRuleTest, ::testing::ValuesIn(TrasladoCases()), CaseName);
+
+std::vector<RuleCase> RetencionCases() {
+    return {
         RuleCase{"ZeroBase",
                  [](const std::string& x) {
                      return Set(x, kWithholding, {{"Base", "0"}});
@@ -161,8 +162,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "Importe",
                  "between 99.99 and 100.01",
                  "100.02",
-                 {"CFDI40211"}}),
-    CaseName);
+                 {"CFDI40211"}}};
+}
+
+INSTANTIATE_TEST_SUITE_P(Retencion, TaxRuleTest, ::testing::ValuesIn(RetencionCases()), CaseName);
 
 TEST(TaxRulesTest, ImporteAtEitherLimitPasses) {
     for (const char* importe : {"159.99", "160.01"}) {
@@ -242,4 +245,14 @@ INSTANTIATE_TEST_SUITE_P(
         RateCase{"003", "Cuota", "1.500000", TaxDirection::Transfer, "2024-01-10", false}));
 
 }  // namespace
+
+std::vector<CodeCase> Cfdi40TaxCodeCases() {
+    std::vector<CodeCase> cases;
+    for (CodeCase& code_case : ConceptCodeCases("Cfdi40Tax_Traslado", TrasladoCases()))
+        cases.push_back(std::move(code_case));
+    for (CodeCase& code_case : ConceptCodeCases("Cfdi40Tax_Retencion", RetencionCases()))
+        cases.push_back(std::move(code_case));
+    return cases;
+}
+
 }  // namespace cfdi33::testing

@@ -2,6 +2,7 @@
 // Monto and of the tax amounts, the converted sums of ImpuestosP, the exempt
 // transfers, and the totals rounded once.
 #include "Pagos20TestDocument.h"
+#include "cases/RuleCases.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -36,18 +37,25 @@ TEST(Pagos20ExemptTransfers, TheirRowHoldsOnlyBaseTaxAndFactor) {
     EXPECT_EQ(extra, (std::vector<std::string>{"TasaOCuotaP", "ImporteP"}));
 }
 
+// The same, with the payment's row and the totals following.
+Edit AllExemptThroughout() {
+    return All({AllExempt(), Drop(kPaymentTransfer, "TasaOCuotaP"),
+                Drop(kPaymentTransfer, "ImporteP"), Set(kPaymentTransfer, "TipoFactorP", "Exento"),
+                Drop(kTotalsNode, "TotalTrasladosBaseIVA16"),
+                Drop(kTotalsNode, "TotalTrasladosImpuestoIVA16"),
+                Set(kTotalsNode, "TotalTrasladosBaseIVAExento", "2900.03")});
+}
+
+Edit ExemptBasePOffByOneCent() {
+    return All({AllExemptThroughout(), Set(kPaymentTransfer, "BaseP", "170.60"),
+                Set(kTotalsNode, "TotalTrasladosBaseIVAExento", "2900.20")});
+}
+
 TEST(Pagos20ExemptTransfers, BasePIsTheConvertedSumOfTheirBases) {
-    const std::string exempt =
-        All({AllExempt(), Drop(kPaymentTransfer, "TasaOCuotaP"), Drop(kPaymentTransfer, "ImporteP"),
-             Set(kPaymentTransfer, "TipoFactorP", "Exento"),
-             Drop(kTotalsNode, "TotalTrasladosBaseIVA16"),
-             Drop(kTotalsNode, "TotalTrasladosImpuestoIVA16"),
-             Set(kTotalsNode, "TotalTrasladosBaseIVAExento", "2900.03")})(
-            ReadValidationFixture(kFixture));
+    const std::string exempt = AllExemptThroughout()(ReadValidationFixture(kFixture));
     EXPECT_THAT(CheckPayments(exempt), NoFindings());
     const ValidationReport report =
-        CheckPayments(All({Set(kPaymentTransfer, "BaseP", "170.60"),
-                           Set(kTotalsNode, "TotalTrasladosBaseIVAExento", "2900.20")})(exempt));
+        CheckPayments(ExemptBasePOffByOneCent()(ReadValidationFixture(kFixture)));
     EXPECT_EQ(Codes(report), (std::set<std::string>{"CRP20269"})) << Describe(report);
     EXPECT_THAT(report, HasFinding("CRP20269", "BaseP"));
 }
@@ -151,3 +159,20 @@ TEST(Pagos20Totals, TheSumOfEveryPagoIsRoundedOnce) {
 
 }  // namespace
 }  // namespace cfdi33::testing::pagos20
+
+namespace cfdi33::testing {
+
+std::vector<CodeCase> Pagos20FormulaCodeCases() {
+    auto run = [](pagos20::Edit edit) {
+        return [edit] {
+            return pagos20::CheckPayments(edit(ReadValidationFixture(pagos20::kFixture)));
+        };
+    };
+    return {
+        {"Pagos20Formulas_ExemptTransfersOnly", "CRP20266", false, run(pagos20::AllExempt())},
+        {"Pagos20Formulas_ExemptBasePOffByOneCent", "CRP20269", false,
+         run(pagos20::ExemptBasePOffByOneCent())},
+    };
+}
+
+}  // namespace cfdi33::testing

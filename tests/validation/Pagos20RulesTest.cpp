@@ -2,6 +2,7 @@
 // (and what follows from it by arithmetic) and is refused with the code,
 // node, attribute and values the rule gives.
 #include "Pagos20TestDocument.h"
+#include "cases/RuleCases.h"
 #include "findings/RuleBook.h"
 
 #include <gmock/gmock.h>
@@ -172,6 +173,29 @@ const BrokenPayment kPaymentCases[] = {
      "greater than 0",
      "0.00",
      {"CRP20276"}},
+    // XXX has no decimals, so Monto's two are too many.
+    {"MonedaPXxx",
+     Set(kPagoNode, "MonedaP", "XXX"),
+     "CRP20213",
+     kPago,
+     "MonedaP",
+     "not XXX",
+     "XXX",
+     {"CRP20219"}},
+    // Pesos take the rate 1: the totals and the equivalence follow from it.
+    {"PesosWithARate",
+     Set(kPagoNode, "MonedaP", "MXN"),
+     "CRP20215",
+     kPago,
+     "TipoCambioP",
+     "1",
+     "17.0000",
+     {"CRP20204", "CRP20205", "CRP20211", "CRP20238", "CRP20276"}},
+    // 115.99 for the dollars (the 1 taken with ten places) and 81.88 for
+    // 1392.00 MXN at 17.0000.
+    {"MontoBelowTheLowerLimits",
+     All({Set(kPagoNode, "Monto", "197.86"), Set(kTotalsNode, "MontoTotalPagos", "3363.62")}),
+     "CRP20276", kPago, "Monto", "between 197.87 and 197.89", "197.86"},
     {"MontoDecimals", Set(kPagoNode, "Monto", "197.880"), "CRP20219", kPago, "Monto",
      "at most 2 decimals", "197.880"},
     {"MontoAboveMaximum",
@@ -484,3 +508,26 @@ INSTANTIATE_TEST_SUITE_P(PaymentTaxes, Pagos20BrokenRule, ::testing::ValuesIn(kP
 
 }  // namespace
 }  // namespace cfdi33::testing::pagos20
+
+namespace cfdi33::testing {
+
+std::vector<CodeCase> Pagos20CodeCases() {
+    std::vector<CodeCase> cases;
+    auto add = [&cases](const char* table, const auto& broken_cases) {
+        for (const pagos20::BrokenPayment& broken : broken_cases) {
+            const pagos20::Edit edit = broken.edit;
+            cases.push_back(CodeCase{
+                std::string("Pagos20") + table + "_" + broken.name, broken.code, false, [edit] {
+                    return pagos20::CheckPayments(edit(ReadValidationFixture(pagos20::kFixture)));
+                }});
+        }
+    };
+    add("Carrier", pagos20::kCarrierCases);
+    add("Totals", pagos20::kTotalsCases);
+    add("Payment", pagos20::kPaymentCases);
+    add("RelatedDocument", pagos20::kRelatedDocumentCases);
+    add("PaymentTaxes", pagos20::kPaymentTaxCases);
+    return cases;
+}
+
+}  // namespace cfdi33::testing
