@@ -1,6 +1,6 @@
 #include "MatrixList.h"
 
-#include "XmlTreeReading.h"
+#include "CarriedComplements.h"
 #include "cfdi40/Cfdi40Matrix.h"
 #include "general/GeneralChecks.h"
 #include "pagos20/Pagos20Matrix.h"
@@ -14,24 +14,28 @@ using document::DocumentKind;
 
 std::vector<MatrixEntry> MakeMatrices() {
     return {
-        {"general", "general-rules.tsv", {DocumentKind::Cfdi40}, nullptr, GeneralFamilies()},
-        {"CFDI 4.0", "cfdi40-rules.tsv", {DocumentKind::Cfdi40}, nullptr, Cfdi40Families()},
+        {"general",
+         "general-rules.tsv",
+         MatrixScope::GeneralChecks,
+         {DocumentKind::Cfdi40},
+         nullptr,
+         GeneralFamilies()},
+        {"CFDI 4.0",
+         "cfdi40-rules.tsv",
+         MatrixScope::Document,
+         {DocumentKind::Cfdi40},
+         nullptr,
+         Cfdi40Families()},
         // Whatever the document's type: a document of another type that
         // carries the payment complement is refused by the complement's own
         // rules (CRP20101).
         {"Pagos 2.0",
          "pagos20-rules.tsv",
+         MatrixScope::Complement,
          {DocumentKind::Cfdi40},
          "http://www.sat.gob.mx/Pagos20",
          Pagos20Families()},
     };
-}
-
-bool CarriesComplement(const document::TaxDocument& document, const char* ns) {
-    for (const xmlNode* complement : document.Complements())
-        for (const xmlNode* child = complement->children; child; child = child->next)
-            if (child->type == XML_ELEMENT_NODE && document::NamespaceOf(child) == ns) return true;
-    return false;
 }
 
 }  // namespace

@@ -13,9 +13,15 @@
 
 namespace cfdi33::validation {
 
+// The general checks come before every matrix; a document's own matrix
+// (CFDI 4.0) is what a document of its kind is checked against; a
+// complement's (Pagos 2.0) runs when the document carries the complement.
+enum class MatrixScope { GeneralChecks, Document, Complement };
+
 struct MatrixEntry {
     const char* name;        // "CFDI 4.0": the rule book's and the coverage document's name
     const char* rule_table;  // "cfdi40-rules.tsv"
+    MatrixScope scope;
     // The kinds of document it applies to, and, for a complement's matrix,
     // the complement's namespace, which the document must carry; null for
     // none.

@@ -7,16 +7,11 @@
 #include "MatrixList.h"
 #include "TaxDocument.h"
 #include "transforms/TransformsFolder.h"
-#include "XmlTreeReading.h"
 
 #include <optional>
 
 namespace cfdi33::validation {
 namespace {
-
-using document::DocumentKind;
-
-constexpr const char* kNomina12Namespace = "http://www.sat.gob.mx/nomina12";
 
 // The catalogs are taken at the document's date; at the stamping date when
 // Fecha is unreadable.
@@ -26,29 +21,25 @@ std::string CatalogDate(const document::TaxDocument& document, std::time_t now) 
     return document::FormatCentralMexicoTime(now, "%Y-%m-%d");
 }
 
-bool HasComplement(const document::TaxDocument& document, const char* ns) {
-    for (const xmlNode* complement : document.Complements())
-        for (const xmlNode* child = complement->children; child; child = child->next)
-            if (child->type == XML_ELEMENT_NODE && document::NamespaceOf(child) == ns) return true;
-    return false;
-}
-
 // Every matrix of the list that applies, each family in its order; the sink
-// sorts the findings into the rule book's order.
+// sorts the findings into the rule book's order. A kind without a matrix of
+// its own gets the schema (and whatever general checks apply to it) only.
 void CheckMatrices(const document::TaxDocument& document, std::string_view xml,
                    const ValidationOptions& options, std::time_t now, const Catalogs& catalogs,
                    const TaxpayerRegistry* registry, const seal::OriginalStrings& transforms,
                    FindingSink& sink) {
     RuleContext context{document, catalogs, registry,    CatalogDate(document, now), now,
                         sink,     xml,      &transforms, options.check_seal};
+    bool own_matrix = false;
     for (const MatrixEntry& matrix : Matrices()) {
         if (!AppliesTo(matrix, document)) continue;
+        own_matrix = own_matrix || matrix.scope == MatrixScope::Document;
         for (const RuleFamily& family : matrix.families)
             if (family.check) family.check(context);
     }
-    if (HasComplement(document, kNomina12Namespace))
-        sink.Note(
-            "the Nómina 1.2 matrix is not checked: its complement is checked by its schema only");
+    if (!own_matrix)
+        sink.Note(std::string("the ") + document.Schema().name +
+                  " matrix is not checked: schema only");
 }
 
 }  // namespace
@@ -95,10 +86,6 @@ ValidationReport Validator::Validate(std::string_view xml, const ValidationOptio
         if (!errors.empty()) return std::move(sink).TakeReport(kind);
     }
 
-    if (document->Kind() != DocumentKind::Cfdi40) {
-        sink.Note(std::string("the ") + kind + " matrix is not checked: schema only");
-        return std::move(sink).TakeReport(kind);
-    }
     const std::time_t now = options.now ? *options.now : std::time(nullptr);
     CheckMatrices(*document, xml, options, now, *catalogs_, registry_.get(), *transforms_, sink);
     return std::move(sink).TakeReport(kind);

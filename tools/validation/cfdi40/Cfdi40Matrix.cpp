@@ -1,5 +1,6 @@
 #include "cfdi40/Cfdi40Matrix.h"
 
+#include "CarriedComplements.h"
 #include "cfdi40/Cfdi40HeaderParts.h"
 #include "cfdi40/concepts/Cfdi40ConceptChecks.h"
 
@@ -17,6 +18,14 @@ void NoteCatalogsWithoutData(RuleContext& context) {
             "c_ClaveProdServ checked by its pattern only: no catalog database given (--catalogs)");
 }
 
+// A Nómina complement is checked by its schema only until its matrix is an
+// entry of the matrix list.
+void NotePayrollUnchecked(RuleContext& context) {
+    if (CarriesComplement(context.document, "http://www.sat.gob.mx/nomina12"))
+        context.sink.Note(
+            "the Nómina 1.2 matrix is not checked: its complement is checked by its schema only");
+}
+
 }  // namespace
 
 std::vector<RuleFamily> Cfdi40Families() {
@@ -29,6 +38,7 @@ std::vector<RuleFamily> Cfdi40Families() {
         Cfdi40EmisorFamily(),
         Cfdi40ReceptorFamily(),
         Cfdi40ConceptsFamily(),
+        {NotePayrollUnchecked, {}},
         // The matrix's last row is no rule: the service's answer for what no
         // other code names.
         {nullptr,
