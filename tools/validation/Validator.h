@@ -1,7 +1,7 @@
 // Checks a document the way a stamping service does before it stamps: read
-// through the one document model, the schema of its kind, the general checks
-// a provider makes (seal, certificate, date window, an earlier stamp), then
-// the CFDI 4.0 matrix and, for payment documents, the Pagos 2.0 matrix. Built
+// through the one document model, the schema of its kind, then the entries
+// of the matrix list that apply to it (the general checks a provider makes,
+// the CFDI 4.0 matrix and, for payment documents, the Pagos 2.0 matrix). Built
 // once per process (schemas compiled, catalogs loaded); Validate may run on
 // many threads at once.
 #ifndef CFDI33_TOOLS_VALIDATION_VALIDATOR_H
