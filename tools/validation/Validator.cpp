@@ -2,7 +2,9 @@
 
 #include "DocumentDate.h"
 #include "DocumentError.h"
+#include "general/DraftDocument.h"
 #include "general/GeneralChecks.h"
+#include "general/ReceivedStamp.h"
 #include "transforms/OriginalStrings.h"
 #include "RuleContext.h"
 #include "RuleFamilies.h"
@@ -50,19 +52,36 @@ void NoteCatalogsWithoutData(const Catalogs& catalogs, FindingSink& sink) {
             "c_ClaveProdServ checked by its pattern only: no catalog database given (--catalogs)");
 }
 
-void CheckCfdi40(const document::TaxDocument& document, std::string_view xml,
-                 const ValidationOptions& options, std::time_t now, const Catalogs& catalogs,
-                 const TaxpayerRegistry* registry, const seal::OriginalStrings& transforms,
-                 FindingSink& sink) {
-    if (options.check_seal)
-        CheckIssuerCertificate(document, xml, transforms, sink);
-    else
+// A received document's stamping time is its stamp's; anything else is
+// judged at the time given, or now.
+std::time_t StampingTimeFor(const xmlNode* own_stamp, const ValidationOptions& options) {
+    if (const auto stamped = StampingTime(own_stamp)) return *stamped;
+    return options.now ? *options.now : std::time(nullptr);
+}
+
+void CheckGeneral(const document::TaxDocument& document, std::string_view xml,
+                  const ValidationOptions& options, bool draft, const xmlNode* own_stamp,
+                  std::time_t now, const TaxpayerRegistry* registry,
+                  const seal::OriginalStrings& transforms, FindingSink& sink) {
+    if (!options.check_seal) {
         sink.Note("the seal and certificate checks (302 to 308) are off");
-    CheckEarlierStamp(document, sink);
+    } else if (draft) {
+        sink.Note(
+            "a draft (no Sello, NoCertificado or Certificado): its seal and certificate (302 to "
+            "308) were not checked");
+    } else {
+        CheckIssuerCertificate(document, xml, transforms, sink);
+        if (own_stamp) CheckStampSeal(own_stamp, options.stamp_certificates, transforms, sink);
+    }
+    CheckEarlierStamp(document, own_stamp, sink);
     CheckDateWindow(document, now, sink);
     CheckIssuerListed(document, registry, sink);
-    NoteCatalogsWithoutData(catalogs, sink);
+}
 
+void CheckCfdi40Matrices(const document::TaxDocument& document, std::time_t now,
+                         const Catalogs& catalogs, const TaxpayerRegistry* registry,
+                         FindingSink& sink) {
+    NoteCatalogsWithoutData(catalogs, sink);
     RuleContext context{document, catalogs, registry, CatalogDate(document, now), now, sink};
     CheckCfdi40Header(context);
     CheckCfdi40Concepts(context);
@@ -70,6 +89,10 @@ void CheckCfdi40(const document::TaxDocument& document, std::string_view xml,
     if (HasComplement(document, kNomina12Namespace))
         sink.Note(
             "the Nómina 1.2 matrix is not checked: its complement is checked by its schema only");
+}
+
+bool HasGeneralChecks(DocumentKind kind) {
+    return kind == DocumentKind::Cfdi40 || kind == DocumentKind::Cfdi33;
 }
 
 }  // namespace
@@ -101,13 +124,16 @@ ValidationReport Validator::Validate(std::string_view xml, const ValidationOptio
         return std::move(sink).TakeReport("");
     }
     const std::string kind = document->Schema().name;
+    const bool review = options.checked_for == CheckedFor::Review;
+    const bool draft = review && IsDraft(*document);
 
     if (!schemas_->Covers(document->Kind())) {
         sink.Note(std::string("no schema shipped for ") + kind + ": its structure is not checked");
     } else {
         std::vector<std::string> notes;
-        const std::vector<SchemaError> errors =
-            schemas_->Validate(document->Kind(), document->Tree(), &notes);
+        const handles::XmlDocPtr sealed_shape = draft ? SealedShapeOf(*document) : nullptr;
+        const std::vector<SchemaError> errors = schemas_->Validate(
+            document->Kind(), draft ? sealed_shape.get() : document->Tree(), &notes);
         for (std::string& note : notes) sink.Note(std::move(note));
         for (const SchemaError& error : errors)
             sink.Refuse("301", error.node, "", "valid against the schema", error.message);
@@ -116,12 +142,18 @@ ValidationReport Validator::Validate(std::string_view xml, const ValidationOptio
         if (!errors.empty()) return std::move(sink).TakeReport(kind);
     }
 
-    if (document->Kind() != DocumentKind::Cfdi40) {
+    if (!HasGeneralChecks(document->Kind())) {
         sink.Note(std::string("the ") + kind + " matrix is not checked: schema only");
         return std::move(sink).TakeReport(kind);
     }
-    const std::time_t now = options.now ? *options.now : std::time(nullptr);
-    CheckCfdi40(*document, xml, options, now, *catalogs_, registry_.get(), *transforms_, sink);
+    const xmlNode* own_stamp = review ? OwnStamp(*document) : nullptr;
+    const std::time_t now = StampingTimeFor(own_stamp, options);
+    CheckGeneral(*document, xml, options, draft, own_stamp, now, registry_.get(), *transforms_,
+                 sink);
+    if (document->Kind() == DocumentKind::Cfdi40)
+        CheckCfdi40Matrices(*document, now, *catalogs_, registry_.get(), sink);
+    else
+        sink.Note(std::string("the ") + kind + " matrix is not checked: general checks only");
     return std::move(sink).TakeReport(kind);
 }
 

@@ -8,6 +8,7 @@
 #include "transforms/OriginalStrings.h"
 #include "SealError.h"
 #include "SealVerification.h"
+#include "XmlTreeReading.h"
 
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
@@ -110,11 +111,18 @@ void CheckIssuerCertificate(const document::TaxDocument& document, std::string_v
                     "issuer O=" + organisation);
 }
 
-void CheckEarlierStamp(const document::TaxDocument& document, FindingSink& sink) {
-    if (!document.ContainsFiscalStamp()) return;
-    const xmlNode* stamp = document.FiscalStamp();
-    sink.Refuse("307", stamp ? NodePath(stamp) : std::string(kRoot), "", "no TimbreFiscalDigital",
-                "TimbreFiscalDigital");
+void CheckEarlierStamp(const document::TaxDocument& document, const xmlNode* own_stamp,
+                       FindingSink& sink) {
+    const std::string seal = document.Seal();
+    for (const xmlNode* stamp : document::DescendantElements(
+             document.Root(), document::kFiscalStampNamespace, "TimbreFiscalDigital")) {
+        if (stamp == own_stamp) continue;
+        std::string found = own_stamp ? "a second TimbreFiscalDigital" : "TimbreFiscalDigital";
+        const std::string sello_cfd = document::AttributeOf(stamp, "SelloCFD");
+        if (!sello_cfd.empty() && sello_cfd != seal)
+            found += " whose SelloCFD is not this document's Sello";
+        sink.Refuse("307", NodePath(stamp), "", "no TimbreFiscalDigital", found);
+    }
 }
 
 void CheckDateWindow(const document::TaxDocument& document, std::time_t now, FindingSink& sink) {
