@@ -157,7 +157,9 @@ std::vector<RuleCoverage> GeneralCoverage() {
         {"301", Coverage::Checked,
          "libxml2 with the shipped schemas; the document model refuses DOCTYPE, other encodings "
          "and oversized input"},
-        {"302", Coverage::Checked, "with the seal checks on"},
+        {"302", Coverage::Checked,
+         "with the seal checks on; a received document's stamp too, its SelloSAT with "
+         "--stamp-cert"},
         {"303", Coverage::Checked, "with the seal checks on"},
         {"304", Coverage::NotOffline,
          "revocation needs the authority's certificate status service"},
@@ -165,7 +167,8 @@ std::vector<RuleCoverage> GeneralCoverage() {
         {"306", Coverage::Checked,
          "with the seal checks on: the key usage of a CSD is digitalSignature and nonRepudiation "
          "only"},
-        {"307", Coverage::Checked, ""},
+        {"307", Coverage::Checked,
+         "a received document's own stamp excepted when validate reviews it"},
         {"308", Coverage::Partly,
          "the issuer's organisation name only: the authority's CA certificates are not shipped, so "
          "the chain is not verified"},
