@@ -45,7 +45,8 @@ validation::ValidationReport RunConceptRules(const std::string& xml, const Conce
                                     run.registry, run.catalog_date,
                                     1704909600,   sink,
                                     xml,          nullptr,
-                                    false};
+                                    false,        false,
+                                    nullptr,      nullptr};
     validation::CheckCfdi40Concepts(context);
     return std::move(sink).TakeReport("CFDI 4.0");
 }

@@ -45,7 +45,10 @@ inline validation::ValidationReport CheckHeader(const std::string& xml, const He
                                     sink,
                                     xml,
                                     nullptr,
-                                    false};
+                                    false,
+                                    false,
+                                    nullptr,
+                                    nullptr};
     for (auto family :
          {validation::Cfdi40FechaFamily, validation::Cfdi40AmountsFamily,
           validation::Cfdi40ComprobanteKeysFamily, validation::Cfdi40GlobalAndRelatedFamily,

@@ -93,9 +93,18 @@ inline ValidationReport CheckPayments(const std::string& xml,
                                       const validation::TaxpayerRegistry* registry = nullptr) {
     const auto document = document::TaxDocument::Parse(xml);
     validation::FindingSink sink;
-    validation::RuleContext context{
-        document, TestCatalogs(), registry, "2024-01-10", MexicoTime("2024-01-10T12:00:00"), sink,
-        xml,      nullptr,        false};
+    validation::RuleContext context{document,
+                                    TestCatalogs(),
+                                    registry,
+                                    "2024-01-10",
+                                    MexicoTime("2024-01-10T12:00:00"),
+                                    sink,
+                                    xml,
+                                    nullptr,
+                                    false,
+                                    false,
+                                    nullptr,
+                                    nullptr};
     validation::CheckPagos20(context);
     return std::move(sink).TakeReport("CFDI 4.0");
 }

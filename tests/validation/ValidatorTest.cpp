@@ -104,20 +104,19 @@ TEST(Validator, AnInvoiceStampedInProductionBreaksOnlyTheRuleAgainstAnEarlierSta
     EXPECT_EQ(report.findings.front().code, "307");
 }
 
-TEST(Validator, OtherKindsGetTheirSchemaAndANoteThatTheirMatrixIsNotChecked) {
+TEST(Validator, RetencionesGetTheirSchemaAndANoteThatTheirMatrixIsNotChecked) {
     struct Case {
         const char* file;
         const char* kind;
     };
-    for (const Case& c : {Case{"cfdi/cfdi33-sealed-EKU9003173C9.xml", "CFDI 3.3"},
-                          Case{"public-cfdi/retenciones10-sealed.xml", "Retenciones 1.0"},
+    for (const Case& c : {Case{"public-cfdi/retenciones10-sealed.xml", "Retenciones 1.0"},
                           Case{"public-cfdi/retenciones20-sealed.xml", "Retenciones 2.0"}}) {
         const auto report = ValidateForTest(ReadValidationFixture(c.file));
         EXPECT_THAT(report, NoFindings()) << c.file;
         EXPECT_EQ(report.kind, c.kind);
         EXPECT_THAT(report.notes, Contains(HasSubstr("matrix is not checked"))) << c.file;
     }
-    // The stamp of a 3.3 document is not one of its schema's concerns.
+    // A CFDI 3.3 gets its schema before its general checks.
     const auto broken =
         ValidateForTest(WithAttribute(ReadValidationFixture("cfdi/cfdi33-sealed-EKU9003173C9.xml"),
                                       "/*", "TipoDeComprobante", "X"));

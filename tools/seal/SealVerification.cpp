@@ -127,6 +127,14 @@ VerificationCheck CheckIssuerSeal(document::TaxDocument document, const Certific
     return Failed("seal", std::string(schema.seal) + " does not verify" + how);
 }
 
+std::vector<VerificationCheck> CheckFiscalStamp(const xmlNode* stamp,
+                                                const Certificate* stamp_certificate,
+                                                const OriginalStrings& transforms) {
+    VerificationReport report;
+    CheckStamp(stamp, stamp_certificate, transforms, report);
+    return std::move(report.checks);
+}
+
 VerificationReport VerifyDocument(std::string_view xml, const OriginalStrings& transforms,
                                   const Certificate* stamp_certificate) {
     document::TaxDocument document = ParseTaxDocument(xml);

@@ -7,6 +7,8 @@
 #include "document/DocumentKind.h"
 #include "transforms/OriginalStrings.h"
 
+#include <libxml/tree.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +41,14 @@ VerificationCheck CheckIssuerSeal(document::TaxDocument document,
 // reads it for its own checks too.
 VerificationCheck CheckIssuerSeal(document::TaxDocument document, const Certificate& certificate,
                                   const OriginalStrings& transforms);
+
+// A fiscal stamp's own checks, "stamp_certificate_number" (NoCertificadoSAT
+// is the stamping certificate's) and "stamp_sello_sat" (SelloSAT verifies
+// over the stamp's cadena original), both skipped without the certificate.
+// The stamp is copied for its transform; its tree is left as it is.
+std::vector<VerificationCheck> CheckFiscalStamp(const xmlNode* stamp,
+                                                const Certificate* stamp_certificate,
+                                                const OriginalStrings& transforms);
 
 // Every check that applies to the document: for an issuer's document its
 // seal and certificate number and, when it is stamped, the stamp; for a

@@ -17,7 +17,7 @@ std::vector<MatrixEntry> MakeMatrices() {
         {"general",
          "general-rules.tsv",
          MatrixScope::GeneralChecks,
-         {DocumentKind::Cfdi40},
+         {DocumentKind::Cfdi40, DocumentKind::Cfdi33},
          nullptr,
          GeneralFamilies()},
         {"CFDI 4.0",

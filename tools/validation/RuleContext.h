@@ -11,12 +11,15 @@
 #include "catalogs/TaxpayerRegistry.h"
 
 #include <ctime>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cfdi33::seal {
+class Certificate;
 class OriginalStrings;
-}
+}  // namespace cfdi33::seal
 
 namespace cfdi33::validation {
 
@@ -35,6 +38,12 @@ struct RuleContext {
     std::string_view xml;
     const seal::OriginalStrings* transforms;
     bool check_seal;
+    // A draft is reviewed without its seal; a received document without the
+    // 307 of its own stamp (null otherwise), whose SelloSAT is checked with
+    // the stamp certificates given.
+    bool draft;
+    const xmlNode* own_stamp;
+    const std::vector<std::shared_ptr<const seal::Certificate>>* stamp_certificates;
 };
 
 }  // namespace cfdi33::validation

@@ -2,6 +2,8 @@
 
 #include "DocumentDate.h"
 #include "DocumentError.h"
+#include "general/DraftDocument.h"
+#include "general/ReceivedStamp.h"
 #include "transforms/OriginalStrings.h"
 #include "RuleContext.h"
 #include "MatrixList.h"
@@ -21,25 +23,30 @@ std::string CatalogDate(const document::TaxDocument& document, std::time_t now) 
     return document::FormatCentralMexicoTime(now, "%Y-%m-%d");
 }
 
+// A received document's stamping time is its stamp's; anything else is
+// judged at the time given, or now.
+std::time_t StampingTimeFor(const xmlNode* own_stamp, const ValidationOptions& options) {
+    if (const auto stamped = StampingTime(own_stamp)) return *stamped;
+    return options.now ? *options.now : std::time(nullptr);
+}
+
 // Every matrix of the list that applies, each family in its order; the sink
 // sorts the findings into the rule book's order. A kind without a matrix of
-// its own gets the schema (and whatever general checks apply to it) only.
-void CheckMatrices(const document::TaxDocument& document, std::string_view xml,
-                   const ValidationOptions& options, std::time_t now, const Catalogs& catalogs,
-                   const TaxpayerRegistry* registry, const seal::OriginalStrings& transforms,
-                   FindingSink& sink) {
-    RuleContext context{document, catalogs, registry,    CatalogDate(document, now), now,
-                        sink,     xml,      &transforms, options.check_seal};
+// its own gets the schema and whatever general checks apply to it.
+void CheckMatrices(RuleContext& context) {
     bool own_matrix = false;
+    bool general = false;
     for (const MatrixEntry& matrix : Matrices()) {
-        if (!AppliesTo(matrix, document)) continue;
+        if (!AppliesTo(matrix, context.document)) continue;
         own_matrix = own_matrix || matrix.scope == MatrixScope::Document;
+        general = general || matrix.scope == MatrixScope::GeneralChecks;
         for (const RuleFamily& family : matrix.families)
             if (family.check) family.check(context);
     }
     if (!own_matrix)
-        sink.Note(std::string("the ") + document.Schema().name +
-                  " matrix is not checked: schema only");
+        context.sink.Note(
+            std::string("the ") + context.document.Schema().name +
+            " matrix is not checked: " + (general ? "general checks only" : "schema only"));
 }
 
 }  // namespace
@@ -71,13 +78,18 @@ ValidationReport Validator::Validate(std::string_view xml, const ValidationOptio
         return std::move(sink).TakeReport("");
     }
     const std::string kind = document->Schema().name;
+    const bool review = options.checked_for == CheckedFor::Review;
+    const bool draft = review && IsDraft(*document);
 
     if (!schemas_->Covers(document->Kind())) {
         sink.Note(std::string("no schema shipped for ") + kind + ": its structure is not checked");
     } else {
         std::vector<std::string> notes;
-        const std::vector<SchemaError> errors =
-            schemas_->Validate(document->Kind(), document->Tree(), &notes);
+        // A draft's schema is checked as if sealed: the seal's three
+        // attributes are all it lacks for being a draft.
+        const handles::XmlDocPtr sealed_shape = draft ? SealedShapeOf(*document) : nullptr;
+        const std::vector<SchemaError> errors = schemas_->Validate(
+            document->Kind(), draft ? sealed_shape.get() : document->Tree(), &notes);
         for (std::string& note : notes) sink.Note(std::move(note));
         for (const SchemaError& error : errors)
             sink.Refuse("301", error.node, "", "valid against the schema", error.message);
@@ -86,8 +98,21 @@ ValidationReport Validator::Validate(std::string_view xml, const ValidationOptio
         if (!errors.empty()) return std::move(sink).TakeReport(kind);
     }
 
-    const std::time_t now = options.now ? *options.now : std::time(nullptr);
-    CheckMatrices(*document, xml, options, now, *catalogs_, registry_.get(), *transforms_, sink);
+    const xmlNode* own_stamp = review ? OwnStamp(*document) : nullptr;
+    const std::time_t now = StampingTimeFor(own_stamp, options);
+    RuleContext context{*document,
+                        *catalogs_,
+                        registry_.get(),
+                        CatalogDate(*document, now),
+                        now,
+                        sink,
+                        xml,
+                        transforms_.get(),
+                        options.check_seal,
+                        draft,
+                        own_stamp,
+                        &options.stamp_certificates};
+    CheckMatrices(context);
     return std::move(sink).TakeReport(kind);
 }
 

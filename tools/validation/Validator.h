@@ -17,10 +17,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cfdi33::seal {
+class Certificate;
 class OriginalStrings;
-}
+}  // namespace cfdi33::seal
 
 namespace cfdi33::validation {
 
@@ -32,6 +34,21 @@ struct ValidatorSetup {
     std::string transforms_folder;  // the cadena-original transforms, for the seal check
 };
 
+// What a document is checked for.
+enum class CheckedFor {
+    // Stamping, as the stamping service receives it (seal, stamp, the
+    // sandbox): every attribute the schema requires, the seal's included, and
+    // any TimbreFiscalDigital in it is a previous stamp (307).
+    Stamping,
+    // Its holder's review (validate): a draft, without Sello, NoCertificado
+    // and Certificado, gets every check but the seal's; a received document,
+    // one that carries the stamp issued for its seal, is judged as it stood
+    // when it was stamped (FechaTimbrado is the stamping time, its own stamp
+    // is no 307, the stamp's seal is checked with stamp_certificates). Any
+    // other document is checked as for stamping.
+    Review,
+};
+
 struct ValidationOptions {
     // The stamping time the date rules compare with (--now); the clock when
     // empty.
@@ -39,6 +56,10 @@ struct ValidationOptions {
     // Whether the issuer's seal and certificate are checked (302 to 308):
     // off for a document about to be sealed.
     bool check_seal = true;
+    CheckedFor checked_for = CheckedFor::Stamping;
+    // The authority's stamping certificates a received document's SelloSAT
+    // is checked with, picked by its NoCertificadoSAT (--stamp-cert).
+    std::vector<std::shared_ptr<const seal::Certificate>> stamp_certificates;
 };
 
 class Validator {

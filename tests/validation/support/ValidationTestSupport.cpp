@@ -178,6 +178,8 @@ validation::ValidationReport ValidateForTest(const std::string& xml,
     validation::ValidationOptions validation_options;
     validation_options.now = MexicoTime(options.now);
     validation_options.check_seal = options.check_seal;
+    validation_options.checked_for = options.checked_for;
+    validation_options.stamp_certificates = options.stamp_certificates;
     const validation::Validator& validator =
         options.validator ? *options.validator : TestValidator();
     return validator.Validate(xml, validation_options);

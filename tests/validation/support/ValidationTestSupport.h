@@ -14,6 +14,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace cfdi33::testing {
 
@@ -52,6 +53,8 @@ struct ValidateOptions {
     std::string now = "2024-01-10T12:00:00";  // central Mexico time
     bool check_seal = false;
     const validation::Validator* validator = nullptr;  // null: TestValidator()
+    validation::CheckedFor checked_for = validation::CheckedFor::Stamping;
+    std::vector<std::shared_ptr<const seal::Certificate>> stamp_certificates{};
 };
 validation::ValidationReport ValidateForTest(const std::string& xml,
                                              const ValidateOptions& options = {});

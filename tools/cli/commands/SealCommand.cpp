@@ -110,7 +110,8 @@ Previous PreviousOutput(const OutputFolder& folder, const std::string& input,
 // CheckedSealing with the run's CSD, in this process or in a worker's.
 using Sealer = std::function<cfdi33::seal::SealedDocument(std::string_view)>;
 
-FileOutcome SealOne(const Sealer& seal, const SealDestination& destination, const std::string& file,
+FileOutcome SealOne(const Sealer& seal, const SealDestination& destination,
+                    const ValidationSettings& validation, const std::string& file,
                     bool name_warnings) {
     try {
         const std::string xml = ReadWholeFile(file);
@@ -151,7 +152,8 @@ FileOutcome SealOne(const Sealer& seal, const SealDestination& destination, cons
                        "  -> " + output;
         return outcome;
     } catch (const ValidationRefused& refused) {
-        return RefusedFile(file, refused.Report());
+        // The input, not sealed yet, is a draft to validate.
+        return RefusedFile(file, refused.Report(), ListingCommand(validation, file, false));
     } catch (const cfdi33::seal::SealError& error) {
         return FailedFile(file, SealFailure(file, error).Code(), error.what());
     } catch (const CliFailure& failure) {
@@ -229,8 +231,10 @@ int RunSeal(const SealOptions& options) {
     const bool name_warnings = files.size() > 1;
     const std::vector<FileOutcome> outcomes = RunFileBatch(
         files.size(), workers ? workers->Threads() : 1, reporting,
-        [&](size_t index) { return SealOne(seal, destination, files[index], name_warnings); }, {},
-        [&] { return interrupt.Requested(); });
+        [&](size_t index) {
+            return SealOne(seal, destination, options.validation, files[index], name_warnings);
+        },
+        {}, [&] { return interrupt.Requested(); });
 
     if (destination.writes) destination.writes->Finish();
 

@@ -44,6 +44,7 @@ struct StampOptions {
 struct StampChecks {
     const validation::Validator* validator;  // null: --no-validate
     validation::ValidationOptions options;
+    const ValidationSettings& settings;
 };
 
 FileOutcome StampOne(const Connection& connection, const StampOutputStore& store,
@@ -79,7 +80,8 @@ FileOutcome StampOne(const Connection& connection, const StampOutputStore& store
         if (checks.validator) {
             const validation::ValidationReport report =
                 checks.validator->Validate(document, checks.options);
-            if (!report.Passed()) return RefusedFile(file, report);
+            if (!report.Passed())
+                return RefusedFile(file, report, ListingCommand(checks.settings, file, true));
         }
 
         CFDI33::StampingRequest request;
@@ -191,7 +193,8 @@ int RunStamp(const StampOptions& options) {
     }
     StampOutputStore store(options.out);
     const auto validator = options.validation.skip ? nullptr : BuildValidator(options.validation);
-    const StampChecks checks{validator.get(), OptionsFor(options.validation, true)};
+    const StampChecks checks{validator.get(), OptionsFor(options.validation, true),
+                             options.validation};
     RequireReachable(connection);
     RecordPrinter printer(options.connection.json, ReportStreamFor(options.out));
     const BatchReporting reporting{printer, options.connection.quiet, "stamp", "stamped"};

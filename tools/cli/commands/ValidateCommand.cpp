@@ -9,6 +9,7 @@
 #include "output/OutputOptions.h"
 #include "output/RecordPrinter.h"
 #include "output/ValidationRecord.h"
+#include "sealing/CsdFiles.h"
 #include "sealing/ValidationSettings.h"
 
 #include <iostream>
@@ -22,6 +23,7 @@ struct ValidateOptions {
     std::vector<std::string> inputs;
     ValidationSettings validation;
     bool no_seal_check = false;
+    std::vector<std::string> stamp_certs;  // --stamp-cert, the stamps' certificates
     unsigned jobs = 1;
     bool json = false;
     bool quiet = false;
@@ -57,8 +59,13 @@ int RunValidate(const ValidateOptions& options) {
     const std::vector<std::string> files = ExpandInputFolders(options.inputs);
     if (files.empty()) throw CliFailure(kExitUsage, "no XML document in the folders given");
     const auto validator = BuildValidator(options.validation);
-    const validation::ValidationOptions checks =
-        OptionsFor(options.validation, !options.no_seal_check);
+    validation::ValidationOptions checks = OptionsFor(options.validation, !options.no_seal_check);
+    // What its holder asks of a document: a draft is checked but for its
+    // seal, a received one as it stood when it was stamped.
+    checks.checked_for = validation::CheckedFor::Review;
+    for (const std::string& path : options.stamp_certs)
+        checks.stamp_certificates.push_back(
+            std::make_shared<const cfdi33::seal::Certificate>(ReadStampCertificate(path)));
 
     RecordPrinter printer(options.json, std::cout);
     const BatchReporting reporting{printer, options.quiet, "validate", "valid"};
@@ -77,8 +84,9 @@ void AddValidateCommand(CLI::App& app, int& exit_code) {
     auto options = std::make_shared<ValidateOptions>();
     CLI::App* command = app.add_subcommand(
         "validate",
-        "Check documents as the stamping service does before it stamps: schema, seal and "
-        "certificate, date window, the CFDI 4.0 and Pagos 2.0 error matrices; prints each "
+        "Check documents as the stamping service does: schema, seal and certificate, date "
+        "window, the CFDI 4.0 and Pagos 2.0 error matrices; a draft (no seal yet) is checked "
+        "but for its seal, a stamped document as it stood when it was stamped; prints each "
         "refusal with the authority's code and message");
     command
         ->add_option("documents", options->inputs,
@@ -89,8 +97,13 @@ void AddValidateCommand(CLI::App& app, int& exit_code) {
         ->check(CLI::Range(1, 256))
         ->capture_default_str();
     command->add_flag("--no-seal-check", options->no_seal_check,
-                      "Leave out the checks of the seal and the certificate (302-308), for a "
-                      "document not sealed yet");
+                      "Leave out the checks of the seal and the certificate (302-308); a draft, "
+                      "without Sello, NoCertificado and Certificado, gets every other check "
+                      "without it");
+    command->add_option("--stamp-cert", options->stamp_certs,
+                        "The authority's stamping certificate a received document's SelloSAT is "
+                        "checked with, chosen by its NoCertificadoSAT (may be given more than "
+                        "once); without it the stamp's seal is not checked");
     AddValidationOptions(*command, options->validation);
     UseLocalOptions(*command);
     command->callback([command, options, &exit_code] {

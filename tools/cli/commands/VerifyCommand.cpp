@@ -7,6 +7,7 @@
 #include "files/NamedFileRead.h"
 #include "output/RecordPrinter.h"
 #include "failures/SealFailure.h"
+#include "sealing/CsdFiles.h"
 
 #include "transforms/OriginalStrings.h"
 #include "SealVerification.h"
@@ -53,15 +54,6 @@ std::string ReportText(const std::string& file, const cfdi33::seal::Verification
                 check.reason + "\n";
     }
     return text + Summary(report) + "\n";
-}
-
-cfdi33::seal::Certificate ReadStampCertificate(const std::string& path) {
-    const std::string role = "the stamping certificate";
-    try {
-        return cfdi33::seal::Certificate::FromFile(ReadNamedFile(path, role, kExitCsdError));
-    } catch (const cfdi33::seal::SealError& error) {
-        throw CsdFileFailure(role, path, error);
-    }
 }
 
 // A check skipped for want of --stamp-cert is said, and does not fail the

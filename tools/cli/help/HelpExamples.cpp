@@ -45,7 +45,8 @@ std::string HelpExamples(const std::string& subcommand) {
          "  cfdi33 verify sealed.xml\n"
          "  cfdi33 verify stamped.xml --stamp-cert stamp-signer.cer\n"},
         {"validate",
-         "  cfdi33 validate stamped/\n"
+         "  cfdi33 validate --stamp-cert stamp-signer.cer received/\n"
+         "  cfdi33 validate draft.xml\n"
          "  cfdi33 validate --no-seal-check unsealed.xml\n"},
         {"completion",
          "  cfdi33 completion bash > ~/.local/share/bash-completion/completions/cfdi33\n"

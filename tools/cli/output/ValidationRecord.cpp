@@ -55,7 +55,8 @@ std::string ReportLines(const validation::ValidationReport& report) {
     return text;
 }
 
-std::string RefusalMessage(const validation::ValidationReport& report) {
+std::string RefusalMessage(const validation::ValidationReport& report,
+                           const std::string& listing_command) {
     if (report.findings.empty()) return "refused by the rules";
     const validation::Finding& first = report.findings.front();
     std::string text =
@@ -64,15 +65,18 @@ std::string RefusalMessage(const validation::ValidationReport& report) {
     if (!comparison.empty()) text += ": " + comparison;
     text += ")";
     if (report.findings.size() > 1)
-        text += "; " + std::to_string(report.findings.size() - 1) +
-                " more finding(s): cfdi33 validate lists them";
+        text += "; " + std::to_string(report.findings.size() - 1) + " more finding(s)" +
+                (listing_command.empty() ? std::string()
+                                         : ", every finding listed by: " + listing_command);
     return text;
 }
 
-FileOutcome RefusedFile(const std::string& file, const validation::ValidationReport& report) {
+FileOutcome RefusedFile(const std::string& file, const validation::ValidationReport& report,
+                        const std::string& listing_command) {
     Record fields;
     AddReportFields(fields, report);
-    return FailedFile(file, kExitInvalid, RefusalMessage(report), std::move(fields));
+    return FailedFile(file, kExitInvalid, RefusalMessage(report, listing_command),
+                      std::move(fields));
 }
 
 }  // namespace cfdi33::cli

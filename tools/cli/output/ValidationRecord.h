@@ -23,12 +23,15 @@ void AddReportFields(Record& record, const validation::ValidationReport& report)
 std::string ReportLines(const validation::ValidationReport& report);
 
 // "refused by the rules: CFDI40108 <message> (<node>/@SubTotal: expected ...,
-// found ...)", and how many more findings there are.
-std::string RefusalMessage(const validation::ValidationReport& report);
+// found ...)", and how many more findings there are, with the command that
+// lists them when one is given.
+std::string RefusalMessage(const validation::ValidationReport& report,
+                           const std::string& listing_command = "");
 
 // A batch's failure like any other (exit code 7, the refusal as its error),
 // with the report's fields for a script to read.
-FileOutcome RefusedFile(const std::string& file, const validation::ValidationReport& report);
+FileOutcome RefusedFile(const std::string& file, const validation::ValidationReport& report,
+                        const std::string& listing_command);
 
 // A document that validation refused, carried out of the code that seals or
 // stamps it to the batch's report.

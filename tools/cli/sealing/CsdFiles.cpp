@@ -1,6 +1,7 @@
 #include "sealing/CsdFiles.h"
 
 #include "failures/CliFailure.h"
+#include "failures/SealFailure.h"
 #include "files/NamedFileRead.h"
 #include "service/SecretSource.h"
 
@@ -12,6 +13,15 @@ std::string ReadCertificateFile(const std::string& path) {
 
 std::string ReadKeyFile(const std::string& path) {
     return ReadNamedFile(path, "the private key", kExitCsdError);
+}
+
+cfdi33::seal::Certificate ReadStampCertificate(const std::string& path) {
+    const std::string role = "the stamping certificate";
+    try {
+        return cfdi33::seal::Certificate::FromFile(ReadNamedFile(path, role, kExitCsdError));
+    } catch (const cfdi33::seal::SealError& error) {
+        throw CsdFileFailure(role, path, error);
+    }
 }
 
 std::string RequireKeyPassword(const std::string& password_file) {

@@ -85,6 +85,32 @@ std::shared_ptr<const validation::Validator> BuildValidator(const ValidationSett
     }
 }
 
+namespace {
+
+// Quoted for a POSIX shell when it has more than letters, digits and ./_-+=:,@.
+std::string ShellWord(const std::string& word) {
+    static const std::regex plain("[A-Za-z0-9./_+=:,@-]+");
+    if (std::regex_match(word, plain)) return word;
+    std::string quoted = "'";
+    for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+}  // namespace
+
+std::string ListingCommand(const ValidationSettings& settings, const std::string& file,
+                           bool check_seal) {
+    std::string command = "cfdi33 validate";
+    if (!check_seal) command += " --no-seal-check";
+    const std::pair<const char*, const std::string*> options[] = {
+        {"--now", &settings.now},
+        {"--catalogs", &settings.catalogs},
+        {"--registry", &settings.registry}};
+    for (const auto& [name, value] : options)
+        if (!value->empty()) command += std::string(" ") + name + " " + ShellWord(*value);
+    return command + " " + ShellWord(file);
+}
+
 validation::ValidationOptions OptionsFor(const ValidationSettings& settings, bool check_seal) {
     validation::ValidationOptions options;
     if (!settings.now.empty()) options.now = ParseValidationTime("--now", settings.now);

@@ -33,6 +33,12 @@ std::shared_ptr<const validation::Validator> BuildValidator(const ValidationSett
 
 validation::ValidationOptions OptionsFor(const ValidationSettings& settings, bool check_seal);
 
+// The validate command that lists every finding of the file with the same
+// settings ("cfdi33 validate --no-seal-check --now ... FILE"), for the hint
+// of a command that stops at the first.
+std::string ListingCommand(const ValidationSettings& settings, const std::string& file,
+                           bool check_seal);
+
 // "YYYY-MM-DDTHH:MM:SS" in central Mexico time (UTC-06:00, the zone's time
 // since it keeps no summer time), or with "Z" or "+HH:MM"/"-HH:MM" for
 // another offset. Raises CliFailure (usage) for anything else.

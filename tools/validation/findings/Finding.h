@@ -31,7 +31,7 @@ struct ValidationReport {
     std::vector<UncheckedRule> unchecked;  // in the matrix's order
     // What was checked in a lesser way, e.g. "c_CodigoPostal checked by its
     // pattern only: no catalog database given", or "the CFDI 3.3 matrix is
-    // not checked: schema only".
+    // not checked: general checks only".
     std::vector<std::string> notes;
 
     bool Passed() const { return findings.empty(); }

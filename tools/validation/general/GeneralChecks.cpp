@@ -5,9 +5,11 @@
 #include "DocumentDate.h"
 #include "DocumentError.h"
 #include "findings/NodePath.h"
+#include "general/ReceivedStamp.h"
 #include "transforms/OriginalStrings.h"
 #include "SealError.h"
 #include "SealVerification.h"
+#include "XmlTreeReading.h"
 
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
@@ -110,11 +112,18 @@ void CheckIssuerCertificate(const document::TaxDocument& document, std::string_v
                     "issuer O=" + organisation);
 }
 
-void CheckEarlierStamp(const document::TaxDocument& document, FindingSink& sink) {
-    if (!document.ContainsFiscalStamp()) return;
-    const xmlNode* stamp = document.FiscalStamp();
-    sink.Refuse("307", stamp ? NodePath(stamp) : std::string(kRoot), "", "no TimbreFiscalDigital",
-                "TimbreFiscalDigital");
+void CheckEarlierStamp(const document::TaxDocument& document, const xmlNode* own_stamp,
+                       FindingSink& sink) {
+    const std::string seal = document.Seal();
+    for (const xmlNode* stamp : document::DescendantElements(
+             document.Root(), document::kFiscalStampNamespace, "TimbreFiscalDigital")) {
+        if (stamp == own_stamp) continue;
+        std::string found = own_stamp ? "a second TimbreFiscalDigital" : "TimbreFiscalDigital";
+        const std::string sello_cfd = document::AttributeOf(stamp, "SelloCFD");
+        if (!sello_cfd.empty() && sello_cfd != seal)
+            found += " whose SelloCFD is not this document's Sello";
+        sink.Refuse("307", NodePath(stamp), "", "no TimbreFiscalDigital", found);
+    }
 }
 
 void CheckDateWindow(const document::TaxDocument& document, std::time_t now, FindingSink& sink) {
@@ -152,13 +161,23 @@ std::vector<RuleFamily> GeneralFamilies() {
            "libxml2 with the shipped schemas; the document model refuses DOCTYPE, other encodings "
            "and oversized input"}}},
         {[](RuleContext& context) {
-             if (context.check_seal && context.transforms)
+             if (!context.check_seal || !context.transforms) {
+                 context.sink.Note("the seal and certificate checks (302 to 308) are off");
+             } else if (context.draft) {
+                 context.sink.Note(
+                     "a draft (no Sello, NoCertificado or Certificado): its seal and certificate "
+                     "(302 to 308) were not checked");
+             } else {
                  CheckIssuerCertificate(context.document, context.xml, *context.transforms,
                                         context.sink);
-             else
-                 context.sink.Note("the seal and certificate checks (302 to 308) are off");
+                 if (context.own_stamp && context.stamp_certificates)
+                     CheckStampSeal(context.own_stamp, *context.stamp_certificates,
+                                    *context.transforms, context.sink);
+             }
          },
-         {{"302", Coverage::Checked, kWithSeal},
+         {{"302", Coverage::Checked,
+           "with the seal checks on; a received document's stamp too, its SelloSAT with "
+           "--stamp-cert"},
           {"303", Coverage::Checked, kWithSeal},
           {"304", Coverage::NotOffline,
            "revocation needs the authority's certificate status service"},
@@ -169,8 +188,11 @@ std::vector<RuleFamily> GeneralFamilies() {
           {"308", Coverage::Partly,
            "the issuer's organisation name only: the authority's CA certificates are not "
            "shipped, so the chain is not verified"}}},
-        {[](RuleContext& context) { CheckEarlierStamp(context.document, context.sink); },
-         {{"307", Coverage::Checked, ""}}},
+        {[](RuleContext& context) {
+             CheckEarlierStamp(context.document, context.own_stamp, context.sink);
+         },
+         {{"307", Coverage::Checked,
+           "a received document's own stamp excepted when validate reviews it"}}},
         {[](RuleContext& context) { CheckDateWindow(context.document, context.now, context.sink); },
          {{"401", Coverage::Checked,
            "72 hours before the stamping time, 5 minutes after it, widened by the zones of Mexico "

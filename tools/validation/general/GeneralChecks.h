@@ -39,8 +39,10 @@ inline constexpr std::time_t kLocalTimeBehindCentral = std::time_t{2} * 60 * 60;
 void CheckIssuerCertificate(const document::TaxDocument& document, std::string_view xml,
                             const seal::OriginalStrings& transforms, FindingSink& sink);
 
-// 307: a TimbreFiscalDigital anywhere in the document.
-void CheckEarlierStamp(const document::TaxDocument& document, FindingSink& sink);
+// 307: a TimbreFiscalDigital anywhere in the document but own_stamp (the
+// stamp of a received document, or null).
+void CheckEarlierStamp(const document::TaxDocument& document, const xmlNode* own_stamp,
+                       FindingSink& sink);
 
 // 401: Fecha older than kMaxFechaAge or ahead by more than kMaxFechaAhead;
 // 403: Fecha not after 2012-01-01. Nothing for an unreadable Fecha (the
