@@ -148,10 +148,5 @@ TEST_F(Cfdi40LocalTimeTest, PostalCodeOutsideTheCatalogIsRefused) {
     EXPECT_THAT(report, ::testing::Not(HasFinding("CFDI40101")));
 }
 
-TEST_F(Cfdi40LocalTimeTest, WithoutTheCatalogTheZoneIsNoted) {
-    const auto report = CheckHeader(ReadValidationFixture("cfdi40-ingreso.xml"));
-    EXPECT_THAT(report.notes, ::testing::Contains(::testing::HasSubstr("CFDI40101")));
-}
-
 }  // namespace
 }  // namespace cfdi33::testing

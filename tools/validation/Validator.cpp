@@ -59,7 +59,7 @@ void CheckCfdi40(const document::TaxDocument& document, std::string_view xml,
     else
         sink.Note("the seal and certificate checks (302 to 308) are off");
     CheckEarlierStamp(document, sink);
-    CheckDateWindow(document, now, sink);
+    CheckDateWindow(document, now, catalogs, sink);
     CheckIssuerListed(document, registry, sink);
     NoteCatalogsWithoutData(catalogs, sink);
 

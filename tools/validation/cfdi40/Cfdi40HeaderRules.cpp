@@ -20,10 +20,13 @@ std::vector<RuleCoverage> Cfdi40HeaderCoverage() {
     constexpr const char* kRegistryPostalCode =
         "the registry of RFCs with the entry's CodigoPostal column; not checked without";
     return {
-        {"CFDI40101", Coverage::NeedsCatalog,
-         "pattern, and a Fecha ahead of the stamping time (5 minutes of tolerance); the time zone "
-         "of LugarExpedicion from a c_CodigoPostal catalog database, without one the easternmost "
-         "zone of Mexico"},
+        {"CFDI40101", Coverage::Partly,
+         "pattern, and a Fecha ahead of the stamping time (5 minutes of tolerance) in the time "
+         "zone of LugarExpedicion: from a c_CodigoPostal catalog database, without one the zone "
+         "of the postal code's state; the easternmost zone of Mexico where only the catalog tells "
+         "the zone (border municipalities on the United States' summer time, "
+         "Bah\xc3\xad"
+         "a de Banderas)"},
         {"CFDI40102", Coverage::Partly,
          "the seal is verified by the general seal check and reported as 302"},
         {"CFDI40103", Coverage::Checked, ""},
@@ -54,7 +57,8 @@ std::vector<RuleCoverage> Cfdi40HeaderCoverage() {
         {"CFDI40124", Coverage::Checked, ""},
         {"CFDI40125", Coverage::Checked, ""},
         {"CFDI40126", Coverage::NeedsCatalog,
-         "c_CodigoPostal from a catalog database; without one, five digits"},
+         "c_CodigoPostal from a catalog database; without one, five digits whose first two name "
+         "a state (none has 00, 17, 18 or 19)"},
         {"CFDI40127", Coverage::Partly,
          "decided for MXN and XXX; with another currency the range of TipoCambio needs the FIX "
          "exchange rate"},
@@ -81,7 +85,9 @@ std::vector<RuleCoverage> Cfdi40HeaderCoverage() {
         {"CFDI40144", Coverage::NeedsRegistry, kRegistry},
         {"CFDI40145", Coverage::NeedsRegistry, kRegistry},
         {"CFDI40146", Coverage::Checked, ""},
-        {"CFDI40147", Coverage::NeedsRegistry, kRegistryPostalCode},
+        {"CFDI40147", Coverage::NeedsRegistry,
+         "the registry of RFCs with the entry's CodigoPostal column; without it, only a postal "
+         "code whose first two digits name no state, which no entry can have"},
         {"CFDI40148", Coverage::NeedsRegistry, kRegistryPostalCode},
         {"CFDI40149", Coverage::Checked, ""},
         {"CFDI40150", Coverage::Checked, ""},

@@ -8,6 +8,9 @@
 #include "transforms/OriginalStrings.h"
 #include "SealError.h"
 #include "SealVerification.h"
+#include "values/Cfdi40LocalTime.h"
+#include "values/PlaceOfIssueZone.h"
+#include "XmlTreeReading.h"
 
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
@@ -117,19 +120,56 @@ void CheckEarlierStamp(const document::TaxDocument& document, FindingSink& sink)
                 "TimbreFiscalDigital");
 }
 
-void CheckDateWindow(const document::TaxDocument& document, std::time_t now, FindingSink& sink) {
-    const auto fecha = document::ParseDocumentDate(document.Date());
+namespace {
+
+// The window in the place's own zone, shown as its wall clock.
+void CheckWindowInPlaceZone(const document::TaxDocument& document, long long fecha_instant,
+                            const PlaceOfIssueZone& zone, std::time_t now, FindingSink& sink) {
+    const long long earliest = static_cast<long long>(now - kMaxFechaAge);
+    const long long latest = static_cast<long long>(now + kMaxFechaAhead);
+    if (fecha_instant >= earliest && fecha_instant <= latest) return;
+    auto local = [&zone](long long instant) {
+        return FormatCivil(CivilFromSeconds(instant + zone.UtcOffsetAt(instant).value_or(0)));
+    };
+    const std::string place = document::AttributeOf(document.Root(), "LugarExpedicion");
+    sink.Refuse("401", kRoot, "Fecha",
+                local(earliest) + " to " + local(latest) + " (local time at " + place + ")",
+                document.Date());
+}
+
+}  // namespace
+
+void CheckDateWindow(const document::TaxDocument& document, std::time_t now,
+                     const Catalogs& catalogs, FindingSink& sink) {
+    const std::string text = document.Date();
+    const auto fecha = document::ParseDocumentDate(text);
     if (!fecha) return;
-    const bool local_time = document.Date().size() == 19;  // no UTC offset written
+    // 2012-01-01T00:00:00 central Mexico time.
+    constexpr std::time_t kCutOff = 1325397600;
+    const bool local_time = text.size() == 19;  // no UTC offset written
+    const auto civil = local_time ? ParseFecha(text) : std::nullopt;
+    if (civil) {
+        const std::string place = document::AttributeOf(document.Root(), "LugarExpedicion");
+        const PlaceOfIssueZone zone = PlaceOfIssueZone::Of(catalogs, place, text.substr(0, 10));
+        if (const auto instant = zone.InstantOf(*civil)) {
+            CheckWindowInPlaceZone(document, *instant, zone, now, sink);
+            if (*fecha <= kCutOff)
+                sink.Refuse("403", kRoot, "Fecha", "after 2012-01-01T00:00:00", text);
+            return;
+        }
+        if (zone.source() == PlaceOfIssueZone::Source::CatalogNeeded)
+            sink.Note(
+                "401 and CFDI40101: Fecha judged in every time zone of Mexico (UTC-5 to "
+                "UTC-8): LugarExpedicion " +
+                place + " is in " + std::string(zone.area()) +
+                ", whose zone only c_CodigoPostal tells (no catalog database given)");
+    }
     const std::time_t earliest = now - kMaxFechaAge - (local_time ? kLocalTimeBehindCentral : 0);
     const std::time_t latest = now + kMaxFechaAhead + (local_time ? kLocalTimeAheadOfCentral : 0);
     if (*fecha < earliest || *fecha > latest)
         sink.Refuse("401", kRoot, "Fecha", FormatTime(earliest) + " to " + FormatTime(latest),
-                    document.Date());
-    // 2012-01-01T00:00:00 central Mexico time.
-    constexpr std::time_t kCutOff = 1325397600;
-    if (*fecha <= kCutOff)
-        sink.Refuse("403", kRoot, "Fecha", "after 2012-01-01T00:00:00", document.Date());
+                    text);
+    if (*fecha <= kCutOff) sink.Refuse("403", kRoot, "Fecha", "after 2012-01-01T00:00:00", text);
 }
 
 void CheckIssuerListed(const document::TaxDocument& document, const TaxpayerRegistry* registry,
@@ -161,9 +201,13 @@ std::vector<RuleCoverage> GeneralCoverage() {
         {"308", Coverage::Partly,
          "the issuer's organisation name only: the authority's CA certificates are not shipped, so "
          "the chain is not verified"},
-        {"401", Coverage::Checked,
-         "72 hours before the stamping time, 5 minutes after it, widened by the zones of Mexico "
-         "(UTC-5 to UTC-8) for a Fecha in local time"},
+        {"401", Coverage::Partly,
+         "72 hours before the stamping time, 5 minutes after it, Fecha read in the time zone of "
+         "LugarExpedicion: from a c_CodigoPostal catalog database, without one the zone of the "
+         "postal code's state; widened to every zone of Mexico (UTC-5 to UTC-8) where only the "
+         "catalog tells the zone (border municipalities on the United States' summer time, "
+         "Bah\xc3\xad"
+         "a de Banderas) or the zone's columns are unreadable"},
         {"402", Coverage::NeedsRegistry, "the issuer listed in the registry stands for l_LCO"},
         {"403", Coverage::Checked, ""},
     };
