@@ -44,19 +44,19 @@ void CheckCfdi40Fecha(RuleContext& context) {
     const std::string place = document::AttributeOf(root, "LugarExpedicion");
     const PlaceOfIssueZone zone =
         PlaceOfIssueZone::Of(context.catalogs, place, context.catalog_date);
-    switch (zone.source()) {
-        case PlaceOfIssueZone::Source::UnknownPostalCode:
+    switch (zone.ZoneBasis()) {
+        case PlaceOfIssueZone::Basis::UnknownPostalCode:
             // CFDI40126; its time zone is unknown too.
             return;
-        case PlaceOfIssueZone::Source::CatalogNeeded:
+        case PlaceOfIssueZone::Basis::CatalogNeeded:
             // The date window's note says the zone was not decided.
             if (written > now + kEasternmostOffsetSeconds + kFutureToleranceSeconds) {
                 RefuseAhead(context, root, fecha, now + kEasternmostOffsetSeconds,
                             "local time in the easternmost time zone of Mexico");
             }
             return;
-        case PlaceOfIssueZone::Source::Catalog:
-        case PlaceOfIssueZone::Source::State: break;
+        case PlaceOfIssueZone::Basis::Catalog:
+        case PlaceOfIssueZone::Basis::State: break;
     }
     const auto offset = zone.UtcOffsetAt(now);
     if (!offset) {

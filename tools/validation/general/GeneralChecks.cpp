@@ -122,19 +122,33 @@ void CheckEarlierStamp(const document::TaxDocument& document, FindingSink& sink)
 
 namespace {
 
-// The window in the place's own zone, shown as its wall clock.
-void CheckWindowInPlaceZone(const document::TaxDocument& document, long long fecha_instant,
-                            const PlaceOfIssueZone& zone, std::time_t now, FindingSink& sink) {
-    const long long earliest = static_cast<long long>(now - kMaxFechaAge);
-    const long long latest = static_cast<long long>(now + kMaxFechaAhead);
-    if (fecha_instant >= earliest && fecha_instant <= latest) return;
-    auto local = [&zone](long long instant) {
-        return FormatCivil(CivilFromSeconds(instant + zone.UtcOffsetAt(instant).value_or(0)));
-    };
+// 401 for a Fecha in local time, in the zone of LugarExpedicion, shown as
+// its wall clock; false when that zone is not known.
+bool CheckWindowInPlaceZone(const document::TaxDocument& document, const CivilTime& fecha,
+                            std::time_t now, const Catalogs& catalogs, FindingSink& sink) {
     const std::string place = document::AttributeOf(document.Root(), "LugarExpedicion");
+    const PlaceOfIssueZone zone =
+        PlaceOfIssueZone::Of(catalogs, place, document.Date().substr(0, 10));
+    const auto instant = zone.InstantOf(fecha);
+    if (!instant) {
+        if (zone.ZoneBasis() == PlaceOfIssueZone::Basis::CatalogNeeded)
+            sink.Note(
+                "401 and CFDI40101: Fecha judged in every time zone of Mexico (UTC-5 to "
+                "UTC-8): LugarExpedicion " +
+                place + " is in " + std::string(zone.Area()) +
+                ", whose zone only c_CodigoPostal tells (no catalog database given)");
+        return false;
+    }
+    const long long earliest = static_cast<long long>(now) - kMaxFechaAge;
+    const long long latest = static_cast<long long>(now) + kMaxFechaAhead;
+    if (*instant >= earliest && *instant <= latest) return true;
+    auto local = [&zone](long long at) {
+        return FormatCivil(CivilFromSeconds(at + zone.UtcOffsetAt(at).value_or(0)));
+    };
     sink.Refuse("401", kRoot, "Fecha",
                 local(earliest) + " to " + local(latest) + " (local time at " + place + ")",
                 document.Date());
+    return true;
 }
 
 }  // namespace
@@ -144,31 +158,20 @@ void CheckDateWindow(const document::TaxDocument& document, std::time_t now,
     const std::string text = document.Date();
     const auto fecha = document::ParseDocumentDate(text);
     if (!fecha) return;
-    // 2012-01-01T00:00:00 central Mexico time.
-    constexpr std::time_t kCutOff = 1325397600;
     const bool local_time = text.size() == 19;  // no UTC offset written
     const auto civil = local_time ? ParseFecha(text) : std::nullopt;
-    if (civil) {
-        const std::string place = document::AttributeOf(document.Root(), "LugarExpedicion");
-        const PlaceOfIssueZone zone = PlaceOfIssueZone::Of(catalogs, place, text.substr(0, 10));
-        if (const auto instant = zone.InstantOf(*civil)) {
-            CheckWindowInPlaceZone(document, *instant, zone, now, sink);
-            if (*fecha <= kCutOff)
-                sink.Refuse("403", kRoot, "Fecha", "after 2012-01-01T00:00:00", text);
-            return;
-        }
-        if (zone.source() == PlaceOfIssueZone::Source::CatalogNeeded)
-            sink.Note(
-                "401 and CFDI40101: Fecha judged in every time zone of Mexico (UTC-5 to "
-                "UTC-8): LugarExpedicion " +
-                place + " is in " + std::string(zone.area()) +
-                ", whose zone only c_CodigoPostal tells (no catalog database given)");
+    if (!civil || !CheckWindowInPlaceZone(document, *civil, now, catalogs, sink)) {
+        // Read as central time; for a local time, widened by what that can be off.
+        const std::time_t earliest =
+            now - kMaxFechaAge - (local_time ? kLocalTimeBehindCentral : 0);
+        const std::time_t latest =
+            now + kMaxFechaAhead + (local_time ? kLocalTimeAheadOfCentral : 0);
+        if (*fecha < earliest || *fecha > latest)
+            sink.Refuse("401", kRoot, "Fecha", FormatTime(earliest) + " to " + FormatTime(latest),
+                        text);
     }
-    const std::time_t earliest = now - kMaxFechaAge - (local_time ? kLocalTimeBehindCentral : 0);
-    const std::time_t latest = now + kMaxFechaAhead + (local_time ? kLocalTimeAheadOfCentral : 0);
-    if (*fecha < earliest || *fecha > latest)
-        sink.Refuse("401", kRoot, "Fecha", FormatTime(earliest) + " to " + FormatTime(latest),
-                    text);
+    // 2012-01-01T00:00:00 central Mexico time.
+    constexpr std::time_t kCutOff = 1325397600;
     if (*fecha <= kCutOff) sink.Refuse("403", kRoot, "Fecha", "after 2012-01-01T00:00:00", text);
 }
 

@@ -13,25 +13,25 @@ PlaceOfIssueZone PlaceOfIssueZone::Of(const Catalogs& catalogs, std::string_view
     PlaceOfIssueZone zone;
     if (catalogs.HasData(kPostalCodes)) {
         zone.row_ = catalogs.Find(kPostalCodes, postal_code, date);
-        zone.source_ = zone.row_ != nullptr ? Source::Catalog : Source::UnknownPostalCode;
+        zone.basis_ = zone.row_ != nullptr ? Basis::Catalog : Basis::UnknownPostalCode;
         return zone;
     }
     zone.derived_ = TimeZoneOfPostalCode(postal_code);
     switch (zone.derived_.basis) {
-        case PostalCodeTimeZone::Basis::State: zone.source_ = Source::State; break;
-        case PostalCodeTimeZone::Basis::CatalogDecides: zone.source_ = Source::CatalogNeeded; break;
-        case PostalCodeTimeZone::Basis::NoState: zone.source_ = Source::UnknownPostalCode; break;
+        case PostalCodeTimeZone::Basis::State: zone.basis_ = Basis::State; break;
+        case PostalCodeTimeZone::Basis::CatalogDecides: zone.basis_ = Basis::CatalogNeeded; break;
+        case PostalCodeTimeZone::Basis::NoState: zone.basis_ = Basis::UnknownPostalCode; break;
     }
     return zone;
 }
 
 std::optional<long long> PlaceOfIssueZone::UtcOffsetAt(long long instant) const {
-    switch (source_) {
-        case Source::Catalog:
+    switch (basis_) {
+        case Basis::Catalog:
             return validation::UtcOffsetAt(*row_, static_cast<std::time_t>(instant));
-        case Source::State: return validation::UtcOffsetAt(derived_.zone, instant);
-        case Source::CatalogNeeded:
-        case Source::UnknownPostalCode: break;
+        case Basis::State: return validation::UtcOffsetAt(derived_.zone, instant);
+        case Basis::CatalogNeeded:
+        case Basis::UnknownPostalCode: break;
     }
     return std::nullopt;
 }

@@ -16,7 +16,7 @@ namespace cfdi33::validation {
 
 class PlaceOfIssueZone {
 public:
-    enum class Source {
+    enum class Basis {
         Catalog,            // the catalog's row; its columns may still be unreadable
         State,              // the zone of the postal code's state
         CatalogNeeded,      // no catalog data, and the postal code is in an exception area
@@ -27,9 +27,9 @@ public:
     static PlaceOfIssueZone Of(const Catalogs& catalogs, std::string_view postal_code,
                                std::string_view date);
 
-    Source source() const { return source_; }
+    Basis ZoneBasis() const { return basis_; }
     // For CatalogNeeded: the area whose zone only the catalog tells.
-    std::string_view area() const { return derived_.area; }
+    std::string_view Area() const { return derived_.area; }
 
     // Seconds east of UTC at `instant`; nothing when the zone is not known
     // (CatalogNeeded, UnknownPostalCode, or a row whose columns are unreadable).
@@ -38,7 +38,7 @@ public:
     std::optional<long long> InstantOf(const CivilTime& local) const;
 
 private:
-    Source source_ = Source::UnknownPostalCode;
+    Basis basis_ = Basis::UnknownPostalCode;
     const CatalogRow* row_ = nullptr;
     PostalCodeTimeZone derived_;
 };
