@@ -133,14 +133,14 @@ TEST_F(ValidateProgram, TheMatrixsCodesFollowTheGeneralChecks) {
 
 TEST_F(ValidateProgram, TheStampingTimeOfNowDecidesTheDateWindow) {
     const std::string file = folder_.Write("invoice.xml", invoice_);
-    // Fecha is the local time of the place of issue: the 72 hours reach two
-    // more, by which the westernmost zone of Mexico is behind central time.
-    EXPECT_EQ(Validate({"--now", "2024-01-13T11:59:00", file}).exit_code, 0);
-    EXPECT_EQ(Validate({"--now", "2024-01-13T12:00:01", file}).exit_code, 7);
+    // Fecha is the local time of the place of issue, a postal code of
+    // Hidalgo, on central time: 72 hours back from the stamping time.
+    EXPECT_EQ(Validate({"--now", "2024-01-13T10:00:00", file}).exit_code, 0);
+    EXPECT_EQ(Validate({"--now", "2024-01-13T10:00:01", file}).exit_code, 7);
     // The same instants written in UTC.
-    EXPECT_EQ(Validate({"--now", "2024-01-13T17:59:00Z", file}).exit_code, 0);
-    EXPECT_EQ(Validate({"--now", "2024-01-13T18:00:01Z", file}).exit_code, 7);
-    EXPECT_EQ(Validate({"--now", "2024-01-13T12:00:01-06:00", file}).exit_code, 7);
+    EXPECT_EQ(Validate({"--now", "2024-01-13T16:00:00Z", file}).exit_code, 0);
+    EXPECT_EQ(Validate({"--now", "2024-01-13T16:00:01Z", file}).exit_code, 7);
+    EXPECT_EQ(Validate({"--now", "2024-01-13T10:00:01-06:00", file}).exit_code, 7);
     const ProgramRun bad = Validate({"--now", "yesterday", file});
     EXPECT_EQ(bad.exit_code, 2);
     EXPECT_NE(bad.err.find("--now"), std::string::npos) << bad.err;

@@ -2,6 +2,7 @@
 // Fecha is compared with the local time of LugarExpedicion, summer time
 // included.
 #include "Cfdi40HeaderTestRun.h"
+#include "ValidationTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -148,9 +149,36 @@ TEST_F(Cfdi40LocalTimeTest, PostalCodeOutsideTheCatalogIsRefused) {
     EXPECT_THAT(report, ::testing::Not(HasFinding("CFDI40101")));
 }
 
-TEST_F(Cfdi40LocalTimeTest, WithoutTheCatalogTheZoneIsNoted) {
-    const auto report = CheckHeader(ReadValidationFixture("cfdi40-ingreso.xml"));
-    EXPECT_THAT(report.notes, ::testing::Contains(::testing::HasSubstr("CFDI40101")));
+// The date window (401) reads Fecha in the catalog's zone too: 72 hours
+// back in Quintana Roo (UTC-5) and on the border in summer (UTC-7), no
+// hours more.
+TEST_F(Cfdi40LocalTimeTest, TheDateWindowReadsFechaInTheCatalogsZone) {
+    const auto validator = MakeTestValidator(nullptr, database_->Path());
+    struct Case {
+        const char* place;
+        const char* fecha;
+        const char* now;  // central Mexico time
+        bool refused;
+    };
+    const Case cases[] = {
+        {"77500", "2024-01-10T13:00:00", "2024-01-13T12:00:00", false},
+        {"77500", "2024-01-10T13:00:00", "2024-01-13T12:00:01", true},
+        {"22000", "2024-07-10T11:00:00", "2024-07-13T12:00:00", false},
+        {"22000", "2024-07-10T11:00:00", "2024-07-13T12:00:01", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.place) + " at " + c.now);
+        std::string xml = ReadValidationFixture("cfdi40-ingreso.xml");
+        xml = WithAttribute(xml, kRootPath, "LugarExpedicion", c.place);
+        xml = WithAttribute(xml, kRootPath, "Fecha", c.fecha);
+        ValidateOptions options{c.now};
+        options.validator = validator.get();
+        const auto report = ValidateForTest(xml, options);
+        if (c.refused)
+            EXPECT_THAT(report, HasFinding("401", "Fecha")) << Describe(report);
+        else
+            EXPECT_THAT(report, ::testing::Not(HasFinding("401"))) << Describe(report);
+    }
 }
 
 }  // namespace

@@ -115,18 +115,16 @@ TEST(GeneralChecks, AnEarlierStampIsRefusedWhateverTheSealChecks) {
               "/cfdi:Comprobante/cfdi:Complemento/tfd:TimbreFiscalDigital");
 }
 
-// Fecha 2024-01-10T10:00:00, the local time of a place anywhere from UTC-5
-// to UTC-8, against stamping times in central time (UTC-6): 72 hours back
-// (and two more, for a place in UTC-8) and 5 minutes ahead (and one hour
-// more, for a place in UTC-5) are in.
+// Fecha 2024-01-10T10:00:00 in Hidalgo (central time, UTC-6) against
+// stamping times in central time: 72 hours back and 5 minutes ahead are in.
 TEST(GeneralChecks, FechaWithinSeventyTwoHoursBeforeAndFiveMinutesAfterTheStampingTime) {
     const std::string xml = ReadValidationFixture("cfdi40-ingreso.xml");
     struct Case {
         const char* now;
         bool refused;
     };
-    for (const Case& c : {Case{"2024-01-13T12:00:00", false}, Case{"2024-01-13T12:00:01", true},
-                          Case{"2024-01-10T08:55:00", false}, Case{"2024-01-10T08:54:59", true},
+    for (const Case& c : {Case{"2024-01-13T10:00:00", false}, Case{"2024-01-13T10:00:01", true},
+                          Case{"2024-01-10T09:55:00", false}, Case{"2024-01-10T09:54:59", true},
                           Case{"2024-01-10T10:00:00", false}}) {
         const auto report = ValidateForTest(xml, ValidateOptions{c.now});
         if (c.refused)

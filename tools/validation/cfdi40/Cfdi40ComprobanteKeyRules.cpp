@@ -3,6 +3,7 @@
 // provider issues for an amount beyond the limits.
 #include "cfdi40/Cfdi40HeaderParts.h"
 #include "cfdi40/Cfdi40HeaderReading.h"
+#include "catalogs/PostalCodeStates.h"
 #include "credentials/CsdCredentials.h"
 #include "findings/NodePath.h"
 #include "XmlTreeReading.h"
@@ -87,10 +88,6 @@ void CheckExportacion(RuleContext& context, const xmlNode* root) {
     }
 }
 
-bool IsFiveDigits(const std::string& text) {
-    return text.size() == 5 && text.find_first_not_of("0123456789") == std::string::npos;
-}
-
 void CheckLugarExpedicion(RuleContext& context, const xmlNode* root) {
     const std::string place = AttributeOf(root, "LugarExpedicion");
     if (context.catalogs.HasData("cfdi_40_codigos_postales")) {
@@ -100,10 +97,13 @@ void CheckLugarExpedicion(RuleContext& context, const xmlNode* root) {
         }
         return;
     }
-    // The validator notes once that postal codes are checked by pattern only.
-    if (!IsFiveDigits(place)) {
+    // The validator notes once that postal codes are checked by pattern
+    // only; a code whose first two digits name no state is in no edition of
+    // the catalog.
+    if (!StateOfPostalCode(place)) {
         context.sink.Refuse("CFDI40126", NodePath(root), "LugarExpedicion",
-                            "a key of c_CodigoPostal (five digits)", place);
+                            "a key of c_CodigoPostal (five digits, the first two a state's)",
+                            place);
     }
 }
 
@@ -181,7 +181,8 @@ RuleFamily Cfdi40ComprobanteKeysFamily() {
             {"CFDI40124", Coverage::Checked, ""},
             {"CFDI40125", Coverage::Checked, ""},
             {"CFDI40126", Coverage::NeedsCatalog,
-             "c_CodigoPostal from a catalog database; without one, five digits"},
+             "c_CodigoPostal from a catalog database; without one, five digits whose first two "
+             "name a state (none has 00, 17, 18 or 19)"},
             {"CFDI40127", Coverage::Partly,
              "decided for MXN and XXX; with another currency the range of TipoCambio needs the FIX "
              "exchange rate"},

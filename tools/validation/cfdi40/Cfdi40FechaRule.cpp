@@ -5,6 +5,7 @@
 #include "cfdi40/Cfdi40HeaderParts.h"
 #include "cfdi40/Cfdi40HeaderReading.h"
 #include "values/Cfdi40LocalTime.h"
+#include "values/PlaceOfIssueZone.h"
 #include "findings/NodePath.h"
 #include "XmlTreeReading.h"
 
@@ -12,11 +13,10 @@ namespace cfdi33::validation {
 namespace {
 
 constexpr const char* kCode = "CFDI40101";
-constexpr const char* kPostalCodes = "cfdi_40_codigos_postales";
 // Clocks of issuer and provider differ by a few minutes.
 constexpr long long kFutureToleranceSeconds = 5LL * 60;
 // Quintana Roo, the easternmost zone of the country: no place of issue is
-// ahead of it.
+// ahead of it, so a place whose zone is undecided is held to it.
 constexpr long long kEasternmostOffsetSeconds = -5LL * 3600;
 
 void RefuseAhead(RuleContext& context, const xmlNode* root, const std::string& fecha,
@@ -41,22 +41,24 @@ void CheckCfdi40Fecha(RuleContext& context) {
     }
     const long long written = CivilSeconds(*civil);
     const long long now = static_cast<long long>(context.now);
-    if (!context.catalogs.HasData(kPostalCodes)) {
-        context.sink.Note(
-            "CFDI40101: Fecha compared with the stamping time in the easternmost time zone "
-            "of Mexico only, not with the time zone of LugarExpedicion: c_CodigoPostal has no "
-            "data (no catalog database given)");
-        if (written > now + kEasternmostOffsetSeconds + kFutureToleranceSeconds) {
-            RefuseAhead(context, root, fecha, now + kEasternmostOffsetSeconds,
-                        "local time in the easternmost time zone of Mexico");
-        }
-        return;
-    }
     const std::string place = document::AttributeOf(root, "LugarExpedicion");
-    const CatalogRow* row = context.catalogs.Find(kPostalCodes, place, context.catalog_date);
-    // An unknown postal code is CFDI40126; its time zone is unknown too.
-    if (row == nullptr) return;
-    const auto offset = UtcOffsetAt(*row, context.now);
+    const PlaceOfIssueZone zone =
+        PlaceOfIssueZone::Of(context.catalogs, place, context.catalog_date);
+    switch (zone.ZoneBasis()) {
+        case PlaceOfIssueZone::Basis::UnknownPostalCode:
+            // CFDI40126; its time zone is unknown too.
+            return;
+        case PlaceOfIssueZone::Basis::CatalogNeeded:
+            // The date window's note says the zone was not decided.
+            if (written > now + kEasternmostOffsetSeconds + kFutureToleranceSeconds) {
+                RefuseAhead(context, root, fecha, now + kEasternmostOffsetSeconds,
+                            "local time in the easternmost time zone of Mexico");
+            }
+            return;
+        case PlaceOfIssueZone::Basis::Catalog:
+        case PlaceOfIssueZone::Basis::State: break;
+    }
+    const auto offset = zone.UtcOffsetAt(now);
     if (!offset) {
         context.sink.NotChecked(kCode, "the time zone of postal code " + place +
                                            " in c_CodigoPostal is empty or unreadable");
@@ -70,12 +72,13 @@ void CheckCfdi40Fecha(RuleContext& context) {
 RuleFamily Cfdi40FechaFamily() {
     return {CheckCfdi40Fecha,
             {
-                {"CFDI40101", Coverage::NeedsCatalog,
-                 "pattern, and a Fecha ahead of the stamping time (5 minutes of tolerance); the "
-                 "time zone "
-                 "of LugarExpedicion from a c_CodigoPostal catalog database, without one the "
-                 "easternmost "
-                 "zone of Mexico"},
+                {"CFDI40101", Coverage::Partly,
+                 "pattern, and a Fecha ahead of the stamping time (5 minutes of tolerance) in the "
+                 "time zone of LugarExpedicion: from a c_CodigoPostal catalog database, without "
+                 "one the zone of the postal code's state; the easternmost zone of Mexico where "
+                 "only the catalog tells the zone (border municipalities on the United States' "
+                 "summer time, Bah\xc3\xad"
+                 "a de Banderas)"},
             }};
 }
 

@@ -3,6 +3,7 @@
 // foreigner, its regime and the use it gives the invoice.
 #include "cfdi40/Cfdi40HeaderParts.h"
 #include "cfdi40/Cfdi40HeaderReading.h"
+#include "catalogs/PostalCodeStates.h"
 #include "findings/NodePath.h"
 #include "XmlTreeReading.h"
 
@@ -24,14 +25,25 @@ void NotCheckedAll(RuleContext& context, std::initializer_list<const char*> code
 // CFDI40143 to 40145, 40147 and 40148: only for an RFC that is not generic.
 void CheckRegistered(RuleContext& context, const xmlNode* receiver, const std::string& rfc) {
     if (IsGenericRfc(rfc)) return;
+    const std::string path = NodePath(receiver);
+    const std::string postal_code = AttributeOf(receiver, "DomicilioFiscalReceptor");
     if (context.registry == nullptr) {
-        NotCheckedAll(context, {"CFDI40143", "CFDI40144", "CFDI40145", "CFDI40147", "CFDI40148"},
-                      "needs the registry of RFCs (--registry)");
+        constexpr const char* kNeedsRegistry = "needs the registry of RFCs (--registry)";
+        NotCheckedAll(context, {"CFDI40143", "CFDI40144", "CFDI40145", "CFDI40148"},
+                      kNeedsRegistry);
+        // Every entry of the list has the postal code of a registered
+        // address, so one whose first two digits name no state is in none.
+        if (StateOfPostalCode(postal_code)) {
+            context.sink.NotChecked("CFDI40147", kNeedsRegistry);
+        } else {
+            context.sink.Refuse("CFDI40147", path, "DomicilioFiscalReceptor",
+                                "the postal code of a state, as every entry of the list of RFCs "
+                                "not cancelled has",
+                                postal_code);
+        }
         return;
     }
-    const std::string path = NodePath(receiver);
     const std::string name = AttributeOf(receiver, "Nombre");
-    const std::string postal_code = AttributeOf(receiver, "DomicilioFiscalReceptor");
     const TaxpayerEntry* entry = ListedTaxpayer(*context.registry, rfc);
     if (entry == nullptr) {
         // Nothing of an RFC the list lacks is in the list: its name and its
@@ -218,7 +230,9 @@ RuleFamily Cfdi40ReceptorFamily() {
             {"CFDI40144", Coverage::NeedsRegistry, kRegistry},
             {"CFDI40145", Coverage::NeedsRegistry, kRegistry},
             {"CFDI40146", Coverage::Checked, ""},
-            {"CFDI40147", Coverage::NeedsRegistry, kRegistryPostalCode},
+            {"CFDI40147", Coverage::NeedsRegistry,
+             "the registry of RFCs with the entry's CodigoPostal column; without it, only a "
+             "postal code whose first two digits name no state, which no entry can have"},
             {"CFDI40148", Coverage::NeedsRegistry, kRegistryPostalCode},
             {"CFDI40149", Coverage::Checked, ""},
             {"CFDI40150", Coverage::Checked, ""},

@@ -9,6 +9,8 @@
 #include "transforms/OriginalStrings.h"
 #include "SealError.h"
 #include "SealVerification.h"
+#include "values/Cfdi40LocalTime.h"
+#include "values/PlaceOfIssueZone.h"
 #include "XmlTreeReading.h"
 
 #include <openssl/x509.h>
@@ -126,19 +128,59 @@ void CheckEarlierStamp(const document::TaxDocument& document, const xmlNode* own
     }
 }
 
-void CheckDateWindow(const document::TaxDocument& document, std::time_t now, FindingSink& sink) {
-    const auto fecha = document::ParseDocumentDate(document.Date());
+namespace {
+
+// 401 for a Fecha in local time, in the zone of LugarExpedicion, shown as
+// its wall clock; false when that zone is not known.
+bool CheckWindowInPlaceZone(const document::TaxDocument& document, const CivilTime& fecha,
+                            std::time_t now, const Catalogs& catalogs, FindingSink& sink) {
+    const std::string place = document::AttributeOf(document.Root(), "LugarExpedicion");
+    const PlaceOfIssueZone zone =
+        PlaceOfIssueZone::Of(catalogs, place, document.Date().substr(0, 10));
+    const auto instant = zone.InstantOf(fecha);
+    if (!instant) {
+        if (zone.ZoneBasis() == PlaceOfIssueZone::Basis::CatalogNeeded)
+            sink.Note(
+                "401 and CFDI40101: Fecha judged in every time zone of Mexico (UTC-5 to "
+                "UTC-8): LugarExpedicion " +
+                place + " is in " + std::string(zone.Area()) +
+                ", whose zone only c_CodigoPostal tells (no catalog database given)");
+        return false;
+    }
+    const long long earliest = static_cast<long long>(now) - kMaxFechaAge;
+    const long long latest = static_cast<long long>(now) + kMaxFechaAhead;
+    if (*instant >= earliest && *instant <= latest) return true;
+    auto local = [&zone](long long at) {
+        return FormatCivil(CivilFromSeconds(at + zone.UtcOffsetAt(at).value_or(0)));
+    };
+    sink.Refuse("401", kRoot, "Fecha",
+                local(earliest) + " to " + local(latest) + " (local time at " + place + ")",
+                document.Date());
+    return true;
+}
+
+}  // namespace
+
+void CheckDateWindow(const document::TaxDocument& document, std::time_t now,
+                     const Catalogs& catalogs, FindingSink& sink) {
+    const std::string text = document.Date();
+    const auto fecha = document::ParseDocumentDate(text);
     if (!fecha) return;
-    const bool local_time = document.Date().size() == 19;  // no UTC offset written
-    const std::time_t earliest = now - kMaxFechaAge - (local_time ? kLocalTimeBehindCentral : 0);
-    const std::time_t latest = now + kMaxFechaAhead + (local_time ? kLocalTimeAheadOfCentral : 0);
-    if (*fecha < earliest || *fecha > latest)
-        sink.Refuse("401", kRoot, "Fecha", FormatTime(earliest) + " to " + FormatTime(latest),
-                    document.Date());
+    const bool local_time = text.size() == 19;  // no UTC offset written
+    const auto civil = local_time ? ParseFecha(text) : std::nullopt;
+    if (!civil || !CheckWindowInPlaceZone(document, *civil, now, catalogs, sink)) {
+        // Read as central time; for a local time, widened by what that can be off.
+        const std::time_t earliest =
+            now - kMaxFechaAge - (local_time ? kLocalTimeBehindCentral : 0);
+        const std::time_t latest =
+            now + kMaxFechaAhead + (local_time ? kLocalTimeAheadOfCentral : 0);
+        if (*fecha < earliest || *fecha > latest)
+            sink.Refuse("401", kRoot, "Fecha", FormatTime(earliest) + " to " + FormatTime(latest),
+                        text);
+    }
     // 2012-01-01T00:00:00 central Mexico time.
     constexpr std::time_t kCutOff = 1325397600;
-    if (*fecha <= kCutOff)
-        sink.Refuse("403", kRoot, "Fecha", "after 2012-01-01T00:00:00", document.Date());
+    if (*fecha <= kCutOff) sink.Refuse("403", kRoot, "Fecha", "after 2012-01-01T00:00:00", text);
 }
 
 void CheckIssuerListed(const document::TaxDocument& document, const TaxpayerRegistry* registry,
@@ -193,10 +235,16 @@ std::vector<RuleFamily> GeneralFamilies() {
          },
          {{"307", Coverage::Checked,
            "a received document's own stamp excepted when validate reviews it"}}},
-        {[](RuleContext& context) { CheckDateWindow(context.document, context.now, context.sink); },
-         {{"401", Coverage::Checked,
-           "72 hours before the stamping time, 5 minutes after it, widened by the zones of Mexico "
-           "(UTC-5 to UTC-8) for a Fecha in local time"},
+        {[](RuleContext& context) {
+             CheckDateWindow(context.document, context.now, context.catalogs, context.sink);
+         },
+         {{"401", Coverage::Partly,
+           "72 hours before the stamping time, 5 minutes after it, Fecha read in the time zone of "
+           "LugarExpedicion: from a c_CodigoPostal catalog database, without one the zone of the "
+           "postal code's state; widened to every zone of Mexico (UTC-5 to UTC-8) where only the "
+           "catalog tells the zone (border municipalities on the United States' summer time, "
+           "Bah\xc3\xad"
+           "a de Banderas) or the zone's columns are unreadable"},
           {"403", Coverage::Checked, ""}}},
         {[](RuleContext& context) {
              CheckIssuerListed(context.document, context.registry, context.sink);

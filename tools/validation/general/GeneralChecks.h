@@ -8,6 +8,7 @@
 #include "findings/FindingSink.h"
 #include "RuleFamily.h"
 #include "TaxDocument.h"
+#include "catalogs/Catalogs.h"
 #include "catalogs/TaxpayerRegistry.h"
 
 #include <ctime>
@@ -24,11 +25,11 @@ namespace cfdi33::validation {
 // (5 minutes: the clocks of issuer and provider differ a little).
 inline constexpr std::time_t kMaxFechaAge = std::time_t{72} * 60 * 60;
 inline constexpr std::time_t kMaxFechaAhead = std::time_t{5} * 60;
-// A Fecha without an offset is the local time of the place of issue, which
-// the document model reads as central time (UTC-6); Mexico's zones run from
-// UTC-5 (Quintana Roo) to UTC-8 (Baja California in winter), so the window
-// is widened by what that reading can be off. CFDI40101 checks the place's
-// own zone when the postal-code catalog is there.
+// A Fecha without an offset is the local time of the place of issue, read in
+// the zone of LugarExpedicion (PlaceOfIssueZone). Where that zone is not
+// known, the document model's central-time reading (UTC-6) is taken and the
+// window widened by what it can be off: Mexico's zones run from UTC-5
+// (Quintana Roo) to UTC-8 (Baja California in winter).
 inline constexpr std::time_t kLocalTimeAheadOfCentral = std::time_t{1} * 60 * 60;
 inline constexpr std::time_t kLocalTimeBehindCentral = std::time_t{2} * 60 * 60;
 
@@ -44,10 +45,13 @@ void CheckIssuerCertificate(const document::TaxDocument& document, std::string_v
 void CheckEarlierStamp(const document::TaxDocument& document, const xmlNode* own_stamp,
                        FindingSink& sink);
 
-// 401: Fecha older than kMaxFechaAge or ahead by more than kMaxFechaAhead;
-// 403: Fecha not after 2012-01-01. Nothing for an unreadable Fecha (the
-// matrix's pattern rule reports that).
-void CheckDateWindow(const document::TaxDocument& document, std::time_t now, FindingSink& sink);
+// 401: Fecha older than kMaxFechaAge or ahead by more than kMaxFechaAhead
+// of `now`, the stamping time; 403: Fecha not after 2012-01-01. Nothing for
+// an unreadable Fecha (the matrix's pattern rule reports that). A note says
+// when the place's zone needs the postal-code catalog and the window was
+// widened.
+void CheckDateWindow(const document::TaxDocument& document, std::time_t now,
+                     const Catalogs& catalogs, FindingSink& sink);
 
 // 402: the issuer's RFC in the registry; not checked without one.
 void CheckIssuerListed(const document::TaxDocument& document, const TaxpayerRegistry* registry,
