@@ -109,11 +109,12 @@ ValidationReport Validator::Validate(std::string_view xml, const ValidationOptio
         const std::vector<SchemaError> errors =
             schemas_->Validate(document->Kind(), document->Tree(), &notes);
         for (std::string& note : notes) sink.Note(std::move(note));
+        // The structure is answered first (301 leads the rule book), but the
+        // rules still read the tree: a missing or misplaced node does not
+        // hide what the values break. Every rule reads an absent attribute
+        // or node as absent.
         for (const SchemaError& error : errors)
             sink.Refuse("301", error.node, "", "valid against the schema", error.message);
-        // A provider answers the structure first; the rules read a tree that
-        // has it.
-        if (!errors.empty()) return std::move(sink).TakeReport(kind);
     }
 
     if (document->Kind() != DocumentKind::Cfdi40) {

@@ -22,8 +22,16 @@ struct SchemaImport {
     const char* location;  // relative to the folder
 };
 
+// CFDI 4.0 and Pagos 2.0 are judged by their structure copies (written at
+// build time from rules/relaxed-facets.tsv): the values a matrix rule checks
+// are that rule's to answer, with its code, not 301.
 const SchemaImport kCfdi40{"http://www.sat.gob.mx/cfd/4",
-                           "www.sat.gob.mx/sitio_internet/cfd/4/cfdv40.xsd"};
+                           "www.sat.gob.mx/sitio_internet/cfd/4/cfdv40-structure.xsd"};
+// CFDI 3.3 takes the catalogs of 3.3. Imported ahead of cfdv33.xsd, it is the
+// catalog namespace's schema for the whole set: libxml2 skips the later
+// imports of a namespace it already has, with a warning only.
+const SchemaImport kCatalogs33{"http://www.sat.gob.mx/sitio_internet/cfd/catalogos",
+                               "www.sat.gob.mx/sitio_internet/cfd/catalogos/catCFDI-v33.xsd"};
 const SchemaImport kCfdi33{"http://www.sat.gob.mx/cfd/3",
                            "www.sat.gob.mx/sitio_internet/cfd/3/cfdv33.xsd"};
 const SchemaImport kRetenciones20{"http://www.sat.gob.mx/esquemas/retencionpago/2",
@@ -32,7 +40,7 @@ const SchemaImport kFiscalStamp11{
     "http://www.sat.gob.mx/TimbreFiscalDigital",
     "www.sat.gob.mx/sitio_internet/cfd/TimbreFiscalDigital/TimbreFiscalDigitalv11.xsd"};
 const SchemaImport kPagos20{"http://www.sat.gob.mx/Pagos20",
-                            "www.sat.gob.mx/sitio_internet/cfd/Pagos/Pagos20.xsd"};
+                            "www.sat.gob.mx/sitio_internet/cfd/Pagos/Pagos20-structure.xsd"};
 const SchemaImport kNomina12{"http://www.sat.gob.mx/nomina12",
                              "www.sat.gob.mx/sitio_internet/cfd/nomina/nomina12.xsd"};
 
@@ -49,7 +57,7 @@ struct KindSchemas {
 std::vector<KindSchemas> ShippedSets() {
     return {
         {DocumentKind::Cfdi40, {kCfdi40, kPagos20, kNomina12, kFiscalStamp11}},
-        {DocumentKind::Cfdi33, {kCfdi33, kNomina12, kFiscalStamp11}},
+        {DocumentKind::Cfdi33, {kCatalogs33, kCfdi33, kNomina12, kFiscalStamp11}},
         {DocumentKind::Retenciones20, {kRetenciones20, kFiscalStamp11}},
         {DocumentKind::FiscalStamp11, {kFiscalStamp11}},
     };
