@@ -10,7 +10,9 @@
 #include "transforms/TransformsFolder.h"
 #include "XmlTreeReading.h"
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace cfdi33::validation {
 namespace {
@@ -72,6 +74,23 @@ void CheckCfdi40(const document::TaxDocument& document, std::string_view xml,
             "the Nómina 1.2 matrix is not checked: its complement is checked by its schema only");
 }
 
+// A rule's finding on an attribute the schema found missing reads an empty
+// value that is not there: the 301 already answers it.
+void DropFindingsOnMissingAttributes(const std::vector<SchemaError>& errors,
+                                     ValidationReport& report) {
+    auto on_missing = [&](const Finding& finding) {
+        if (finding.code == "301" || !finding.found.empty()) return false;
+        for (const SchemaError& error : errors)
+            if (!error.missing_attribute.empty() && error.node == finding.node &&
+                error.missing_attribute == finding.attribute)
+                return true;
+        return false;
+    };
+    report.findings.erase(
+        std::remove_if(report.findings.begin(), report.findings.end(), on_missing),
+        report.findings.end());
+}
+
 }  // namespace
 
 Validator::~Validator() = default;
@@ -102,17 +121,17 @@ ValidationReport Validator::Validate(std::string_view xml, const ValidationOptio
     }
     const std::string kind = document->Schema().name;
 
+    std::vector<SchemaError> errors;
     if (!schemas_->Covers(document->Kind())) {
         sink.Note(std::string("no schema shipped for ") + kind + ": its structure is not checked");
     } else {
         std::vector<std::string> notes;
-        const std::vector<SchemaError> errors =
-            schemas_->Validate(document->Kind(), document->Tree(), &notes);
+        errors = schemas_->Validate(document->Kind(), document->Tree(), &notes);
         for (std::string& note : notes) sink.Note(std::move(note));
         // The structure is answered first (301 leads the rule book), but the
         // rules still read the tree: a missing or misplaced node does not
-        // hide what the values break. Every rule reads an absent attribute
-        // or node as absent.
+        // hide what the values break. A rule's finding on an attribute the
+        // schema found missing is dropped below.
         for (const SchemaError& error : errors)
             sink.Refuse("301", error.node, "", "valid against the schema", error.message);
     }
@@ -123,7 +142,9 @@ ValidationReport Validator::Validate(std::string_view xml, const ValidationOptio
     }
     const std::time_t now = options.now ? *options.now : std::time(nullptr);
     CheckCfdi40(*document, xml, options, now, *catalogs_, registry_.get(), *transforms_, sink);
-    return std::move(sink).TakeReport(kind);
+    ValidationReport report = std::move(sink).TakeReport(kind);
+    DropFindingsOnMissingAttributes(errors, report);
+    return report;
 }
 
 }  // namespace cfdi33::validation

@@ -106,8 +106,10 @@ void CollectError(void* sink, xmlErrorPtr error) {
     auto& errors = *static_cast<std::vector<SchemaError>*>(sink);
     const auto* node = static_cast<const xmlNode*>(error->node);
     const bool element = node && node->type == XML_ELEMENT_NODE;
-    errors.push_back(
-        SchemaError{element ? NodePath(node) : std::string(), Trimmed(error->message)});
+    // libxml2 names the missing attribute as its first argument.
+    const bool missing = error->code == XML_SCHEMAV_CVC_COMPLEX_TYPE_4 && error->str1;
+    errors.push_back(SchemaError{element ? NodePath(node) : std::string(), Trimmed(error->message),
+                                 missing ? std::string(error->str1) : std::string()});
 }
 
 std::string SetText(const std::vector<SchemaImport>& imports) {
@@ -263,7 +265,7 @@ std::vector<SchemaError> SchemaSet::Validate(DocumentKind kind, xmlDoc* document
         const int result = xmlSchemaValidateDoc(context.get(), copy ? copy.get() : document);
         if (result != 0 && errors.empty())
             errors.push_back(SchemaError{
-                {}, "schema validation failed (libxml2 code " + std::to_string(result) + ")"});
+                {}, "schema validation failed (libxml2 code " + std::to_string(result) + ")", {}});
     }
     return errors;
 }
