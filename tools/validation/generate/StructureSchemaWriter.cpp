@@ -7,7 +7,9 @@
 //   cfdi33_structure_schemas TABLE XSD_FOLDER
 //
 // TABLE is rules/relaxed-facets.tsv: schema, element path, attribute, facet,
-// what the facet becomes (empty: removed), the code that checks it. Each
+// what the facet becomes (empty: removed), the code that checks it, and a
+// value the relaxed facet lets through for that code to answer (the tests
+// use it). Each
 // schema S.xsd of the table is read from XSD_FOLDER (where the generated
 // catCFDI.xsd already is) and written beside it as S-structure.xsd. A row
 // that names no attribute or no facet stops the build: the table and the
@@ -30,7 +32,7 @@ namespace {
 constexpr const char* kXsd = "http://www.w3.org/2001/XMLSchema";
 
 struct RelaxedFacet {
-    std::string schema, element, attribute, facet, becomes, code;
+    std::string schema, element, attribute, facet, becomes, code, example;
 };
 
 struct DocFree {
@@ -56,8 +58,9 @@ std::vector<RelaxedFacet> ReadTable(const std::string& path) {
     while (std::getline(in, line)) {
         if (line.empty()) continue;
         const auto fields = Fields(line);
-        if (fields.size() != 6) throw std::runtime_error(path + ": not six fields: " + line);
-        rows.push_back({fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]});
+        if (fields.size() != 7) throw std::runtime_error(path + ": not seven fields: " + line);
+        rows.push_back(
+            {fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6]});
     }
     return rows;
 }
