@@ -1,9 +1,13 @@
 // rules/relaxed-facets.tsv, the facets the structure schemas leave to the
 // rules: each row's example, put where the row says in a valid document,
 // passes the schema and is refused by the row's rule, on that attribute.
+#include "catalogs/SchemaSet.h"
+#include "handles/LibXmlHandles.h"
+#include "TaxDocument.h"
 #include "ValidationTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <libxml/xmlschemas.h>
 
 #include <fstream>
 #include <set>
@@ -127,6 +131,41 @@ TEST(RelaxedFacets, EachExampleIsAnsweredByItsRule) {
                                                           XPath(row), row.attribute, row.example));
         EXPECT_THAT(report, Not(HasFinding("301")));
         EXPECT_THAT(report, HasFinding(row.code, row.attribute));
+    }
+}
+
+// The authority's own cfdv40.xsd and Pagos20.xsd, as published.
+handles::XmlSchemaPtr AuthoritySchemas() {
+    const std::string folder = validation::SchemaSet::DefaultFolder();
+    const std::string set =
+        "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"
+        "<xs:import namespace=\"http://www.sat.gob.mx/cfd/4\" "
+        "schemaLocation=\"www.sat.gob.mx/sitio_internet/cfd/4/cfdv40.xsd\"/>"
+        "<xs:import namespace=\"http://www.sat.gob.mx/Pagos20\" "
+        "schemaLocation=\"www.sat.gob.mx/sitio_internet/cfd/Pagos/Pagos20.xsd\"/>"
+        "</xs:schema>";
+    const std::string url = folder + "/authority-set.xsd";
+    handles::XmlDocPtr document(xmlReadMemory(set.data(), static_cast<int>(set.size()), url.c_str(),
+                                              "UTF-8", XML_PARSE_NONET));
+    handles::XmlSchemaParserCtxtPtr parser(xmlSchemaNewDocParserCtxt(document.get()));
+    return handles::XmlSchemaPtr(xmlSchemaParse(parser.get()));
+}
+
+// Each row is needed: the authority's schema refuses its example, which is
+// what answered 301 before the rule could.
+TEST(RelaxedFacets, TheAuthoritysSchemaRefusesEachExample) {
+    const auto authority = AuthoritySchemas();
+    ASSERT_TRUE(authority);
+    const std::string invoice = FullInvoice();
+    const std::string payment = FullPayment();
+    for (const RelaxedFacet& row : Table()) {
+        SCOPED_TRACE(row.code + " " + row.element + "@" + row.attribute + "=" + row.example);
+        const auto document = document::TaxDocument::Parse(WithAttribute(
+            IsPayments(row) ? payment : invoice, XPath(row), row.attribute, row.example));
+        handles::XmlSchemaValidCtxtPtr context(xmlSchemaNewValidCtxt(authority.get()));
+        xmlSchemaSetValidStructuredErrors(
+            context.get(), [](void*, xmlErrorPtr) {}, nullptr);
+        EXPECT_NE(xmlSchemaValidateDoc(context.get(), document.Tree()), 0);
     }
 }
 
