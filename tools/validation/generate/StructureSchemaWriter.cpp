@@ -58,7 +58,8 @@ std::vector<RelaxedFacet> ReadTable(const std::string& path) {
     while (std::getline(in, line)) {
         if (line.empty()) continue;
         const auto fields = Fields(line);
-        if (fields.size() != 7) throw std::runtime_error(path + ": not seven fields: " + line);
+        if (fields.size() != 7)
+            throw std::runtime_error(std::string(path).append(": not seven fields: ").append(line));
         rows.push_back(
             {fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6]});
     }
