@@ -3,9 +3,11 @@
 // rule's code, first, by a one-edit violation of a valid document; a value
 // no rule names is still 301; and a structural 301 leaves the values'
 // findings in place after it.
+#include "TaxDocument.h"
 #include "ValidationTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <libxml/tree.h>
 
 #include <functional>
 #include <stdexcept>
@@ -200,6 +202,51 @@ TEST(StructureAndValues, AMissingAttributeIsNotAlsoAnEmptyValue) {
     const auto report = ValidateForTest(WithoutAttribute(Invoice(), kReceptor, "UsoCFDI"));
     EXPECT_THAT(report, FirstFindingIs("301"));
     EXPECT_THAT(report, Not(HasFinding("CFDI40160")));
+}
+
+struct Removal {
+    std::string xpath;      // positional: /*[1]/*[3]
+    std::string attribute;  // empty: the element itself
+};
+
+void CollectRemovals(const xmlNode* node, const std::string& xpath, std::vector<Removal>& out) {
+    out.push_back({xpath, ""});
+    for (const xmlAttr* a = node->properties; a; a = a->next)
+        if (!a->ns) out.push_back({xpath, reinterpret_cast<const char*>(a->name)});
+    int position = 0;
+    for (const xmlNode* child = node->children; child; child = child->next)
+        if (child->type == XML_ELEMENT_NODE)
+            CollectRemovals(child, xpath + "/*[" + std::to_string(++position) + "]", out);
+}
+
+// Every element and every attribute of both documents taken away in turn:
+// the rules read what is left without failing, and a required attribute
+// that is missing is the 301's alone, not also a rule's empty value.
+TEST(StructureAndValues, EveryNodeOrAttributeTakenAwayIsReadWithoutMisreading) {
+    for (const std::string& xml : {Invoice(), Payment()}) {
+        const auto document = document::TaxDocument::Parse(xml);
+        std::vector<Removal> removals;
+        CollectRemovals(xmlDocGetRootElement(document.Tree()), "/*[1]", removals);
+        for (const Removal& removal : removals) {
+            if (removal.xpath == "/*[1]" && removal.attribute.empty()) continue;
+            SCOPED_TRACE(removal.xpath + "@" + removal.attribute);
+            const std::string edited =
+                removal.attribute.empty() ? WithoutNode(xml, removal.xpath)
+                                          : WithoutAttribute(xml, removal.xpath, removal.attribute);
+            validation::ValidationReport report;
+            ASSERT_NO_THROW(report = ValidateForTest(edited));
+            if (removal.attribute.empty()) continue;
+            const std::string missing = "'" + removal.attribute + "' is required but missing";
+            for (const auto& structure : report.findings) {
+                if (structure.code != "301" || structure.found.find(missing) == std::string::npos)
+                    continue;
+                for (const auto& finding : report.findings)
+                    EXPECT_FALSE(finding.code != "301" && finding.node == structure.node &&
+                                 finding.attribute == removal.attribute && finding.found.empty())
+                        << Describe(report);
+            }
+        }
+    }
 }
 
 }  // namespace
