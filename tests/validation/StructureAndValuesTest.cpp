@@ -219,9 +219,10 @@ void CollectRemovals(const xmlNode* node, const std::string& xpath, std::vector<
             CollectRemovals(child, xpath + "/*[" + std::to_string(++position) + "]", out);
 }
 
-// Every element and every attribute of both documents taken away in turn:
-// the rules read what is left without failing, and a required attribute
-// that is missing is the 301's alone, not also a rule's empty value.
+// Every element and every attribute of both documents taken away (or the
+// attribute given a value of no type) in turn: the rules read what is left
+// without failing, and a required attribute that is missing is the 301's
+// alone, not also a rule's empty value.
 TEST(StructureAndValues, EveryNodeOrAttributeTakenAwayIsReadWithoutMisreading) {
     for (const std::string& xml : {Invoice(), Payment()}) {
         const auto document = document::TaxDocument::Parse(xml);
@@ -236,6 +237,9 @@ TEST(StructureAndValues, EveryNodeOrAttributeTakenAwayIsReadWithoutMisreading) {
             validation::ValidationReport report;
             ASSERT_NO_THROW(report = ValidateForTest(edited));
             if (removal.attribute.empty()) continue;
+            // Nor does a value of no data type at all trip a rule.
+            ASSERT_NO_THROW(
+                ValidateForTest(WithAttribute(xml, removal.xpath, removal.attribute, "#-1e9.x")));
             const std::string missing = "'" + removal.attribute + "' is required but missing";
             for (const auto& structure : report.findings) {
                 if (structure.code != "301" || structure.found.find(missing) == std::string::npos)
