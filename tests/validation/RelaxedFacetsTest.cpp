@@ -66,7 +66,8 @@ std::string Inserted(std::string xml, const std::string& before, const std::stri
 }
 
 // The invoice with every node the table names: a global-information node, a
-// related document, a third party and a part in its first concept.
+// related document, and a third party, a customs entry and a part (with its
+// own) in its first concept.
 std::string FullInvoice() {
     std::string xml = ReadValidationFixture("cfdi40-ingreso.xml");
     xml = Inserted(xml, "<cfdi:Emisor",
@@ -78,8 +79,10 @@ std::string FullInvoice() {
                     "NombreACuentaTerceros=\"ADRIANA JUAREZ FERNANDEZ\" "
                     "RegimenFiscalACuentaTerceros=\"612\" "
                     "DomicilioFiscalACuentaTerceros=\"29133\"/>"
+                    "<cfdi:InformacionAduanera NumeroPedimento=\"24  02  0074  4000123\"/>"
                     "<cfdi:Parte ClaveProdServ=\"81112101\" Cantidad=\"1\" "
-                    "Descripcion=\"Modulo\"/>");
+                    "Descripcion=\"Modulo\"><cfdi:InformacionAduanera "
+                    "NumeroPedimento=\"24  02  0074  4000123\"/></cfdi:Parte>");
 }
 
 // The payment with withholdings in its first related document and its Pago.
@@ -107,6 +110,7 @@ std::string XPath(const RelaxedFacet& row) {
 
 TEST(RelaxedFacets, TheFullDocumentsPassTheSchema) {
     EXPECT_THAT(ValidateForTest(FullInvoice()), Not(HasFinding("301")));
+    EXPECT_THAT(ValidateForTest(FullInvoice()), Not(HasFinding("CFDI40194")));
     EXPECT_THAT(ValidateForTest(FullPayment()), Not(HasFinding("301")));
 }
 
