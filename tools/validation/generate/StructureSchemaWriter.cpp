@@ -201,6 +201,11 @@ private:
                    reinterpret_cast<const xmlChar*>(own_base.c_str()));
         for (xmlNode* facet = source->children; facet; facet = facet->next) {
             if (facet->type != XML_ELEMENT_NODE) continue;
+            // A facet is an XMLSchema element with a value and nothing else
+            // the copy would lose.
+            if (!facet->ns || Text(facet->ns->href) != kXsd || Prop(facet, "value").empty() ||
+                facet->properties->next || facet->children)
+                throw std::runtime_error(type + ": " + Text(facet->name) + " is not a plain facet");
             xmlNode* copy = xmlNewChild(restriction, xs, facet->name, nullptr);
             xmlNewProp(copy, reinterpret_cast<const xmlChar*>("value"),
                        reinterpret_cast<const xmlChar*>(Prop(facet, "value").c_str()));
