@@ -2,8 +2,11 @@
 // database, through the validator's first step (301) and directly.
 #include "LoopbackServer.h"
 #include "catalogs/SchemaSet.h"
+#include "handles/LibXmlHandles.h"
 #include "TaxDocument.h"
 #include "ValidationTestSupport.h"
+
+#include <libxml/xmlschemas.h>
 
 #include <gtest/gtest.h>
 
@@ -93,15 +96,22 @@ TEST(Schema, UnshippedAuthorityComplementsAndTheAddendaAreSetAsideWithANote) {
                                 "<cfdi:ComplementoConcepto><iedu:instEducativas "
                                 "xmlns:iedu=\"http://www.sat.gob.mx/iedu\"/>"
                                 "</cfdi:ComplementoConcepto>"),
-                      "/cfdi:Comprobante", "Moneda", "XXY"));
+                      "/cfdi:Comprobante", "Desconocido", "1"));
     EXPECT_THAT(concept_complement, FirstFindingIs("301"));
     EXPECT_EQ(concept_complement.findings.size(), 1u);
     EXPECT_THAT(concept_complement.notes, Contains(HasSubstr("instEducativas")));
 }
 
 // catCFDI.xsd is written from the catalog database: every catalog an
-// enumeration of its keys, postal codes and product keys as patterns.
+// enumeration of its keys, postal codes and product keys as patterns. The
+// authority's cfdv40.xsd, installed as it is for users to read, imports it;
+// the validator's structure copy leaves these values to the rules.
 TEST(Schema, TheGeneratedCatalogSchemaHoldsTheCatalogsKeys) {
+    const std::string cfdv40 =
+        validation::SchemaSet::DefaultFolder() + "/www.sat.gob.mx/sitio_internet/cfd/4/cfdv40.xsd";
+    handles::XmlSchemaParserCtxtPtr parser(xmlSchemaNewParserCtxt(cfdv40.c_str()));
+    handles::XmlSchemaPtr authority(xmlSchemaParse(parser.get()));
+    ASSERT_TRUE(authority) << cfdv40;
     struct Case {
         const char* xpath;
         const char* attribute;
@@ -129,11 +139,13 @@ TEST(Schema, TheGeneratedCatalogSchemaHoldsTheCatalogsKeys) {
                   false},
              Case{"/cfdi:Comprobante/cfdi:Conceptos/cfdi:Concepto[1]", "ObjetoImp", "09", false},
          }) {
-        const auto report = ValidateForTest(WithAttribute(Base(), c.xpath, c.attribute, c.value));
-        if (c.valid)
-            EXPECT_THAT(report, Not(HasFinding("301"))) << c.attribute << "=" << c.value;
-        else
-            EXPECT_THAT(report, FirstFindingIs("301")) << c.attribute << "=" << c.value;
+        const auto document =
+            document::TaxDocument::Parse(WithAttribute(Base(), c.xpath, c.attribute, c.value));
+        handles::XmlSchemaValidCtxtPtr context(xmlSchemaNewValidCtxt(authority.get()));
+        xmlSchemaSetValidStructuredErrors(
+            context.get(), [](void*, xmlErrorPtr) {}, nullptr);
+        EXPECT_EQ(xmlSchemaValidateDoc(context.get(), document.Tree()) == 0, c.valid)
+            << c.attribute << "=" << c.value;
     }
 }
 
@@ -156,7 +168,7 @@ TEST(Schema, NothingIsFetchedFromTheNetwork) {
         fs::temp_directory_path() / ("cfdi33-schemas-" + std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::copy(validation::SchemaSet::DefaultFolder(), folder, fs::copy_options::recursive);
-    const fs::path pagos = folder / "www.sat.gob.mx/sitio_internet/cfd/Pagos/Pagos20.xsd";
+    const fs::path pagos = folder / "www.sat.gob.mx/sitio_internet/cfd/Pagos/Pagos20-structure.xsd";
     std::ifstream in(pagos);
     std::ostringstream schema;
     schema << in.rdbuf();
@@ -183,7 +195,7 @@ TEST(Schema, AMissingSchemaIsNamedWhenTheSetLoads) {
         validation::SchemaSet::Load("/nonexistent/xsd");
         ADD_FAILURE() << "loaded";
     } catch (const std::runtime_error& error) {
-        EXPECT_THAT(error.what(), HasSubstr("cfdv40.xsd"));
+        EXPECT_THAT(error.what(), HasSubstr("cfdv40-structure.xsd"));
     }
 }
 
@@ -204,7 +216,7 @@ TEST(Schema, KindsWithoutAShippedSchemaAreSaidSo) {
 TEST(Schema, ValidatesOnManyThreadsAtOnce) {
     const auto schemas = validation::SchemaSet::Load(validation::SchemaSet::DefaultFolder());
     const std::string valid = Base();
-    const std::string invalid = WithAttribute(Base(), "/cfdi:Comprobante", "Moneda", "XXY");
+    const std::string invalid = WithAttribute(Base(), "/cfdi:Comprobante", "Desconocido", "1");
     std::vector<std::thread> threads;
     std::vector<int> wrong(8, 0);
     for (size_t t = 0; t < wrong.size(); ++t)

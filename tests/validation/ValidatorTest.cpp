@@ -75,14 +75,16 @@ TEST(Validator, HostileOrUnreadableInputIsRefusedSafelyAs301) {
 
 // The structure first: with a schema error no later check speaks, even one
 // that would fail (an earlier stamp, a Fecha out of the window).
-TEST(Validator, StopsAtTheSchemaAsAProviderAnswersTheStructureFirst) {
+TEST(Validator, AnswersTheStructureFirstAsAProviderDoes) {
     const std::string stamped = ReadValidationFixture("cfdi/cfdi40-stamped-EKU9003173C9.xml");
     const auto report =
-        ValidateForTest(WithAttribute(stamped, "/cfdi:Comprobante", "Moneda", "XXY"));
-    ASSERT_EQ(report.findings.size(), 1u) << Describe(report);
+        ValidateForTest(WithAttribute(stamped, "/cfdi:Comprobante", "Desconocido", "1"),
+                        ValidateOptions{"2025-02-19T09:00:00"});
+    ASSERT_EQ(report.findings.size(), 2u) << Describe(report);
     EXPECT_EQ(report.findings.front().code, "301");
     EXPECT_EQ(report.findings.front().node, "/cfdi:Comprobante");
-    EXPECT_THAT(report.findings.front().found, HasSubstr("Moneda"));
+    EXPECT_THAT(report.findings.front().found, HasSubstr("Desconocido"));
+    EXPECT_EQ(report.findings[1].code, "307");
 
     // Valid, it gets the general checks in their order: 307 before 401.
     const auto valid = ValidateForTest(stamped, ValidateOptions{"2024-01-10T12:00:00"});

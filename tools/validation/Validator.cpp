@@ -10,7 +10,9 @@
 #include "TaxDocument.h"
 #include "transforms/TransformsFolder.h"
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace cfdi33::validation {
 namespace {
@@ -49,6 +51,23 @@ void CheckMatrices(RuleContext& context) {
             " matrix is not checked: " + (general ? "general checks only" : "schema only"));
 }
 
+// A rule's finding on an attribute the schema found missing reads an empty
+// value that is not there: the 301 already answers it.
+void DropFindingsOnMissingAttributes(const std::vector<SchemaError>& errors,
+                                     ValidationReport& report) {
+    auto on_missing = [&](const Finding& finding) {
+        if (finding.code == "301" || !finding.found.empty()) return false;
+        for (const SchemaError& error : errors)
+            if (!error.missing_attribute.empty() && error.node == finding.node &&
+                error.missing_attribute == finding.attribute)
+                return true;
+        return false;
+    };
+    report.findings.erase(
+        std::remove_if(report.findings.begin(), report.findings.end(), on_missing),
+        report.findings.end());
+}
+
 }  // namespace
 
 Validator::~Validator() = default;
@@ -81,6 +100,7 @@ ValidationReport Validator::Validate(std::string_view xml, const ValidationOptio
     const bool review = options.checked_for == CheckedFor::Review;
     const bool draft = review && IsDraft(*document);
 
+    std::vector<SchemaError> errors;
     if (!schemas_->Covers(document->Kind())) {
         sink.Note(std::string("no schema shipped for ") + kind + ": its structure is not checked");
     } else {
@@ -88,14 +108,15 @@ ValidationReport Validator::Validate(std::string_view xml, const ValidationOptio
         // A draft's schema is checked as if sealed: the seal's three
         // attributes are all it lacks for being a draft.
         const handles::XmlDocPtr sealed_shape = draft ? SealedShapeOf(*document) : nullptr;
-        const std::vector<SchemaError> errors = schemas_->Validate(
-            document->Kind(), draft ? sealed_shape.get() : document->Tree(), &notes);
+        errors = schemas_->Validate(document->Kind(), draft ? sealed_shape.get() : document->Tree(),
+                                    &notes);
         for (std::string& note : notes) sink.Note(std::move(note));
+        // The structure is answered first (301 leads the rule book), but the
+        // rules still read the tree: a missing or misplaced node does not
+        // hide what the values break. A rule's finding on an attribute the
+        // schema found missing is dropped below.
         for (const SchemaError& error : errors)
             sink.Refuse("301", error.node, "", "valid against the schema", error.message);
-        // A provider answers the structure first; the rules read a tree that
-        // has it.
-        if (!errors.empty()) return std::move(sink).TakeReport(kind);
     }
 
     const xmlNode* own_stamp = review ? OwnStamp(*document) : nullptr;
@@ -113,7 +134,9 @@ ValidationReport Validator::Validate(std::string_view xml, const ValidationOptio
                         own_stamp,
                         &options.stamp_certificates};
     CheckMatrices(context);
-    return std::move(sink).TakeReport(kind);
+    ValidationReport report = std::move(sink).TakeReport(kind);
+    DropFindingsOnMissingAttributes(errors, report);
+    return report;
 }
 
 }  // namespace cfdi33::validation

@@ -22,8 +22,16 @@ struct SchemaImport {
     const char* location;  // relative to the folder
 };
 
+// CFDI 4.0 and Pagos 2.0 are judged by their structure copies (written at
+// build time from rules/structure/relaxed-facets.tsv): the values a matrix rule checks
+// are that rule's to answer, with its code, not 301.
 const SchemaImport kCfdi40{"http://www.sat.gob.mx/cfd/4",
-                           "www.sat.gob.mx/sitio_internet/cfd/4/cfdv40.xsd"};
+                           "www.sat.gob.mx/sitio_internet/cfd/4/cfdv40-structure.xsd"};
+// CFDI 3.3 takes the catalogs of 3.3. Imported ahead of cfdv33.xsd, it is the
+// catalog namespace's schema for the whole set: libxml2 skips the later
+// imports of a namespace it already has, with a warning only.
+const SchemaImport kCatalogs33{"http://www.sat.gob.mx/sitio_internet/cfd/catalogos",
+                               "www.sat.gob.mx/sitio_internet/cfd/catalogos/catCFDI-v33.xsd"};
 const SchemaImport kCfdi33{"http://www.sat.gob.mx/cfd/3",
                            "www.sat.gob.mx/sitio_internet/cfd/3/cfdv33.xsd"};
 const SchemaImport kRetenciones20{"http://www.sat.gob.mx/esquemas/retencionpago/2",
@@ -32,7 +40,7 @@ const SchemaImport kFiscalStamp11{
     "http://www.sat.gob.mx/TimbreFiscalDigital",
     "www.sat.gob.mx/sitio_internet/cfd/TimbreFiscalDigital/TimbreFiscalDigitalv11.xsd"};
 const SchemaImport kPagos20{"http://www.sat.gob.mx/Pagos20",
-                            "www.sat.gob.mx/sitio_internet/cfd/Pagos/Pagos20.xsd"};
+                            "www.sat.gob.mx/sitio_internet/cfd/Pagos/Pagos20-structure.xsd"};
 const SchemaImport kNomina12{"http://www.sat.gob.mx/nomina12",
                              "www.sat.gob.mx/sitio_internet/cfd/nomina/nomina12.xsd"};
 
@@ -49,7 +57,7 @@ struct KindSchemas {
 std::vector<KindSchemas> ShippedSets() {
     return {
         {DocumentKind::Cfdi40, {kCfdi40, kPagos20, kNomina12, kFiscalStamp11}},
-        {DocumentKind::Cfdi33, {kCfdi33, kNomina12, kFiscalStamp11}},
+        {DocumentKind::Cfdi33, {kCatalogs33, kCfdi33, kNomina12, kFiscalStamp11}},
         {DocumentKind::Retenciones20, {kRetenciones20, kFiscalStamp11}},
         {DocumentKind::FiscalStamp11, {kFiscalStamp11}},
     };
@@ -98,8 +106,10 @@ void CollectError(void* sink, xmlErrorPtr error) {
     auto& errors = *static_cast<std::vector<SchemaError>*>(sink);
     const auto* node = static_cast<const xmlNode*>(error->node);
     const bool element = node && node->type == XML_ELEMENT_NODE;
-    errors.push_back(
-        SchemaError{element ? NodePath(node) : std::string(), Trimmed(error->message)});
+    // libxml2 names the missing attribute as its first argument.
+    const bool missing = error->code == XML_SCHEMAV_CVC_COMPLEX_TYPE_4 && error->str1;
+    errors.push_back(SchemaError{element ? NodePath(node) : std::string(), Trimmed(error->message),
+                                 missing ? std::string(error->str1) : std::string()});
 }
 
 std::string SetText(const std::vector<SchemaImport>& imports) {
@@ -255,7 +265,7 @@ std::vector<SchemaError> SchemaSet::Validate(DocumentKind kind, xmlDoc* document
         const int result = xmlSchemaValidateDoc(context.get(), copy ? copy.get() : document);
         if (result != 0 && errors.empty())
             errors.push_back(SchemaError{
-                {}, "schema validation failed (libxml2 code " + std::to_string(result) + ")"});
+                {}, "schema validation failed (libxml2 code " + std::to_string(result) + ")", {}});
     }
     return errors;
 }

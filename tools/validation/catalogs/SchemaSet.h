@@ -19,6 +19,9 @@ namespace cfdi33::validation {
 struct SchemaError {
     std::string node;     // path of the element, NodePath form
     std::string message;  // libxml2's words
+    // The attribute the element lacks, when that is the error: the rules
+    // of its value have nothing to read there.
+    std::string missing_attribute;
 };
 
 class SchemaSet {

@@ -82,11 +82,16 @@ void CheckDescuento(RuleContext& context, const xmlNode* root, const std::string
     }
     const auto discounts = SumOverConcepts(root, "Descuento");
     if (!discounts) return;
+    // A type outside the catalog is CFDI40121's; which case applies here is
+    // not known.
+    if (!IsSumType(type) && type != "T" && type != "P") return;
     if (!IsSumType(type) || !discounts->any) {
         // "en otro caso se debe omitir": also for T and P.
         if (present) {
             context.sink.Refuse("CFDI40111", NodePath(root), "Descuento",
-                                "absent: no concept has Descuento", AttributeOf(root, "Descuento"));
+                                discounts->any ? "absent for TipoDeComprobante " + type
+                                               : "absent: no concept has Descuento",
+                                AttributeOf(root, "Descuento"));
         }
         return;
     }

@@ -200,8 +200,9 @@ std::vector<RuleFamily> GeneralFamilies() {
     return {
         {nullptr,
          {{"301", Coverage::Checked,
-           "libxml2 with the shipped schemas; the document model refuses DOCTYPE, other encodings "
-           "and oversized input"}}},
+           "the structure: libxml2 with the shipped schemas, less the facets a rule of the "
+           "matrices checks (rules/structure/relaxed-facets.tsv); the document model refuses "
+           "DOCTYPE, other encodings and oversized input"}}},
         {[](RuleContext& context) {
              if (!context.check_seal || !context.transforms) {
                  context.sink.Note("the seal and certificate checks (302 to 308) are off");

@@ -1,6 +1,10 @@
 // Build-time program: writes catCFDI.xsd, the schema of the CFDI catalogs
 // that cfdv40.xsd and cfdv33.xsd import, from the catalog database.
-//   cfdi33_catalog_schema DATABASE OUTPUT
+//   cfdi33_catalog_schema DATABASE OUTPUT [3.3]
+//
+// With 3.3 the keys come from the CFDI 3.3 tables (cfdi_*), which differ
+// from 4.0's (UsoCFDI P01, say, exists in 3.3 only); a catalog 3.3 does not
+// have (c_Estado, which Nómina imports) is taken from 4.0.
 //
 // Each c_* type is an enumeration of every key the catalog has ever had: a
 // schema knows no dates, and the rules check validity at the document's
@@ -21,6 +25,7 @@ struct CatalogType {
     const char* table;    // empty for a pattern
     const char* pattern;  // empty for an enumeration
     const char* key = "id";
+    const char* table33 = "";  // the CFDI 3.3 table; empty: the same as 4.0
 };
 
 // The types the shipped schemas import (cfdv40, cfdv33, Pagos 2.0,
@@ -28,24 +33,24 @@ struct CatalogType {
 const CatalogType kTypes[] = {
     {"c_Aduana", "cfdi_40_aduanas", ""},
     {"c_ClaveProdServ", "", "[0-9]{8}"},
-    {"c_ClaveUnidad", "cfdi_40_claves_unidades", ""},
+    {"c_ClaveUnidad", "cfdi_40_claves_unidades", "", "id", "cfdi_claves_unidades"},
     {"c_CodigoPostal", "", "[0-9]{5}"},
     {"c_Estado", "cfdi_40_estados", "", "estado"},
     {"c_Exportacion", "cfdi_40_exportaciones", ""},
-    {"c_FormaPago", "cfdi_40_formas_pago", ""},
-    {"c_Impuesto", "cfdi_40_impuestos", ""},
+    {"c_FormaPago", "cfdi_40_formas_pago", "", "id", "cfdi_formas_pago"},
+    {"c_Impuesto", "cfdi_40_impuestos", "", "id", "cfdi_impuestos"},
     {"c_Meses", "cfdi_40_meses", ""},
-    {"c_MetodoPago", "cfdi_40_metodos_pago", ""},
-    {"c_Moneda", "cfdi_40_monedas", ""},
+    {"c_MetodoPago", "cfdi_40_metodos_pago", "", "id", "cfdi_metodos_pago"},
+    {"c_Moneda", "cfdi_40_monedas", "", "id", "cfdi_monedas"},
     {"c_ObjetoImp", "cfdi_40_objetos_impuestos", ""},
-    {"c_Pais", "cfdi_40_paises", ""},
+    {"c_Pais", "cfdi_40_paises", "", "id", "cfdi_paises"},
     {"c_PatenteAduanal", "cfdi_40_patentes_aduanales", ""},
     {"c_Periodicidad", "cfdi_40_periodicidades", ""},
-    {"c_RegimenFiscal", "cfdi_40_regimenes_fiscales", ""},
-    {"c_TipoDeComprobante", "cfdi_40_tipos_comprobantes", ""},
-    {"c_TipoFactor", "cfdi_40_tipos_factores", ""},
-    {"c_TipoRelacion", "cfdi_40_tipos_relaciones", ""},
-    {"c_UsoCFDI", "cfdi_40_usos_cfdi", ""},
+    {"c_RegimenFiscal", "cfdi_40_regimenes_fiscales", "", "id", "cfdi_regimenes_fiscales"},
+    {"c_TipoDeComprobante", "cfdi_40_tipos_comprobantes", "", "id", "cfdi_tipos_comprobantes"},
+    {"c_TipoFactor", "cfdi_40_tipos_factores", "", "id", "cfdi_tipos_factores"},
+    {"c_TipoRelacion", "cfdi_40_tipos_relaciones", "", "id", "cfdi_tipos_relaciones"},
+    {"c_UsoCFDI", "cfdi_40_usos_cfdi", "", "id", "cfdi_usos_cfdi"},
 };
 
 std::string Escaped(const std::string& text) {
@@ -82,8 +87,9 @@ bool Keys(sqlite3* database, const std::string& table, const std::string& key,
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: cfdi33_catalog_schema DATABASE OUTPUT\n";
+    const bool cfdi33 = argc == 4 && std::string(argv[3]) == "3.3";
+    if (argc != 3 && !cfdi33) {
+        std::cerr << "usage: cfdi33_catalog_schema DATABASE OUTPUT [3.3]\n";
         return 2;
     }
     sqlite3* database = nullptr;
@@ -94,7 +100,9 @@ int main(int argc, char** argv) {
     }
     std::string xsd =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<!-- Written at build time from the catalog database. -->\n"
+        "<!-- Written at build time from the catalog database" +
+        std::string(cfdi33 ? ", CFDI 3.3 tables" : "") +
+        ". -->\n"
         "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"\n"
         "           xmlns:catCFDI=\"http://www.sat.gob.mx/sitio_internet/cfd/catalogos\"\n"
         "           targetNamespace=\"http://www.sat.gob.mx/sitio_internet/cfd/catalogos\"\n"
@@ -107,7 +115,8 @@ int main(int argc, char** argv) {
             xsd += "      <xs:pattern value=\"" + std::string(type.pattern) + "\"/>\n";
         } else {
             std::set<std::string> keys;
-            ok = Keys(database, type.table, type.key, keys) && ok;
+            const char* table = cfdi33 && *type.table33 ? type.table33 : type.table;
+            ok = Keys(database, table, type.key, keys) && ok;
             for (const std::string& key : keys)
                 xsd += "      <xs:enumeration value=\"" + Escaped(key) + "\"/>\n";
         }
