@@ -109,9 +109,12 @@ std::vector<RuleCoverage> Pagos20Coverage() {
          "ImporteDR/EquivalenciaDR summed; the written decimals, rounded or truncated"},
         {"CRP20275", Coverage::Partly,
          "each converted ImpPagado, truncated to MonedaP's decimals, lies within its own limits "
-         "whenever they are defined; refused only where EquivalenciaDR leaves them undefined"},
+         "whenever they are defined; refused where EquivalenciaDR leaves them undefined or where "
+         "the lower limit alone exceeds a positive Monto"},
         {"CRP20276", checked, "upper limit rounded half up, as the filling guide says"},
-        {"CRP20277", checked, "a same-currency EquivalenciaDR beside other currencies"},
+        {"CRP20277", checked,
+         "the margin formula of CRP20276 takes a same-currency 1 with ten places however it is "
+         "written (CRP20238 asks for \"1\"); no document is refused under this code"},
         {"CRP20278", checked, ""},
         {"CRP20279", checked, ""},
         {"CRP20999", Coverage::NotOffline,
