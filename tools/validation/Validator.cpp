@@ -47,7 +47,8 @@ void NoteCatalogsWithoutData(const Catalogs& catalogs, FindingSink& sink) {
             "c_CodigoPostal checked by its pattern only: no catalog database given (--catalogs)");
     if (!catalogs.HasData("c_ClaveProdServ"))
         sink.Note(
-            "c_ClaveProdServ checked by its pattern only: no catalog database given (--catalogs)");
+            "c_ClaveProdServ checked by its pattern and division only: no catalog database given "
+            "(--catalogs)");
 }
 
 void CheckCfdi40(const document::TaxDocument& document, std::string_view xml,

@@ -5,7 +5,8 @@ namespace cfdi33::validation {
 
 std::vector<RuleCoverage> Cfdi40ConceptsCoverage() {
     return {
-        {"CFDI40162", Coverage::NeedsCatalog, "by the 8-digit pattern without a catalog database"},
+        {"CFDI40162", Coverage::NeedsCatalog,
+         "by the 8-digit pattern and the filling guide's divisions without a catalog database"},
         {"CFDI40163", Coverage::NeedsCatalog,
          "needs c_ClaveProdServ from a catalog database; the complement the catalog names is "
          "not matched by name: any complement besides the stamp satisfies it"},
@@ -48,7 +49,8 @@ std::vector<RuleCoverage> Cfdi40ConceptsCoverage() {
          "format, c_Aduana and c_PatenteAduanal; the numbering against c_NumPedimentoAduana "
          "only with a catalog database; the year digit, which has exceptions, is not checked"},
         {"CFDI40195", Coverage::Checked, ""},
-        {"CFDI40196", Coverage::NeedsCatalog, "by the 8-digit pattern without a catalog database"},
+        {"CFDI40196", Coverage::NeedsCatalog,
+         "by the 8-digit pattern and the filling guide's divisions without a catalog database"},
         {"CFDI40197", Coverage::Checked, ""},
         {"CFDI40198", Coverage::Checked, "limits to the decimals written in Importe, at most 6"},
         {"CFDI40199", Coverage::Partly, "as CFDI40194"},

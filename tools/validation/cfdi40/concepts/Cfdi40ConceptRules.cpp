@@ -4,6 +4,7 @@
 #include "cfdi40/concepts/Cfdi40ConceptAmountLimits.h"
 #include "cfdi40/concepts/Cfdi40ConceptChecks.h"
 #include "cfdi40/concepts/Cfdi40ConceptFacts.h"
+#include "cfdi40/concepts/Cfdi40ProductDivisions.h"
 #include "RuleFamilies.h"
 #include "XmlTreeReading.h"
 
@@ -235,6 +236,8 @@ void CheckProductKey(RuleContext& context, const Cfdi40Facts& facts, const xmlNo
         }
     } else if (!IsEightDigits(key)) {
         RefuseAt(context, code, element, "ClaveProdServ", "8 digits (c_ClaveProdServ)", key);
+    } else if (!InPublishedProductDivision(key)) {
+        RefuseAt(context, code, element, "ClaveProdServ", PublishedProductDivisionsText(), key);
     }
 }
 
