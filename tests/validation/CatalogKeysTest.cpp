@@ -19,8 +19,8 @@ std::shared_ptr<const Catalogs> BuiltIn() {
 }
 
 const std::string& TextOf(const CatalogRow* row) {
-    static const std::string kNone = "(none)";
-    return row == nullptr ? kNone : row->Get("texto");
+    static const std::string none = "(none)";
+    return row == nullptr ? none : row->Get("texto");
 }
 
 TEST(CatalogKeys, TablesOfTwoColumnsAreFoundByBoth) {

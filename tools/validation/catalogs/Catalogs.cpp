@@ -118,6 +118,7 @@ private:
         });
         std::sort(ranked.begin(), ranked.end());
         std::vector<std::string> columns;
+        columns.reserve(ranked.size());
         for (auto& [rank, name] : ranked) columns.push_back(std::move(name));
         return columns;
     }
@@ -192,6 +193,7 @@ std::shared_ptr<const Catalogs> Catalogs::Load(const std::string& builtin_databa
         }
         for (size_t i = 0; i < table.rows.size(); ++i) {
             std::vector<std::string> values;
+            values.reserve(key_columns.size());
             for (const std::string& column : key_columns)
                 values.push_back(table.rows[i].Get(column));
             if (!values.front().empty()) table.by_key.emplace(JoinedKey(values), i);

@@ -139,9 +139,10 @@ void CheckMaximum(RuleContext& context, const xmlNode* pago, const Decimal& amou
         context.catalogs.Find("c_TipoDeComprobante", "P", context.catalog_date);
     const auto maximum = type ? Decimal::Parse(type->Get("valor_maximo")) : std::nullopt;
     if (!maximum) return;
+    const bool pesos = AttributeOf(pago, "MonedaP") == "MXN";
     const auto rate = DecimalAttribute(pago, "TipoCambioP");
-    const Decimal in_pesos =
-        AttributeOf(pago, "MonedaP") == "MXN" || !rate ? amount : amount * *rate;
+    if (!pesos && !rate) return;  // CRP20214: no rate to take Monto to pesos
+    const Decimal in_pesos = pesos ? amount : amount * *rate;
     if (in_pesos > *maximum) {
         context.sink.Refuse("CRP20220", NodePath(pago), "Monto",
                             "at most " + maximum->ToString() + " MXN, or a Confirmacion",
