@@ -87,5 +87,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "at most Monto 197.88 in MonedaP (its lower limit is 818.79)"}),
     [](const ::testing::TestParamInfo<OutOfLimits>& param) { return param.param.name; });
 
+// A Monto below what the dollars alone pay is the fault itself: no
+// equivalence is blamed for it.
+TEST(Pagos20CauseFirst, AMontoBelowTheSameCurrencyDocumentsIsMontosFault) {
+    const std::string xml =
+        All({Set(kPagoNode, "Monto", "19.78"), Set(kTotalsNode, "MontoTotalPagos", "336.26")})(
+            ReadValidationFixture(kFixture));
+    const ValidationReport report = CheckPayments(xml);
+    EXPECT_EQ(Codes(report), (std::set<std::string>{"CRP20276"})) << Describe(report);
+}
+
 }  // namespace
 }  // namespace cfdi33::testing::pagos20

@@ -34,17 +34,29 @@ PaidAmountCheck CheckPaidAmount(const Decimal& paid, const Decimal& equivalence,
     if (!limits) return {PaidAgainstLimits::NoLimits, std::nullopt};
     const Decimal converted = InPaymentCurrency(paid, equivalence).Truncated(payment_decimals);
     if (!limits->Contains(converted)) return {PaidAgainstLimits::OutsideItsLimits, limits};
-    // A Monto that is not positive is its own fault (CRP20218).
-    if (monto && *monto > Decimal() && limits->lower > *monto)
-        return {PaidAgainstLimits::AboveMonto, limits};
+    if (monto && limits->lower > *monto) return {PaidAgainstLimits::AboveMonto, limits};
     return {PaidAgainstLimits::Within, limits};
+}
+
+std::optional<Decimal> MontoToJudgeEquivalencesBy(const xmlNode* pago) {
+    const auto monto = DecimalAttribute(pago, "Monto");
+    if (!monto || *monto <= Decimal()) return std::nullopt;
+    const std::string currency = document::AttributeOf(pago, "MonedaP");
+    Decimal same_currency;
+    for (const xmlNode* related : Children(pago, "DoctoRelacionado")) {
+        if (document::AttributeOf(related, "MonedaDR") != currency) continue;
+        if (const auto paid = DecimalAttribute(related, "ImpPagado"))
+            same_currency = same_currency + *paid;
+    }
+    if (same_currency > *monto) return std::nullopt;
+    return monto;
 }
 
 bool AnyPaidAmountOutOfLimits(const RuleContext& context, const xmlNode* pago) {
     const std::string currency = document::AttributeOf(pago, "MonedaP");
     const auto payment_decimals = CurrencyDecimals(context, currency);
     if (!payment_decimals) return false;
-    const auto monto = DecimalAttribute(pago, "Monto");
+    const auto monto = MontoToJudgeEquivalencesBy(pago);
     for (const xmlNode* related : Children(pago, "DoctoRelacionado")) {
         if (document::AttributeOf(related, "MonedaDR") == currency) continue;
         const auto paid = DecimalAttribute(related, "ImpPagado");

@@ -34,9 +34,10 @@ std::optional<Limits> PaidAmountLimits(const Decimal& paid, const Decimal& equiv
 
 // How the ImpPagado of a related document in another currency stands against
 // its limits once converted (CRP20275). Beside its own limits, the least it
-// can stand for in MonedaP (its lower limit) cannot exceed a positive Monto:
+// can stand for in MonedaP (its lower limit) cannot exceed the Pago's Monto:
 // no sum of limits could then hold Monto (CRP20276 follows), and the
-// document whose equivalence makes it so is named first.
+// document whose equivalence makes it so is named first. `monto` is empty
+// where Monto itself is the fault (MontoToJudgeEquivalencesBy).
 enum class PaidAgainstLimits { Within, NoLimits, OutsideItsLimits, AboveMonto };
 struct PaidAmountCheck {
     PaidAgainstLimits verdict;
@@ -44,6 +45,11 @@ struct PaidAmountCheck {
 };
 PaidAmountCheck CheckPaidAmount(const Decimal& paid, const Decimal& equivalence,
                                 const std::optional<Decimal>& monto, int payment_decimals);
+
+// The Pago's Monto when the equivalences can be judged by it: not when it is
+// not positive (CRP20218) or when the documents in the payment's own
+// currency, which no equivalence converts, already pay more than it.
+std::optional<Decimal> MontoToJudgeEquivalencesBy(const xmlNode* pago);
 
 // Whether some related document of the Pago in another currency is out of
 // its limits: the converted summaries of the taxes, which its equivalence

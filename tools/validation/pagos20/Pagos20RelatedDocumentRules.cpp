@@ -227,7 +227,7 @@ void CheckBalances(RuleContext& context, const xmlNode* related) {
 
 void CheckRelatedDocuments(RuleContext& context, const xmlNode* pago) {
     const std::string currency = AttributeOf(pago, "MonedaP");
-    const auto monto = DecimalAttribute(pago, "Monto");
+    const auto monto = MontoToJudgeEquivalencesBy(pago);
     const auto payment_decimals = CurrencyDecimals(context, currency);
     for (const xmlNode* related : Children(pago, "DoctoRelacionado")) {
         CheckCurrencyAndEquivalence(context, related, currency, monto, payment_decimals);
