@@ -136,7 +136,7 @@ TEST(Validator,
     ValidateOptions options;
     options.validator = validator.get();
     const auto report = ValidateForTest(Base(), options);
-    EXPECT_THAT(report.notes, Not(Contains(HasSubstr("pattern only"))));
+    EXPECT_THAT(report.notes, Not(Contains(HasSubstr("checked by its pattern"))));
 }
 
 // Built once, used from many threads: the same answers as on one.

@@ -246,7 +246,7 @@ void CheckCfdi40Concepts(RuleContext& context) {
     const xmlNode* concepts = ChildElement(facts.root, kCfdi40Namespace, "Conceptos");
     const std::vector<xmlNode*> each = ChildElements(concepts, kCfdi40Namespace, "Concepto");
     // Without the product catalog the validator notes, once, that keys are
-    // checked by their pattern only.
+    // checked by their pattern and division only.
     for (const xmlNode* concept : each) CheckConcept(context, facts, concept);
     CheckDocumentTaxes(context, facts);
 }
