@@ -110,7 +110,8 @@ std::vector<RuleCoverage> Pagos20Coverage() {
         {"CRP20275", Coverage::Partly,
          "each converted ImpPagado, truncated to MonedaP's decimals, lies within its own limits "
          "whenever they are defined; refused where EquivalenciaDR leaves them undefined or where "
-         "the lower limit alone exceeds a positive Monto"},
+         "the lower limit alone exceeds Monto (a positive Monto that the documents in its own "
+         "currency do not already exceed)"},
         {"CRP20276", checked, "upper limit rounded half up, as the filling guide says"},
         {"CRP20277", checked,
          "the margin formula of CRP20276 takes a same-currency 1 with ten places however it is "
