@@ -25,10 +25,10 @@ TEST(Catalogs, FindsTheRowsOfTheBuiltInDatabaseByTableOrCatalogName) {
     EXPECT_EQ(catalogs->Find("c_Moneda", "MXN", "2024-01-10"), peso);
     EXPECT_EQ(catalogs->Find("c_Moneda", "XYZ", "2024-01-10"), nullptr);
     EXPECT_EQ(catalogs->Find("c_NoSuchCatalog", "MXN", "2024-01-10"), nullptr);
-    // Tables keyed by more than one column are found by their first.
-    const CatalogRow* jalisco = catalogs->Find("c_Estado", "JAL", "2024-01-10");
+    // Tables keyed by more than one column are found by their whole key.
+    const CatalogRow* jalisco = catalogs->FindByKey("c_Estado", {"JAL", "MEX"}, "2024-01-10");
     ASSERT_NE(jalisco, nullptr);
-    EXPECT_EQ(jalisco->Get("pais"), "MEX");
+    EXPECT_EQ(jalisco->Get("texto"), "Jalisco");
     // Rows keep the database's order.
     const auto& rates = catalogs->Rows("c_TasaOCuota");
     ASSERT_FALSE(rates.empty());
@@ -44,8 +44,8 @@ TEST(Catalogs, TakesARowOnlyWithinItsValidity) {
     EXPECT_EQ(catalogs->Find("c_Moneda", "ESD", "2023-05-28"), nullptr);
     EXPECT_NE(catalogs->Find("c_Moneda", "ESD", "2023-05-29"), nullptr);
     // Ended 2023-06-30, the last day it counts.
-    EXPECT_NE(catalogs->Find("nomina_estados", "DIF", "2023-06-30"), nullptr);
-    EXPECT_EQ(catalogs->Find("nomina_estados", "DIF", "2023-07-01"), nullptr);
+    EXPECT_NE(catalogs->FindByKey("nomina_estados", {"DIF", "MEX"}, "2023-06-30"), nullptr);
+    EXPECT_EQ(catalogs->FindByKey("nomina_estados", {"DIF", "MEX"}, "2023-07-01"), nullptr);
     // The date part of a Fecha is what counts.
     EXPECT_NE(catalogs->Find("c_ObjetoImp", "06", "2024-12-13T00:00:00"), nullptr);
 

@@ -1,7 +1,7 @@
 // The product key rules with a user catalog database: the key must be in
 // c_ClaveProdServ, and the complement and transferred taxes the catalog asks
 // of it must be there. Without the database the key is checked by its
-// pattern only (see Cfdi40ConceptRulesTest).
+// pattern and division only (see Cfdi40ProductDivisionTest).
 #include "Cfdi40ConceptRuleRun.h"
 #include "cases/RuleCases.h"
 #include "ValidationTestSupport.h"

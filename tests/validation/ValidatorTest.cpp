@@ -22,7 +22,7 @@ TEST(Validator, TheBaseInvoicePassesEveryRule) {
     EXPECT_TRUE(report.Passed());
     EXPECT_EQ(report.kind, "CFDI 4.0");
     EXPECT_THAT(report.notes, Contains(HasSubstr("c_CodigoPostal checked by its pattern only")));
-    EXPECT_THAT(report.notes, Contains(HasSubstr("c_ClaveProdServ checked by its pattern only")));
+    EXPECT_THAT(report.notes, Contains(HasSubstr("c_ClaveProdServ checked by its pattern and division only")));
 }
 
 // What the document model refuses is a malformed document to a provider:
@@ -137,7 +137,7 @@ TEST(Validator,
     ValidateOptions options;
     options.validator = validator.get();
     const auto report = ValidateForTest(Base(), options);
-    EXPECT_THAT(report.notes, Not(Contains(HasSubstr("pattern only"))));
+    EXPECT_THAT(report.notes, Not(Contains(HasSubstr("checked by its pattern"))));
 }
 
 // Built once, used from many threads: the same answers as on one.

@@ -51,8 +51,21 @@ std::string_view TableName(std::string_view table) {
 
 struct LoadedTable {
     std::shared_ptr<const CatalogRow::ColumnNames> names;
+    std::vector<std::string> key_columns;  // the primary key's, in its order
     std::vector<std::vector<std::string>> rows;
 };
+
+// A key's values as one string; the separator is in no catalog value.
+constexpr char kKeySeparator = '\x1f';
+
+std::string JoinedKey(const std::vector<std::string>& values) {
+    std::string joined;
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i > 0) joined += kKeySeparator;
+        joined += values[i];
+    }
+    return joined;
+}
 
 class Database {
 public:
@@ -90,10 +103,26 @@ public:
             loaded.rows.push_back(std::move(values));
         });
         loaded.names = std::move(names);
+        loaded.key_columns = KeyColumns(table);
         return loaded;
     }
 
 private:
+    // The primary key's columns in the key's order; empty for a table
+    // declared without one.
+    std::vector<std::string> KeyColumns(const std::string& table) {
+        std::vector<std::pair<int, std::string>> ranked;
+        Query("PRAGMA table_info(\"" + table + "\")", [&](sqlite3_stmt* row) {
+            const int rank = sqlite3_column_int(row, 5);
+            if (rank > 0) ranked.emplace_back(rank, Text(row, 1));
+        });
+        std::sort(ranked.begin(), ranked.end());
+        std::vector<std::string> columns;
+        columns.reserve(ranked.size());
+        for (auto& [rank, name] : ranked) columns.push_back(std::move(name));
+        return columns;
+    }
+
     static std::string Text(sqlite3_stmt* row, int column) {
         const unsigned char* text = sqlite3_column_text(row, column);
         return text ? reinterpret_cast<const char*>(text) : std::string();
@@ -154,14 +183,20 @@ std::shared_ptr<const Catalogs> Catalogs::Load(const std::string& builtin_databa
         Table table;
         table.rows.reserve(loaded.rows.size());
         for (auto& values : loaded.rows) table.rows.emplace_back(loaded.names, std::move(values));
-        // Tables keyed by more than one column (estados, municipios,
-        // localidades, colonias) have no "id": their first column stands for it.
-        const bool has_id =
-            std::find(loaded.names->begin(), loaded.names->end(), "id") != loaded.names->end();
+        // A table declared without a primary key is keyed by "id", or by
+        // its first column when it has none.
+        std::vector<std::string> key_columns = loaded.key_columns;
+        if (key_columns.empty() && !loaded.names->empty()) {
+            const bool has_id =
+                std::find(loaded.names->begin(), loaded.names->end(), "id") != loaded.names->end();
+            key_columns.push_back(has_id ? "id" : loaded.names->front());
+        }
         for (size_t i = 0; i < table.rows.size(); ++i) {
-            const std::string& id =
-                has_id ? table.rows[i].Get("id") : table.rows[i].Get(loaded.names->front());
-            if (!id.empty()) table.by_id.emplace(id, i);
+            std::vector<std::string> values;
+            values.reserve(key_columns.size());
+            for (const std::string& column : key_columns)
+                values.push_back(table.rows[i].Get(column));
+            if (!values.front().empty()) table.by_key.emplace(JoinedKey(values), i);
         }
         catalogs->tables_[name] = std::move(table);
     };
@@ -191,9 +226,14 @@ bool Catalogs::HasData(std::string_view table) const { return !Rows(table).empty
 
 const CatalogRow* Catalogs::Find(std::string_view table, std::string_view id,
                                  std::string_view date) const {
+    return FindByKey(table, {std::string(id)}, date);
+}
+
+const CatalogRow* Catalogs::FindByKey(std::string_view table, const std::vector<std::string>& key,
+                                      std::string_view date) const {
     const auto found = tables_.find(TableName(table));
     if (found == tables_.end()) return nullptr;
-    const auto [first, last] = found->second.by_id.equal_range(id);
+    const auto [first, last] = found->second.by_key.equal_range(JoinedKey(key));
     for (auto it = first; it != last; ++it) {
         const CatalogRow& row = found->second.rows[it->second];
         if (row.ValidOn(date)) return &row;
@@ -204,8 +244,8 @@ const CatalogRow* Catalogs::Find(std::string_view table, std::string_view id,
 const CatalogRow* Catalogs::FindAnyDate(std::string_view table, std::string_view id) const {
     const auto found = tables_.find(TableName(table));
     if (found == tables_.end()) return nullptr;
-    const auto row = found->second.by_id.find(id);
-    return row == found->second.by_id.end() ? nullptr : &found->second.rows[row->second];
+    const auto row = found->second.by_key.find(std::string_view(id));
+    return row == found->second.by_key.end() ? nullptr : &found->second.rows[row->second];
 }
 
 const std::vector<CatalogRow>& Catalogs::Rows(std::string_view table) const {

@@ -8,7 +8,7 @@
 // rows for replaces the built-in one; it needs no other table.
 //
 // Tables are named as in the database ("cfdi_40_monedas") or by the
-// catalog's name ("c_Moneda").
+// catalog's name ("c_Moneda"), and keyed by their primary key's columns.
 #ifndef CFDI33_TOOLS_VALIDATION_CATALOGS_H
 #define CFDI33_TOOLS_VALIDATION_CATALOGS_H
 
@@ -56,12 +56,19 @@ public:
     // c_ClaveProdServ without a user database).
     bool HasData(std::string_view table) const;
 
-    // The row whose "id" is `id` (for a table without "id", such as
-    // cfdi_40_estados, its first column) and which is valid on `date` ("YYYY-MM-DD",
-    // the document's Fecha); null when there is none.
+    // The row of a table keyed by one column ("id" for most) whose key is
+    // `id` and which is valid on `date` ("YYYY-MM-DD", the document's Fecha);
+    // null when there is none. A table keyed by more than one column has no
+    // row for a single value: it is looked up by its whole key.
     const CatalogRow* Find(std::string_view table, std::string_view id,
                            std::string_view date) const;
-    // The row whose "id" is `id`, whatever its dates; null when none.
+    // The row whose key columns, in the table's order (cfdi_40_estados:
+    // estado, pais; cfdi_40_municipios and cfdi_40_localidades: their key,
+    // estado; cfdi_40_colonias: colonia, codigo_postal), hold `key` and which
+    // is valid on `date`; null when none.
+    const CatalogRow* FindByKey(std::string_view table, const std::vector<std::string>& key,
+                                std::string_view date) const;
+    // The row whose key is `id`, whatever its dates; null when none.
     const CatalogRow* FindAnyDate(std::string_view table, std::string_view id) const;
     // Every row of a table (for tables keyed by more than "id", such as
     // cfdi_40_reglas_tasa_cuota), in the database's order.
@@ -70,7 +77,9 @@ public:
 private:
     struct Table {
         std::vector<CatalogRow> rows;
-        std::multimap<std::string, size_t, std::less<>> by_id;
+        // The rows by their key columns' values joined (a key is valid at
+        // several dates: a row per period).
+        std::multimap<std::string, size_t, std::less<>> by_key;
     };
     std::map<std::string, Table, std::less<>> tables_;
 };

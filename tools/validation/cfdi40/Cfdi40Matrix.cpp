@@ -15,7 +15,8 @@ void NoteCatalogsWithoutData(RuleContext& context) {
             "c_CodigoPostal checked by its pattern only: no catalog database given (--catalogs)");
     if (!context.catalogs.HasData("c_ClaveProdServ"))
         context.sink.Note(
-            "c_ClaveProdServ checked by its pattern only: no catalog database given (--catalogs)");
+            "c_ClaveProdServ checked by its pattern and division only: no catalog database given "
+            "(--catalogs)");
 }
 
 // A Nómina complement is checked by its schema only until its matrix is an

@@ -171,6 +171,19 @@ std::vector<std::string> ListOf(const std::string& text) {
     return items;
 }
 
+// c_UsoCFDI's lists of receivers' regimes were written before c_RegimenFiscal
+// gained 628, 629 and 630, and no use names them: the catalog says nothing
+// about such a regime, so a use is not refused for it.
+bool AnyUseNamesRegime(const Catalogs& catalogs, const std::string& regime,
+                       const std::string& date) {
+    for (const CatalogRow& row : catalogs.Rows("cfdi_40_usos_cfdi")) {
+        if (!row.ValidOn(date)) continue;
+        const std::vector<std::string> regimes = ListOf(row.Get("regimenes_fiscales_receptores"));
+        if (std::find(regimes.begin(), regimes.end(), regime) != regimes.end()) return true;
+    }
+    return false;
+}
+
 void CheckRegimeAndUse(RuleContext& context, const xmlNode* receiver, const std::string& rfc) {
     const std::string path = NodePath(receiver);
     const PersonType person = PersonTypeOf(rfc);
@@ -197,6 +210,12 @@ void CheckRegimeAndUse(RuleContext& context, const xmlNode* receiver, const std:
     if (!AppliesTo(*use_row, person)) {
         context.sink.Refuse("CFDI40161", path, "UsoCFDI", std::string("a use for ") + person_text,
                             use);
+        return;
+    }
+    if (regime_row != nullptr &&
+        !AnyUseNamesRegime(context.catalogs, regime, context.catalog_date)) {
+        context.sink.Note("c_UsoCFDI names no use for RegimenFiscalReceptor " + regime +
+                          ": UsoCFDI is judged by the person type only");
         return;
     }
     const std::vector<std::string> regimes = ListOf(use_row->Get("regimenes_fiscales_receptores"));

@@ -1,5 +1,9 @@
 #include "pagos20/Pagos20Limits.h"
 
+#include "pagos20/Pagos20Reading.h"
+
+#include "XmlTreeReading.h"
+
 #include <algorithm>
 
 namespace cfdi33::validation::pagos20 {
@@ -22,6 +26,47 @@ std::optional<Limits> PaidAmountLimits(const Decimal& paid, const Decimal& equiv
         (paid - paid_half)
             .DividedTruncated(equivalence + equivalence_half - smallest, payment_decimals),
         (paid + paid_half - smallest).DividedHalfUp(upper_divisor, payment_decimals)};
+}
+
+PaidAmountCheck CheckPaidAmount(const Decimal& paid, const Decimal& equivalence,
+                                const std::optional<Decimal>& monto, int payment_decimals) {
+    const auto limits = PaidAmountLimits(paid, equivalence, equivalence.Scale(), payment_decimals);
+    if (!limits) return {PaidAgainstLimits::NoLimits, std::nullopt};
+    const Decimal converted = InPaymentCurrency(paid, equivalence).Truncated(payment_decimals);
+    if (!limits->Contains(converted)) return {PaidAgainstLimits::OutsideItsLimits, limits};
+    if (monto && limits->lower > *monto) return {PaidAgainstLimits::AboveMonto, limits};
+    return {PaidAgainstLimits::Within, limits};
+}
+
+std::optional<Decimal> MontoToJudgeEquivalencesBy(const xmlNode* pago) {
+    const auto monto = DecimalAttribute(pago, "Monto");
+    if (!monto || *monto <= Decimal()) return std::nullopt;
+    const std::string currency = document::AttributeOf(pago, "MonedaP");
+    Decimal same_currency;
+    for (const xmlNode* related : Children(pago, "DoctoRelacionado")) {
+        if (document::AttributeOf(related, "MonedaDR") != currency) continue;
+        if (const auto paid = DecimalAttribute(related, "ImpPagado"))
+            same_currency = same_currency + *paid;
+    }
+    if (same_currency > *monto) return std::nullopt;
+    return monto;
+}
+
+bool AnyPaidAmountOutOfLimits(const RuleContext& context, const xmlNode* pago) {
+    const std::string currency = document::AttributeOf(pago, "MonedaP");
+    const auto payment_decimals = CurrencyDecimals(context, currency);
+    if (!payment_decimals) return false;
+    const auto monto = MontoToJudgeEquivalencesBy(pago);
+    for (const xmlNode* related : Children(pago, "DoctoRelacionado")) {
+        if (document::AttributeOf(related, "MonedaDR") == currency) continue;
+        const auto paid = DecimalAttribute(related, "ImpPagado");
+        const auto equivalence = DecimalAttribute(related, "EquivalenciaDR");
+        if (!paid || !equivalence) continue;
+        if (CheckPaidAmount(*paid, *equivalence, monto, *payment_decimals).verdict !=
+            PaidAgainstLimits::Within)
+            return true;
+    }
+    return false;
 }
 
 }  // namespace cfdi33::validation::pagos20

@@ -4,6 +4,9 @@
 #define CFDI33_TOOLS_VALIDATION_PAGOS20LIMITS_H
 
 #include "values/Decimal.h"
+#include "RuleContext.h"
+
+#include <libxml/tree.h>
 
 #include <optional>
 
@@ -28,6 +31,30 @@ Limits TaxAmountLimits(const Decimal& base, const Decimal& rate, int amount_deci
 // Nothing when the equivalence is too small for the upper divisor.
 std::optional<Limits> PaidAmountLimits(const Decimal& paid, const Decimal& equivalence,
                                        int equivalence_decimals, int payment_decimals);
+
+// How the ImpPagado of a related document in another currency stands against
+// its limits once converted (CRP20275). Beside its own limits, the least it
+// can stand for in MonedaP (its lower limit) cannot exceed the Pago's Monto:
+// no sum of limits could then hold Monto (CRP20276 follows), and the
+// document whose equivalence makes it so is named first. `monto` is empty
+// where Monto itself is the fault (MontoToJudgeEquivalencesBy).
+enum class PaidAgainstLimits { Within, NoLimits, OutsideItsLimits, AboveMonto };
+struct PaidAmountCheck {
+    PaidAgainstLimits verdict;
+    std::optional<Limits> limits;
+};
+PaidAmountCheck CheckPaidAmount(const Decimal& paid, const Decimal& equivalence,
+                                const std::optional<Decimal>& monto, int payment_decimals);
+
+// The Pago's Monto when the equivalences can be judged by it: not when it is
+// not positive (CRP20218) or when the documents in the payment's own
+// currency, which no equivalence converts, already pay more than it.
+std::optional<Decimal> MontoToJudgeEquivalencesBy(const xmlNode* pago);
+
+// Whether some related document of the Pago in another currency is out of
+// its limits: the converted summaries of the taxes, which its equivalence
+// breaks, are then not judged.
+bool AnyPaidAmountOutOfLimits(const RuleContext& context, const xmlNode* pago);
 
 }  // namespace cfdi33::validation::pagos20
 

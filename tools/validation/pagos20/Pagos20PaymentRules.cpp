@@ -139,9 +139,10 @@ void CheckMaximum(RuleContext& context, const xmlNode* pago, const Decimal& amou
         context.catalogs.Find("c_TipoDeComprobante", "P", context.catalog_date);
     const auto maximum = type ? Decimal::Parse(type->Get("valor_maximo")) : std::nullopt;
     if (!maximum) return;
+    const bool pesos = AttributeOf(pago, "MonedaP") == "MXN";
     const auto rate = DecimalAttribute(pago, "TipoCambioP");
-    const Decimal in_pesos =
-        AttributeOf(pago, "MonedaP") == "MXN" || !rate ? amount : amount * *rate;
+    if (!pesos && !rate) return;  // CRP20214: no rate to take Monto to pesos
+    const Decimal in_pesos = pesos ? amount : amount * *rate;
     if (in_pesos > *maximum) {
         context.sink.Refuse("CRP20220", NodePath(pago), "Monto",
                             "at most " + maximum->ToString() + " MXN, or a Confirmacion",
@@ -230,6 +231,12 @@ std::vector<RuleRecord> PaymentRecords() {
         {"CRP20213", checked, ""},
         {"CRP20214", checked, ""},
         {"CRP20215", checked, ""},
+        // An instruction for CRP20276's margin rather than a refusal of its
+        // own: a document that breaks it is refused CRP20276.
+        {"CRP20277", Coverage::Partly,
+         "applied in the margin formula of CRP20276, which takes a same-currency 1 with ten "
+         "places however it is written (CRP20238 asks for \"1\"); a document that breaks it is "
+         "refused CRP20276"},
         {"CRP20216", Coverage::NotOffline,
          "needs the exchange rate the authority publishes for the payment's date"},
         {"CRP20217", checked, ""},

@@ -1,6 +1,7 @@
 // One Pago's ImpuestosP: each row once, its keys in the catalogs, and its
 // amounts equal to the related documents' taxes converted to the payment's
 // currency.
+#include "pagos20/Pagos20Limits.h"
 #include "pagos20/Pagos20Reading.h"
 #include "pagos20/Pagos20RuleParts.h"
 
@@ -69,8 +70,8 @@ void CheckSummary(RuleContext& context, const xmlNode* row, const char* code, co
                         AttributeOf(row, attribute));
 }
 
-void CheckRetentions(RuleContext& context, const xmlNode* pago, const xmlNode* taxes,
-                     int decimals) {
+void CheckRetentions(RuleContext& context, const xmlNode* pago, const xmlNode* taxes, int decimals,
+                     bool sums_judged) {
     const auto document_taxes = DocumentTaxes(pago, "RetencionesDR", "RetencionDR");
     std::vector<std::string> seen;
     for (const xmlNode* row : Nested(taxes, "RetencionesP", "RetencionP")) {
@@ -86,7 +87,7 @@ void CheckRetentions(RuleContext& context, const xmlNode* pago, const xmlNode* t
         const Decimal sum = ConvertedSum(document_taxes, "ImporteDR", [&](const xmlNode* dr) {
             return AttributeOf(dr, "ImpuestoDR") == tax;
         });
-        CheckSummary(context, row, "CRP20265", "ImporteP", sum, decimals);
+        if (sums_judged) CheckSummary(context, row, "CRP20265", "ImporteP", sum, decimals);
     }
 }
 
@@ -115,7 +116,8 @@ void CheckTransferKeys(RuleContext& context, const xmlNode* row,
     }
 }
 
-void CheckTransfers(RuleContext& context, const xmlNode* pago, const xmlNode* taxes, int decimals) {
+void CheckTransfers(RuleContext& context, const xmlNode* pago, const xmlNode* taxes, int decimals,
+                    bool sums_judged) {
     const auto document_taxes = DocumentTaxes(pago, "TrasladosDR", "TrasladoDR");
     const bool only_exempt =
         !document_taxes.empty() &&
@@ -135,9 +137,10 @@ void CheckTransfers(RuleContext& context, const xmlNode* pago, const xmlNode* ta
             }
             const Decimal sum =
                 ConvertedSum(document_taxes, "BaseDR", [](const xmlNode*) { return true; });
-            CheckSummary(context, row, "CRP20269", "BaseP", sum, decimals);
+            if (sums_judged) CheckSummary(context, row, "CRP20269", "BaseP", sum, decimals);
             continue;
         }
+        if (!sums_judged) continue;
         const auto same = [&](const xmlNode* dr) { return SameTransfer(row, dr); };
         CheckSummary(context, row, "CRP20268", "BaseP",
                      ConvertedSum(document_taxes, "BaseDR", same), decimals);
@@ -152,8 +155,10 @@ void CheckPaymentTaxes(RuleContext& context, const xmlNode* pago) {
     const xmlNode* taxes = Child(pago, "ImpuestosP");
     if (taxes == nullptr) return;
     const int decimals = CurrencyDecimals(context, AttributeOf(pago, "MonedaP")).value_or(2);
-    CheckRetentions(context, pago, taxes, decimals);
-    CheckTransfers(context, pago, taxes, decimals);
+    // Sums converted by an equivalence that CRP20275 refuses are not judged.
+    const bool sums_judged = !AnyPaidAmountOutOfLimits(context, pago);
+    CheckRetentions(context, pago, taxes, decimals, sums_judged);
+    CheckTransfers(context, pago, taxes, decimals, sums_judged);
 }
 
 std::vector<RuleRecord> PaymentTaxRecords() {

@@ -153,23 +153,34 @@ void CheckTaxes(RuleContext& context, const xmlNode* related) {
 // Each amount paid in another currency must lie within its own limits once
 // converted; the converted amount is taken truncated to the payment
 // currency's places, as the converted sum is.
-void CheckPaidLimits(RuleContext& context, const xmlNode* related, int payment_decimals) {
+void CheckPaidLimits(RuleContext& context, const xmlNode* related,
+                     const std::optional<Decimal>& monto, int payment_decimals) {
     const auto paid = DecimalAttribute(related, "ImpPagado");
     const auto equivalence = DecimalAttribute(related, "EquivalenciaDR");
     if (!paid || !equivalence) return;
-    const auto limits =
-        PaidAmountLimits(*paid, *equivalence, equivalence->Scale(), payment_decimals);
-    const Decimal converted = InPaymentCurrency(*paid, *equivalence).Truncated(payment_decimals);
-    if (limits && limits->Contains(converted)) return;
-    context.sink.Refuse("CRP20275", NodePath(related), "ImpPagado",
-                        limits ? "between " + limits->lower.ToString() + " and " +
-                                     limits->upper.ToString() + " in MonedaP"
-                               : "an EquivalenciaDR larger than its rounding margin",
+    const PaidAmountCheck check = CheckPaidAmount(*paid, *equivalence, monto, payment_decimals);
+    std::string expected;
+    switch (check.verdict) {
+        case PaidAgainstLimits::Within: return;
+        case PaidAgainstLimits::NoLimits:
+            expected = "an EquivalenciaDR larger than its rounding margin";
+            break;
+        case PaidAgainstLimits::OutsideItsLimits:
+            expected = "between " + check.limits->lower.ToString() + " and " +
+                       check.limits->upper.ToString() + " in MonedaP";
+            break;
+        case PaidAgainstLimits::AboveMonto:
+            expected = "at most Monto " + monto->ToString() + " in MonedaP (its lower limit is " +
+                       check.limits->lower.ToString() + ")";
+            break;
+    }
+    context.sink.Refuse("CRP20275", NodePath(related), "ImpPagado", expected,
                         AttributeOf(related, "ImpPagado"));
 }
 
 void CheckCurrencyAndEquivalence(RuleContext& context, const xmlNode* related,
-                                 const std::string& payment_currency, bool mixed_payment,
+                                 const std::string& payment_currency,
+                                 const std::optional<Decimal>& monto,
                                  const std::optional<int>& payment_decimals) {
     const std::string currency = AttributeOf(related, "MonedaDR");
     if (currency == "XXX") {
@@ -181,21 +192,15 @@ void CheckCurrencyAndEquivalence(RuleContext& context, const xmlNode* related,
         if (!has_equivalence) {
             context.sink.Refuse("CRP20237", NodePath(related), "EquivalenciaDR", "present", "");
         } else if (payment_decimals) {
-            CheckPaidLimits(context, related, *payment_decimals);
+            CheckPaidLimits(context, related, monto, *payment_decimals);
         }
         return;
     }
     const auto equivalence = DecimalAttribute(related, "EquivalenciaDR");
-    // The 1 is to be written, not implied.
+    // The 1 is to be written, not implied; zeros on its right need not be
+    // (the margin formula takes it with ten places however it is written).
     if (!equivalence || *equivalence != Decimal::FromInteger(1)) {
         context.sink.Refuse("CRP20238", NodePath(related), "EquivalenciaDR", "1", written);
-        return;
-    }
-    // Beside documents in other currencies the margin formula takes this 1
-    // with ten places, so it must be written that way.
-    if (mixed_payment && written != "1.0000000000") {
-        context.sink.Refuse("CRP20277", NodePath(related), "EquivalenciaDR", "1.0000000000",
-                            written);
     }
 }
 
@@ -222,13 +227,10 @@ void CheckBalances(RuleContext& context, const xmlNode* related) {
 
 void CheckRelatedDocuments(RuleContext& context, const xmlNode* pago) {
     const std::string currency = AttributeOf(pago, "MonedaP");
-    const auto documents = Children(pago, "DoctoRelacionado");
-    const bool mixed = documents.size() > 1 &&
-                       std::any_of(documents.begin(), documents.end(),
-                                   [&](auto* d) { return AttributeOf(d, "MonedaDR") != currency; });
+    const auto monto = MontoToJudgeEquivalencesBy(pago);
     const auto payment_decimals = CurrencyDecimals(context, currency);
-    for (const xmlNode* related : documents) {
-        CheckCurrencyAndEquivalence(context, related, currency, mixed, payment_decimals);
+    for (const xmlNode* related : Children(pago, "DoctoRelacionado")) {
+        CheckCurrencyAndEquivalence(context, related, currency, monto, payment_decimals);
         CheckBalances(context, related);
         CheckTaxes(context, related);
     }
@@ -265,8 +267,9 @@ std::vector<RuleRecord> RelatedDocumentRecords() {
         {"CRP20261", checked, ""},
         {"CRP20275", Coverage::Partly,
          "each converted ImpPagado, truncated to MonedaP's decimals, lies within its own limits "
-         "whenever they are defined; refused only where EquivalenciaDR leaves them undefined"},
-        {"CRP20277", checked, "a same-currency EquivalenciaDR beside other currencies"},
+         "whenever they are defined; refused where EquivalenciaDR leaves them undefined or where "
+         "the lower limit alone exceeds Monto (a positive Monto that the documents in its own "
+         "currency do not already exceed)"},
         {"CRP20278", checked, ""},
         {"CRP20279", checked, ""},
     };

@@ -24,8 +24,9 @@ std::vector<RuleRecord> TotalsRecords();
 // its Monto against what it pays.
 void CheckPayment(RuleContext& context, const xmlNode* pago);
 std::vector<RuleRecord> PaymentRecords();
-// CRP20236 to CRP20261, CRP20275, CRP20277 to CRP20279: the related
-// documents of one Pago and their taxes.
+// CRP20236 to CRP20261, CRP20275, CRP20278 and CRP20279: the related
+// documents of one Pago and their taxes (CRP20277 is how CheckPayment's
+// margin takes a same-currency 1).
 void CheckRelatedDocuments(RuleContext& context, const xmlNode* pago);
 std::vector<RuleRecord> RelatedDocumentRecords();
 // CRP20262 to CRP20274 but the three on Totales: one Pago's ImpuestosP against its related

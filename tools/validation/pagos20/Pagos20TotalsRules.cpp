@@ -8,6 +8,7 @@
 #include "XmlTreeReading.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,11 +57,11 @@ constexpr TotalRule kTotals[] = {
      "002", "Exento", ""},
 };
 
-// TipoCambioP, or 1 for pesos and when it is missing (CRP20214 says so).
-Decimal RateOf(const xmlNode* pago) {
-    const auto rate = DecimalAttribute(pago, "TipoCambioP");
-    if (AttributeOf(pago, "MonedaP") == "MXN" || !rate) return Decimal::FromInteger(1);
-    return *rate;
+// TipoCambioP, 1 for pesos; nothing when another currency has none (that
+// Pago's CRP20214): a total is not judged on a guessed rate.
+std::optional<Decimal> RateOf(const xmlNode* pago) {
+    if (AttributeOf(pago, "MonedaP") == "MXN") return Decimal::FromInteger(1);
+    return DecimalAttribute(pago, "TipoCambioP");
 }
 
 bool Selected(const TotalRule& rule, const xmlNode* row) {
@@ -74,7 +75,8 @@ bool Selected(const TotalRule& rule, const xmlNode* row) {
 
 struct Sum {
     Decimal value;
-    bool any = false;  // whether some row is summed
+    bool any = false;           // whether some row is summed
+    bool rate_missing = false;  // whether a summed row's Pago has no rate to convert it
 };
 
 Sum TotalOf(const TotalRule& rule, const std::vector<xmlNode*>& payments) {
@@ -87,8 +89,9 @@ Sum TotalOf(const TotalRule& rule, const std::vector<xmlNode*>& payments) {
             if (!value) continue;
             in_payment = in_payment + *value;
             sum.any = true;
+            if (!RateOf(pago)) sum.rate_missing = true;
         }
-        sum.value = sum.value + in_payment * RateOf(pago);
+        if (const auto rate = RateOf(pago)) sum.value = sum.value + in_payment * *rate;
     }
     return sum;
 }
@@ -178,6 +181,7 @@ void CheckTotals(RuleContext& context, const xmlNode* pagos) {
     const std::vector<Group> missing = CheckGroups(context, totals, payments);
     for (const TotalRule& rule : kTotals) {
         const Sum sum = TotalOf(rule, payments);
+        if (sum.rate_missing) continue;
         const Decimal expected = sum.value.RoundedHalfUp(2);
         if (!HasAttribute(totals, rule.total)) {
             const bool reported =
@@ -196,7 +200,9 @@ void CheckTotals(RuleContext& context, const xmlNode* pagos) {
     Decimal paid;
     for (const xmlNode* pago : payments) {
         const auto amount = DecimalAttribute(pago, "Monto");
-        if (amount) paid = paid + *amount * RateOf(pago);
+        const auto rate = RateOf(pago);
+        if (amount && !rate) return;
+        if (amount) paid = paid + *amount * *rate;
     }
     const Decimal expected = paid.RoundedHalfUp(2);
     const auto written = DecimalAttribute(totals, "MontoTotalPagos");

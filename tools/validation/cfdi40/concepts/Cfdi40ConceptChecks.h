@@ -39,7 +39,7 @@ std::vector<RuleRecord> Cfdi40ConceptCustomsRecords();
 // Concepto/Parte (CFDI40196 to CFDI40200).
 void CheckConceptParts(RuleContext& context, const Cfdi40Facts& facts, const xmlNode* concept);
 // The product key of a Concepto or Parte against c_ClaveProdServ, or by its
-// pattern without a catalog database (CFDI40162, CFDI40196).
+// pattern and division without a catalog database (CFDI40162, CFDI40196).
 void CheckProductKey(RuleContext& context, const Cfdi40Facts& facts, const xmlNode* element,
                      const char* code);
 // The comprobante's Impuestos (CFDI40201 to CFDI40221).

@@ -133,7 +133,8 @@ std::vector<RuleRecord> Cfdi40ConceptCustomsRecords() {
          "format, c_Aduana and c_PatenteAduanal; the numbering against c_NumPedimentoAduana "
          "only with a catalog database; the year digit, which has exceptions, is not checked"},
         {"CFDI40195", Coverage::Checked, ""},
-        {"CFDI40196", Coverage::NeedsCatalog, "by the 8-digit pattern without a catalog database"},
+        {"CFDI40196", Coverage::NeedsCatalog,
+         "by the 8-digit pattern and the filling guide's divisions without a catalog database"},
         {"CFDI40197", Coverage::Checked, ""},
         {"CFDI40198", Coverage::Checked, "limits to the decimals written in Importe, at most 6"},
         {"CFDI40199", Coverage::Partly, "as CFDI40194"},

@@ -4,6 +4,7 @@
 #include "cfdi40/concepts/Cfdi40ConceptAmountLimits.h"
 #include "cfdi40/concepts/Cfdi40ConceptChecks.h"
 #include "cfdi40/concepts/Cfdi40ConceptFacts.h"
+#include "cfdi40/concepts/Cfdi40ProductDivisions.h"
 #include "XmlTreeReading.h"
 
 #include <algorithm>
@@ -234,6 +235,8 @@ void CheckProductKey(RuleContext& context, const Cfdi40Facts& facts, const xmlNo
         }
     } else if (!IsEightDigits(key)) {
         RefuseAt(context, code, element, "ClaveProdServ", "8 digits (c_ClaveProdServ)", key);
+    } else if (!InPublishedProductDivision(key)) {
+        RefuseAt(context, code, element, "ClaveProdServ", PublishedProductDivisionsText(), key);
     }
 }
 
@@ -242,14 +245,15 @@ void CheckCfdi40Concepts(RuleContext& context) {
     const xmlNode* concepts = ChildElement(facts.root, kCfdi40Namespace, "Conceptos");
     const std::vector<xmlNode*> each = ChildElements(concepts, kCfdi40Namespace, "Concepto");
     // Without the product catalog the validator notes, once, that keys are
-    // checked by their pattern only.
+    // checked by their pattern and division only.
     for (const xmlNode* concept : each) CheckConcept(context, facts, concept);
     CheckDocumentTaxes(context, facts);
 }
 
 std::vector<RuleRecord> Cfdi40ConceptRecords() {
     return {
-        {"CFDI40162", Coverage::NeedsCatalog, "by the 8-digit pattern without a catalog database"},
+        {"CFDI40162", Coverage::NeedsCatalog,
+         "by the 8-digit pattern and the filling guide's divisions without a catalog database"},
         {"CFDI40163", Coverage::NeedsCatalog,
          "needs c_ClaveProdServ from a catalog database; the complement the catalog names is "
          "not matched by name: any complement besides the stamp satisfies it"},
