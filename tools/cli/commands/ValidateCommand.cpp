@@ -9,10 +9,14 @@
 #include "output/OutputOptions.h"
 #include "output/RecordPrinter.h"
 #include "output/ValidationRecord.h"
+#include "batch/ValidationWorkers.h"
 #include "sealing/ValidationSettings.h"
 
+#include <algorithm>
+#include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 namespace cfdi33::cli {
 
@@ -25,13 +29,15 @@ struct ValidateOptions {
     unsigned jobs = 1;
     bool json = false;
     bool quiet = false;
+    bool verbose = false;
 };
 
-FileOutcome ValidateOne(const validation::Validator& validator,
-                        const validation::ValidationOptions& options, const std::string& file) {
+// The run's validator with its options, in this process or in a worker's.
+using Check = std::function<validation::ValidationReport(std::string_view)>;
+
+FileOutcome ValidateOne(const Check& check, ReportDetail detail, const std::string& file) {
     try {
-        const validation::ValidationReport report =
-            validator.Validate(ReadWholeFile(file), options);
+        const validation::ValidationReport report = check(ReadWholeFile(file));
         FileOutcome outcome;
         outcome.attempted = true;
         outcome.record = {{"file", file}, {"result", report.Passed() ? "valid" : "invalid"}};
@@ -43,7 +49,7 @@ FileOutcome ValidateOne(const validation::Validator& validator,
         }
         AddReportFields(outcome.record, report);
         outcome.text = std::string(report.Passed() ? "valid    " : "invalid  ") + file + "  " +
-                       report.kind + ReportLines(report);
+                       report.kind + ReportLines(report, detail);
         return outcome;
     } catch (const CliFailure& failure) {
         return FailedFile(file, failure.Code(), failure.what());
@@ -59,12 +65,25 @@ int RunValidate(const ValidateOptions& options) {
     const auto validator = BuildValidator(options.validation);
     const validation::ValidationOptions checks =
         OptionsFor(options.validation, !options.no_seal_check);
+    // More than one job validates in worker processes, forked here with the
+    // validator built and before any thread of the batch exists.
+    std::optional<ValidationWorkers> workers;
+    const auto job_count = static_cast<unsigned>(std::min<size_t>(options.jobs, files.size()));
+    if (job_count > 1) workers.emplace(job_count, *validator, checks);
+    const Check check = [&](std::string_view xml) {
+        if (workers) return workers->Validate(xml);
+        return validator->Validate(xml, checks);
+    };
+    const ReportDetail detail = options.verbose ? ReportDetail::Every
+                                : options.quiet ? ReportDetail::Findings
+                                                : ReportDetail::Summary;
 
     RecordPrinter printer(options.json, std::cout);
-    const BatchReporting reporting{printer, options.quiet, "validate", "valid"};
+    BatchReporting reporting{printer, options.quiet, "validate", "valid"};
+    reporting.summary_when_quiet = false;
     const std::vector<FileOutcome> outcomes = RunFileBatch(
-        files.size(), options.jobs, reporting,
-        [&](size_t index) { return ValidateOne(*validator, checks, files[index]); }, {},
+        files.size(), workers ? workers->Threads() : 1, reporting,
+        [&](size_t index) { return ValidateOne(check, detail, files[index]); }, {},
         [&] { return interrupt.Requested(); });
 
     return FinishBatch(reporting, outcomes,
@@ -95,6 +114,7 @@ void AddValidateCommand(CLI::App& app, int& exit_code) {
     UseLocalOptions(*command);
     command->callback([command, options, &exit_code] {
         TakeOutputFlags(*command, options->json, options->quiet);
+        options->verbose = GivenOutputFlags(*command).verbose;
         exit_code = RunValidate(*options);
     });
 }
