@@ -123,7 +123,7 @@ FileOutcome SealOne(const Sealer& seal, const SealDestination& destination, cons
             if (previous == Previous::Same) {
                 outcome.record = {{"file", file},
                                   {"result", "skipped"},
-                                  {"type", DocumentTypeWireName(sealed.kind)},
+                                  {"type", TextOrNull(DocumentTypeWireName(sealed.kind))},
                                   {"certificate_number", sealed.certificate_number},
                                   {"output", output}};
                 outcome.text = "skipped  " + file + "  (already in " + output + ")";
@@ -141,7 +141,7 @@ FileOutcome SealOne(const Sealer& seal, const SealDestination& destination, cons
         }
         outcome.record = {{"file", file},
                           {"result", "sealed"},
-                          {"type", DocumentTypeWireName(sealed.kind)},
+                          {"type", TextOrNull(DocumentTypeWireName(sealed.kind))},
                           {"certificate_number", sealed.certificate_number},
                           {"output", output},
                           {"warnings", Value::Strings(sealed.warnings)}};
@@ -202,7 +202,7 @@ SealDestination ChooseDestination(const SealOptions& options,
 }
 
 int RunSeal(const SealOptions& options) {
-    const InterruptWatch interrupt;
+    const InterruptWatch interrupt(!JsonTakesStderr(options.json, options.output));
     const std::vector<std::string> files = ExpandInputFolders(options.inputs);
     if (files.empty()) throw CliFailure(kExitUsage, "no XML document in the folders given");
     const Csd csd = OpenCsd(options);
