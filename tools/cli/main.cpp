@@ -4,6 +4,7 @@
 #include "service/ConnectionOptions.h"
 #include "commands/CompletionCommand.h"
 #include "failures/FailureReport.h"
+#include "files/FileAccess.h"
 #include "help/HelpFooter.h"
 #include "help/HelpGroups.h"
 #include "output/LocaleSetup.h"
@@ -32,6 +33,17 @@ std::string NamedSubcommand(CLI::App& app, int argc, char** argv) {
         if (FindSubcommand(app, argv[i]) != nullptr) return argv[i];
     }
     return "cfdi33";
+}
+
+// Where the run's JSON goes: stderr when its document is standard output
+// (-o -), stdout otherwise.
+std::ostream& JsonStreamOf(const CLI::App& app) {
+    for (const CLI::App* command : app.get_subcommands()) {
+        const CLI::Option* output = command->get_option_no_throw("-o");
+        if (output != nullptr && output->count() > 0)
+            return cfdi33::cli::ReportStreamFor(output->as<std::string>());
+    }
+    return std::cout;
 }
 
 // Before the parse has counted it, for a command line that does not parse.
@@ -127,12 +139,12 @@ int main(int argc, char** argv) {
         app.exit(error);
         return kExitUsage;
     } catch (const CliFailure& failure) {
-        ReportFailure(std::cout, std::cerr, JsonRequested(app), NamedSubcommand(app, argc, argv),
-                      failure);
+        ReportFailure(JsonStreamOf(app), std::cerr, JsonRequested(app),
+                      NamedSubcommand(app, argc, argv), failure);
         return failure.Code();
     } catch (const std::exception& error) {
-        ReportFailure(std::cout, std::cerr, JsonRequested(app), NamedSubcommand(app, argc, argv),
-                      kExitLocalError, error.what());
+        ReportFailure(JsonStreamOf(app), std::cerr, JsonRequested(app),
+                      NamedSubcommand(app, argc, argv), kExitLocalError, error.what());
         return kExitLocalError;
     }
     return exit_code;
