@@ -98,13 +98,17 @@ void AddValidateCommand(CLI::App& app, int& exit_code) {
         "validate",
         "Check documents as the stamping service does before it stamps: schema, seal and "
         "certificate, date window, the CFDI 4.0 and Pagos 2.0 error matrices; prints each "
-        "refusal with the authority's code and message");
+        "refusal with the authority's code and message, and in one line what could not be "
+        "checked and which option would check it (-v: every rule and note; -q: only the "
+        "documents with findings)");
     command
         ->add_option("documents", options->inputs,
                      "Documents to check: files, folders (their *.xml files) or - (standard "
                      "input)")
         ->required();
-    command->add_option("-j,--jobs", options->jobs, "Documents checked at the same time")
+    command
+        ->add_option("-j,--jobs", options->jobs,
+                     "Documents checked at the same time, each job a worker process")
         ->check(CLI::Range(1, 256))
         ->capture_default_str();
     command->add_flag("--no-seal-check", options->no_seal_check,
