@@ -118,7 +118,7 @@ TEST(JsonStream, ASignedDocumentOnStandardOutputCarriesTheExpiredCertificatesWar
                                 expired + ".key", "--password-file", kPasswordFile, "--uuid",
                                 "9CE8FBA9-4B0C-4F3B-8A73-2C1E2B0C9D11", "-o", "-"});
     ASSERT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_EQ(run.out.rfind("<", 0), 0u) << run.out.substr(0, 80);
+    EXPECT_EQ(run.out.rfind("<?xml", 0), 0u) << run.out.substr(0, 80);
     EXPECT_TRUE(EveryLineIsAJsonObject(run.err)) << run.err;
     EXPECT_NE(run.err.find("\"warnings\":[\"the certificate "), std::string::npos) << run.err;
 }

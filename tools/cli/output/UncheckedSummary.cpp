@@ -1,5 +1,6 @@
 #include "output/UncheckedSummary.h"
 
+#include <string_view>
 #include <utility>
 
 namespace cfdi33::cli {
@@ -22,7 +23,7 @@ std::string NamedOption(const std::string& text) {
 std::string WhatChecks(const std::string& reason) {
     std::string option = NamedOption(reason);
     if (!option.empty()) return option;
-    static const std::string kNeeds = "needs ";
+    constexpr std::string_view kNeeds = "needs ";
     const auto needs = reason.find(kNeeds);
     return needs == std::string::npos ? std::string() : reason.substr(needs + kNeeds.size());
 }
