@@ -48,8 +48,10 @@ FileOutcome ValidateOne(const Check& check, ReportDetail detail, const std::stri
             outcome.failure = file + ": " + RefusalMessage(report);
         }
         AddReportFields(outcome.record, report);
-        outcome.text = std::string(report.Passed() ? "valid    " : "invalid  ") + file + "  " +
-                       report.kind + ReportLines(report, detail);
+        // A file that could not be read as a document has no kind to name.
+        outcome.text = std::string(report.Passed() ? "valid    " : "invalid  ") + file +
+                       (report.kind.empty() ? "" : "  " + report.kind) +
+                       ReportLines(report, detail);
         return outcome;
     } catch (const CliFailure& failure) {
         return FailedFile(file, failure.Code(), failure.what());

@@ -6,8 +6,10 @@
 namespace cfdi33::cli {
 namespace {
 
-// The attribute's path, or the node's when the finding is about the node.
+// The attribute's path, or the node's when the finding is about the node;
+// a finding about the whole text (not XML) has neither.
 std::string Location(const validation::Finding& finding) {
+    if (finding.node.empty() && finding.attribute.empty()) return "the document";
     return finding.attribute.empty() ? finding.node : finding.node + "/@" + finding.attribute;
 }
 
