@@ -181,7 +181,8 @@ void RequireFolderForNamedInputs(const StampOptions& options) {
 int RunStamp(const StampOptions& options) {
     const bool json_on_stderr = JsonTakesStderr(options.connection.json, options.out);
     const InterruptWatch interrupt(!json_on_stderr);
-    const Connection connection = ResolveConnection(options.connection);
+    Connection connection = ResolveConnection(options.connection);
+    connection.trace_as_json = json_on_stderr;
     if (options.out == "-") {
         if (options.files.size() != 1)
             throw CliFailure(kExitUsage, "-o - writes one stamped document to standard output; " +
