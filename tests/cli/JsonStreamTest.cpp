@@ -109,6 +109,13 @@ TEST(JsonStream, WithTheDocumentOnStandardOutputStderrHoldsOnlyJson) {
     EXPECT_EQ(failed.out, "");
     EXPECT_TRUE(EveryLineIsAJsonObject(failed.err)) << failed.err;
     EXPECT_NE(failed.err.find("\"kind\":\"failure\""), std::string::npos) << failed.err;
+
+    // So does a command line that does not parse.
+    const ProgramRun usage = Seal({"--no-such-option", "-o", "-", input});
+    EXPECT_EQ(usage.exit_code, 2) << usage.err;
+    EXPECT_EQ(usage.out, "");
+    EXPECT_TRUE(EveryLineIsAJsonObject(usage.err)) << usage.err;
+    EXPECT_NE(usage.err.find("--no-such-option"), std::string::npos) << usage.err;
 }
 
 TEST(JsonStream, ASignedDocumentOnStandardOutputCarriesTheExpiredCertificatesWarning) {

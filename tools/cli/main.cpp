@@ -46,6 +46,18 @@ std::ostream& JsonStreamOf(const CLI::App& app) {
     return std::cout;
 }
 
+// The same for a command line that did not parse: -o - (or --output -,
+// --out -) as typed.
+std::ostream& JsonStreamOnCommandLine(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        const std::string option = argv[i];
+        if ((option == "-o" || option == "--output" || option == "--out") &&
+            std::strcmp(argv[i + 1], "-") == 0)
+            return std::cerr;
+    }
+    return std::cout;
+}
+
 // Before the parse has counted it, for a command line that does not parse.
 bool JsonOnCommandLine(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
@@ -120,8 +132,8 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "help") == 0)
         return ShowHelp(app, argc > 2 ? argv[2] : "");
     if (const auto mistake = TopLevelMistake(app, argc, argv)) {
-        ReportFailure(std::cout, std::cerr, JsonOnCommandLine(argc, argv), "cfdi33", kExitUsage,
-                      *mistake);
+        ReportFailure(JsonStreamOnCommandLine(argc, argv), std::cerr, JsonOnCommandLine(argc, argv),
+                      "cfdi33", kExitUsage, *mistake);
         return kExitUsage;
     }
     try {
@@ -129,14 +141,17 @@ int main(int argc, char** argv) {
     } catch (const CLI::Success& done) {
         return app.exit(done);
     } catch (const CLI::ParseError& error) {
-        if (JsonRequested(app) || JsonOnCommandLine(argc, argv)) {
+        const bool json = JsonRequested(app) || JsonOnCommandLine(argc, argv);
+        std::ostream& json_stream = JsonStreamOnCommandLine(argc, argv);
+        if (json) {
             const bool extras = dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr;
-            std::cout << ToJson(FailureRecord(
-                             NamedSubcommand(app, argc, argv), kExitUsage,
-                             extras ? UnexpectedArgumentsMessage(app, argc, argv) : error.what()))
-                      << std::endl;
+            json_stream << ToJson(FailureRecord(
+                               NamedSubcommand(app, argc, argv), kExitUsage,
+                               extras ? UnexpectedArgumentsMessage(app, argc, argv) : error.what()))
+                        << std::endl;
         }
-        app.exit(error);
+        // On a JSON stream that is stderr the record says it all.
+        if (!(json && &json_stream == &std::cerr)) app.exit(error);
         return kExitUsage;
     } catch (const CliFailure& failure) {
         ReportFailure(JsonStreamOf(app), std::cerr, JsonRequested(app),
