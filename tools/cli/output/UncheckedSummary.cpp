@@ -1,5 +1,6 @@
 #include "output/UncheckedSummary.h"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 
@@ -48,8 +49,11 @@ void Count(std::vector<Group>& groups, const std::string& reason) {
     groups.push_back({std::move(what), needs, 1});
 }
 
-// "9 codes need --registry, 2 need ..., 1 because ..."
-std::string Phrase(const std::vector<Group>& groups, const char* noun) {
+// "9 codes need --registry, 2 need ..., 1 because ...": the largest groups
+// first, those of a size in the order they came.
+std::string Phrase(std::vector<Group> groups, const char* noun) {
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const Group& a, const Group& b) { return a.count > b.count; });
     std::string text;
     for (const Group& group : groups) {
         const bool first = text.empty();

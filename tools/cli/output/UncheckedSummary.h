@@ -13,9 +13,9 @@
 
 namespace cfdi33::cli {
 
-// "not checked: 9 codes need --registry, 2 need the authority's certificate
-// status service; checked in part: 2 need --catalogs"; empty when the report
-// has neither.
+// "not checked: 9 codes need --registry, 2 need --catalogs, 1 needs the
+// authority's certificate status service; checked in part: 2 checks need
+// --catalogs", the largest groups first; empty when the report has neither.
 std::string UncheckedSummaryLine(const validation::ValidationReport& report);
 
 // The notes the line does not sum up (those that name no option), to be
