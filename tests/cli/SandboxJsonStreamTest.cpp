@@ -36,5 +36,42 @@ TEST(SandboxJsonStream, VerboseTracesAreJsonObjectsWhereStderrIsTheJsonStream) {
     EXPECT_EQ(LinesWith(run.err, "{\"kind\":\"stamp_result\"").size(), 1u) << run.err;
 }
 
+TEST(SandboxJsonStream, StampAnswersEveryInputWithRecordsOfTheSchema) {
+    Sandbox sandbox;
+    TemporaryFolder folder;
+    const std::string invoice = SampleDocument("J-2");
+    const std::pair<const char*, std::string> inputs[] = {
+        {"not XML", "this is not a document\n"},
+        {"empty", ""},
+        {"cut off", invoice.substr(0, invoice.size() / 2)},
+        {"unknown root", "<Factura Version=\"1.0\"/>"},
+        {"standalone stamp", ReadFile(FixturePath("cfdi/tfd11-standalone.xml"))},
+    };
+    for (const auto& [name, content] : inputs) {
+        SCOPED_TRACE(name);
+        const std::string in = folder.Write("input.xml", content);
+        for (const bool to_stdout : {false, true}) {
+            std::vector<std::string> command = {kProgram,
+                                                "--json",
+                                                "stamp",
+                                                "--url",
+                                                sandbox.Url(),
+                                                "--token-file",
+                                                sandbox.TokenFile(),
+                                                in};
+            command.insert(command.end(),
+                           {to_stdout ? "-o" : "--out", to_stdout ? "-" : folder.Path() + "/out"});
+            const ProgramRun run = RunProgram(command);
+            EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
+            const std::string& json = to_stdout ? run.err : run.out;
+            EXPECT_TRUE(EveryLineIsAJsonObject(json)) << json;
+            size_t results = 0;
+            for (const std::string& line : LinesWith(json, ""))
+                results += line.rfind("{\"kind\":\"stamp_result\",", 0) == 0 ? 1 : 0;
+            EXPECT_EQ(results, 1u) << json;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace cfdi33::testing
