@@ -21,12 +21,13 @@ bool IsToolRunWithJson(const std::vector<std::string>& arguments) {
            std::find(arguments.begin(), arguments.end(), "--json") != arguments.end();
 }
 
-std::string ObjectLines(const std::string& text) {
-    std::string lines;
-    for (const std::string& line : LinesWith(text, "")) {
-        if (!line.empty() && line.front() == '{') lines += line + "\n";
-    }
-    return lines;
+// -o - (or --output -): the document is standard output, and stderr is the
+// JSON stream.
+bool WritesDocumentToStdout(const std::vector<std::string>& arguments) {
+    for (size_t i = 0; i + 1 < arguments.size(); ++i)
+        if ((arguments[i] == "-o" || arguments[i] == "--output") && arguments[i + 1] == "-")
+            return true;
+    return false;
 }
 
 }  // namespace
@@ -48,9 +49,11 @@ std::string OutputSchemaFaults(const std::string& json_lines) {
 void ExpectOutputFitsSchema(const std::vector<std::string>& arguments, const std::string& out,
                             const std::string& err) {
     if (!IsToolRunWithJson(arguments)) return;
-    const bool document_on_stdout = !out.empty() && out.front() == '<';
-    const std::string lines = document_on_stdout ? ObjectLines(err) : out;
+    const std::string& lines = WritesDocumentToStdout(arguments) ? err : out;
     if (lines.empty()) return;
+    // In JSON mode the JSON stream holds nothing but JSON, one object a line.
+    EXPECT_TRUE(EveryLineIsAJsonObject(lines)) << "a line of the JSON stream is not JSON:\n"
+                                               << lines;
     const std::string faults = OutputSchemaFaults(lines);
     EXPECT_EQ(faults, "") << "the JSON output does not fit the schema";
 }

@@ -246,7 +246,7 @@ TEST_F(SandboxFlow, CancellationWithTheReceiversAcceptance) {
                                     0),
               0u)
         << sign_answer.out;
-    EXPECT_NE(sign_answer.out.find("\"uuids\":[\"" + uuid + "\"]}"), std::string::npos)
+    EXPECT_NE(sign_answer.out.find("\"uuids\":[\"" + uuid + "\"],"), std::string::npos)
         << sign_answer.out;
     const ProgramRun answered = Cli({"answer", "--json", answer});
     ASSERT_EQ(answered.exit_code, 0) << answered.err;

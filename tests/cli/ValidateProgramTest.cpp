@@ -178,7 +178,7 @@ TEST_F(ValidateProgram, ARegistryTurnsRulesNotCheckedIntoCheckedOnes) {
     // 402: whether the issuer is one the registry lists.
     EXPECT_NE(unchecked.find("{\"code\":\"402\",\"reason\":\""), std::string::npos) << unchecked;
     EXPECT_NE(unchecked.find("--registry"), std::string::npos) << unchecked;
-    const ProgramRun text = Validate({"--now", kInWindow, file});
+    const ProgramRun text = Validate({"--verbose", "--now", kInWindow, file});
     EXPECT_NE(text.out.find("\n  not checked  402: "), std::string::npos) << text.out;
 
     const std::string registry =

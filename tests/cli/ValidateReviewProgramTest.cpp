@@ -134,10 +134,14 @@ TEST_F(ValidateReceived, AFolderOfReceivedInvoicesIsJudgedAsStamped) {
 
 TEST_F(ValidateReceived, WithoutTheStampCertificateItSaysTheStampsSealWasNotChecked) {
     const std::string file = folder_.Write("genuine.xml", stamped_);
+    // The one line names the option; --verbose says what it would check.
     const ProgramRun run = Cli({"validate", file});
     EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
-    EXPECT_EQ(Count(run.out, "SelloSAT"), 1u) << run.out;
-    EXPECT_NE(run.out.find("--stamp-cert"), std::string::npos) << run.out;
+    EXPECT_EQ(Count(run.out, "needs --stamp-cert"), 1u) << run.out;
+    const ProgramRun verbose = Cli({"-v", "validate", file});
+    EXPECT_EQ(verbose.exit_code, 0) << verbose.out << verbose.err;
+    EXPECT_EQ(Count(verbose.out, "SelloSAT"), 1u) << verbose.out;
+    EXPECT_NE(verbose.out.find("--stamp-cert"), std::string::npos) << verbose.out;
 
     const ProgramRun unreadable = Cli({"validate", "--stamp-cert", file, file});
     EXPECT_EQ(unreadable.exit_code, 5) << unreadable.out << unreadable.err;

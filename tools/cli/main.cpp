@@ -4,6 +4,7 @@
 #include "service/ConnectionOptions.h"
 #include "commands/CompletionCommand.h"
 #include "failures/FailureReport.h"
+#include "files/FileAccess.h"
 #include "help/HelpFooter.h"
 #include "help/HelpGroups.h"
 #include "output/LocaleSetup.h"
@@ -32,6 +33,29 @@ std::string NamedSubcommand(CLI::App& app, int argc, char** argv) {
         if (FindSubcommand(app, argv[i]) != nullptr) return argv[i];
     }
     return "cfdi33";
+}
+
+// Where the run's JSON goes: stderr when its document is standard output
+// (-o -), stdout otherwise.
+std::ostream& JsonStreamOf(const CLI::App& app) {
+    for (const CLI::App* command : app.get_subcommands()) {
+        const CLI::Option* output = command->get_option_no_throw("-o");
+        if (output != nullptr && output->count() > 0)
+            return cfdi33::cli::ReportStreamFor(output->as<std::string>());
+    }
+    return std::cout;
+}
+
+// The same for a command line that did not parse: -o - (or --output -,
+// --out -) as typed.
+std::ostream& JsonStreamOnCommandLine(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        const std::string option = argv[i];
+        if ((option == "-o" || option == "--output" || option == "--out") &&
+            std::strcmp(argv[i + 1], "-") == 0)
+            return std::cerr;
+    }
+    return std::cout;
 }
 
 // Before the parse has counted it, for a command line that does not parse.
@@ -108,8 +132,8 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "help") == 0)
         return ShowHelp(app, argc > 2 ? argv[2] : "");
     if (const auto mistake = TopLevelMistake(app, argc, argv)) {
-        ReportFailure(std::cout, std::cerr, JsonOnCommandLine(argc, argv), "cfdi33", kExitUsage,
-                      *mistake);
+        ReportFailure(JsonStreamOnCommandLine(argc, argv), std::cerr, JsonOnCommandLine(argc, argv),
+                      "cfdi33", kExitUsage, *mistake);
         return kExitUsage;
     }
     try {
@@ -117,22 +141,25 @@ int main(int argc, char** argv) {
     } catch (const CLI::Success& done) {
         return app.exit(done);
     } catch (const CLI::ParseError& error) {
-        if (JsonRequested(app) || JsonOnCommandLine(argc, argv)) {
+        const bool json = JsonRequested(app) || JsonOnCommandLine(argc, argv);
+        std::ostream& json_stream = JsonStreamOnCommandLine(argc, argv);
+        if (json) {
             const bool extras = dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr;
-            std::cout << ToJson(FailureRecord(
-                             NamedSubcommand(app, argc, argv), kExitUsage,
-                             extras ? UnexpectedArgumentsMessage(app, argc, argv) : error.what()))
-                      << std::endl;
+            json_stream << ToJson(FailureRecord(
+                               NamedSubcommand(app, argc, argv), kExitUsage,
+                               extras ? UnexpectedArgumentsMessage(app, argc, argv) : error.what()))
+                        << std::endl;
         }
-        app.exit(error);
+        // On a JSON stream that is stderr the record says it all.
+        if (!(json && &json_stream == &std::cerr)) app.exit(error);
         return kExitUsage;
     } catch (const CliFailure& failure) {
-        ReportFailure(std::cout, std::cerr, JsonRequested(app), NamedSubcommand(app, argc, argv),
-                      failure);
+        ReportFailure(JsonStreamOf(app), std::cerr, JsonRequested(app),
+                      NamedSubcommand(app, argc, argv), failure);
         return failure.Code();
     } catch (const std::exception& error) {
-        ReportFailure(std::cout, std::cerr, JsonRequested(app), NamedSubcommand(app, argc, argv),
-                      kExitLocalError, error.what());
+        ReportFailure(JsonStreamOf(app), std::cerr, JsonRequested(app),
+                      NamedSubcommand(app, argc, argv), kExitLocalError, error.what());
         return kExitLocalError;
     }
     return exit_code;

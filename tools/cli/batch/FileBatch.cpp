@@ -57,8 +57,11 @@ std::vector<FileOutcome> RunFileBatch(size_t count, unsigned jobs, const BatchRe
                 WithKind(reporting.command + "_result", std::move(outcomes[index].record));
             const FileOutcome& outcome = outcomes[index];
             progress.Clear();
-            for (const std::string& warning : outcome.warnings)
-                std::cerr << "cfdi33: warning: " << warning << '\n';
+            // The record carries the warnings too; on a JSON stream that is
+            // stderr a plain line would not be JSON.
+            if (!(printer.Json() && printer.WritesTo(std::cerr)))
+                for (const std::string& warning : outcome.warnings)
+                    std::cerr << "cfdi33: warning: " << warning << '\n';
             if (outcome.attempted &&
                 (!reporting.quiet || printer.Json() || outcome.code != kExitOk))
                 printer.Print(outcome.record, outcome.text);
@@ -72,6 +75,9 @@ std::vector<FileOutcome> RunFileBatch(size_t count, unsigned jobs, const BatchRe
 
 void PrintBatchSummary(const BatchReporting& reporting, const std::vector<FileOutcome>& outcomes,
                        const BatchStop& stop) {
+    if (reporting.quiet && !reporting.summary_when_quiet && !reporting.printer.Json() &&
+        !stop.interrupted && stop.reason.empty())
+        return;
     size_t done = 0, skipped = 0, not_attempted = 0;
     std::vector<Record> failures;
     Value::Strings unknown;

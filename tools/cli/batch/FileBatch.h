@@ -47,6 +47,9 @@ struct BatchReporting {
     // "stamp", and the result of a document that went through: "stamped".
     std::string command;
     std::string done_result;
+    // Quiet text ends with the summary; false: only when the batch was
+    // stopped or interrupted (the exit code tells the rest).
+    bool summary_when_quiet = true;
 };
 
 // Leaving a batch while calls are still running (see BatchAbandon):

@@ -19,7 +19,7 @@ constexpr int kWake = SIGUSR1;
 
 }  // namespace
 
-InterruptWatch::InterruptWatch() {
+InterruptWatch::InterruptWatch(bool tell) : tell_(tell) {
     sigemptyset(&signals_);
     sigaddset(&signals_, SIGINT);
     sigaddset(&signals_, SIGTERM);
@@ -51,11 +51,12 @@ void InterruptWatch::Wait() {
         if (signal_number < 0 || signal_number == kWake) continue;
         if (requested_) {
             static constexpr char kNow[] = "\ncfdi33: interrupted again, ending now\n";
-            (void)!write(STDERR_FILENO, kNow, sizeof kNow - 1);
+            if (tell_) (void)!write(STDERR_FILENO, kNow, sizeof kNow - 1);
             _exit(kExitInterrupted);
         }
         requested_at_ = std::chrono::steady_clock::now().time_since_epoch().count();
         requested_ = true;
+        if (!tell_) continue;
         std::fputs(LineEraser(stderr), stderr);
         std::fputs(
             "cfdi33: interrupted; finishing the documents in flight (interrupt again to end at "

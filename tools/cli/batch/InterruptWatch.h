@@ -14,8 +14,10 @@ namespace cfdi33::cli {
 class InterruptWatch {
 public:
     // Must be created before the threads of the batch, which inherit the
-    // blocked signals; only the watch's own thread receives them.
-    InterruptWatch();
+    // blocked signals; only the watch's own thread receives them. tell:
+    // whether the first signal is told on stderr (not when stderr is a JSON
+    // stream: the summary's "interrupted" tells it there).
+    explicit InterruptWatch(bool tell = true);
     ~InterruptWatch();
     InterruptWatch(const InterruptWatch&) = delete;
     InterruptWatch& operator=(const InterruptWatch&) = delete;
@@ -32,6 +34,7 @@ private:
     std::atomic<bool> requested_{false};
     std::atomic<std::chrono::steady_clock::rep> requested_at_{0};  // set before requested_
     std::atomic<bool> ending_{false};
+    bool tell_ = true;
     std::thread waiter_;
 };
 

@@ -124,7 +124,7 @@ FileOutcome SealOne(const Sealer& seal, const SealDestination& destination,
             if (previous == Previous::Same) {
                 outcome.record = {{"file", file},
                                   {"result", "skipped"},
-                                  {"type", DocumentTypeWireName(sealed.kind)},
+                                  {"type", TextOrNull(DocumentTypeWireName(sealed.kind))},
                                   {"certificate_number", sealed.certificate_number},
                                   {"output", output}};
                 outcome.text = "skipped  " + file + "  (already in " + output + ")";
@@ -142,7 +142,7 @@ FileOutcome SealOne(const Sealer& seal, const SealDestination& destination,
         }
         outcome.record = {{"file", file},
                           {"result", "sealed"},
-                          {"type", DocumentTypeWireName(sealed.kind)},
+                          {"type", TextOrNull(DocumentTypeWireName(sealed.kind))},
                           {"certificate_number", sealed.certificate_number},
                           {"output", output},
                           {"warnings", Value::Strings(sealed.warnings)}};
@@ -204,7 +204,7 @@ SealDestination ChooseDestination(const SealOptions& options,
 }
 
 int RunSeal(const SealOptions& options) {
-    const InterruptWatch interrupt;
+    const InterruptWatch interrupt(!JsonTakesStderr(options.json, options.output));
     const std::vector<std::string> files = ExpandInputFolders(options.inputs);
     if (files.empty()) throw CliFailure(kExitUsage, "no XML document in the folders given");
     const Csd csd = OpenCsd(options);

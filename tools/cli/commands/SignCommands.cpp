@@ -31,6 +31,7 @@ struct CsdMaterial {
     std::string key;
     std::string password;
     std::string rfc;
+    std::vector<std::string> warnings;
 };
 
 struct SignOptions {
@@ -64,7 +65,9 @@ void AddCsdOptions(CLI::App& command, CsdOptions& csd) {
         ->group("CSD");
 }
 
-CsdMaterial LoadCsd(const CsdOptions& options) {
+// tell: whether a warning goes to stderr as a line of its own as well as into
+// the report (not when stderr is the JSON stream).
+CsdMaterial LoadCsd(const CsdOptions& options, bool tell) {
     CsdMaterial csd;
     csd.certificate = ReadCertificateFile(options.cert);
     csd.key = ReadKeyFile(options.key);
@@ -80,9 +83,10 @@ CsdMaterial LoadCsd(const CsdOptions& options) {
     // The authority's public test certificates are expired too, so this is
     // a warning and not a refusal.
     if (HasExpired(summary, std::time(nullptr))) {
-        std::cerr << "cfdi33: warning: the certificate " << options.cert << " expired on "
-                  << summary.ValidTo
-                  << "; the tax authority refuses documents signed with an expired CSD\n";
+        csd.warnings.push_back("the certificate " + options.cert + " expired on " +
+                               summary.ValidTo +
+                               "; the tax authority refuses documents signed with an expired CSD");
+        if (tell) std::cerr << "cfdi33: warning: " << csd.warnings.back() << '\n';
     }
     return csd;
 }
@@ -153,7 +157,8 @@ int Sign(const SignOptions& options, const CsdMaterial& csd, CFDI33::DocumentTyp
                         {"output", options.output},
                         {"rfc", options.rfc},
                         {"date", options.date},
-                        {"uuids", Value::Strings(options.uuids)}};
+                        {"uuids", Value::Strings(options.uuids)},
+                        {"warnings", Value::Strings(csd.warnings)}};
     // With the document on stdout, the report goes to stderr.
     if (options.quiet && !options.json) return kExitOk;
     RecordPrinter printer(options.json, ReportStreamFor(options.output));
@@ -164,7 +169,7 @@ int Sign(const SignOptions& options, const CsdMaterial& csd, CFDI33::DocumentTyp
 }
 
 int RunSignCancel(SignOptions options) {
-    const CsdMaterial csd = LoadCsd(options.csd);
+    const CsdMaterial csd = LoadCsd(options.csd, !JsonTakesStderr(options.json, options.output));
     CheckCommonValues(options, csd);
     RequireReason("--reason", options.reason);
     if (!options.replacement.empty()) RequireUuid("--replacement", options.replacement);
@@ -178,7 +183,7 @@ int RunSignCancel(SignOptions options) {
 }
 
 int RunSignAnswer(SignOptions options) {
-    const CsdMaterial csd = LoadCsd(options.csd);
+    const CsdMaterial csd = LoadCsd(options.csd, !JsonTakesStderr(options.json, options.output));
     CheckCommonValues(options, csd);
     RequireRfc("--pac-rfc", options.pac_rfc);
     options.accept = options.accept && !options.reject;

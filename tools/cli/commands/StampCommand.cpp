@@ -124,7 +124,7 @@ FileOutcome StampOne(const Connection& connection, const StampOutputStore& store
         outcome.attempted = true;
         outcome.record = {{"file", file},
                           {"result", "stamped"},
-                          {"type", DocumentTypeWireName(detected.Label)},
+                          {"type", TextOrNull(DocumentTypeWireName(detected.Label))},
                           {"uuid", result.Stamp.UUID},
                           {"stamped_at", result.Stamp.FechaTimbrado},
                           {"output", store.PathFor(file)},
@@ -181,8 +181,10 @@ void RequireFolderForNamedInputs(const StampOptions& options) {
 }
 
 int RunStamp(const StampOptions& options) {
-    const InterruptWatch interrupt;
-    const Connection connection = ResolveConnection(options.connection);
+    const bool json_on_stderr = JsonTakesStderr(options.connection.json, options.out);
+    const InterruptWatch interrupt(!json_on_stderr);
+    Connection connection = ResolveConnection(options.connection);
+    connection.trace_as_json = json_on_stderr;
     if (options.out == "-") {
         if (options.files.size() != 1)
             throw CliFailure(kExitUsage, "-o - writes one stamped document to standard output; " +
@@ -198,7 +200,7 @@ int RunStamp(const StampOptions& options) {
     RequireReachable(connection);
     RecordPrinter printer(options.connection.json, ReportStreamFor(options.out));
     const BatchReporting reporting{printer, options.connection.quiet, "stamp", "stamped"};
-    RetryNotice notice(stderr, !options.connection.quiet);
+    RetryNotice notice(stderr, !options.connection.quiet && !json_on_stderr);
 
     int transport_failures_in_a_row = 0;  // after_each runs one call at a time
     std::atomic<bool> give_up{false};

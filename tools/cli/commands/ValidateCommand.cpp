@@ -9,11 +9,15 @@
 #include "output/OutputOptions.h"
 #include "output/RecordPrinter.h"
 #include "output/ValidationRecord.h"
+#include "batch/ValidationWorkers.h"
 #include "sealing/CsdFiles.h"
 #include "sealing/ValidationSettings.h"
 
+#include <algorithm>
+#include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 namespace cfdi33::cli {
 
@@ -27,13 +31,15 @@ struct ValidateOptions {
     unsigned jobs = 1;
     bool json = false;
     bool quiet = false;
+    bool verbose = false;
 };
 
-FileOutcome ValidateOne(const validation::Validator& validator,
-                        const validation::ValidationOptions& options, const std::string& file) {
+// The run's validator with its options, in this process or in a worker's.
+using Check = std::function<validation::ValidationReport(std::string_view)>;
+
+FileOutcome ValidateOne(const Check& check, ReportDetail detail, const std::string& file) {
     try {
-        const validation::ValidationReport report =
-            validator.Validate(ReadWholeFile(file), options);
+        const validation::ValidationReport report = check(ReadWholeFile(file));
         FileOutcome outcome;
         outcome.attempted = true;
         outcome.record = {{"file", file}, {"result", report.Passed() ? "valid" : "invalid"}};
@@ -44,8 +50,10 @@ FileOutcome ValidateOne(const validation::Validator& validator,
             outcome.failure = file + ": " + RefusalMessage(report);
         }
         AddReportFields(outcome.record, report);
-        outcome.text = std::string(report.Passed() ? "valid    " : "invalid  ") + file + "  " +
-                       report.kind + ReportLines(report);
+        // A file that could not be read as a document has no kind to name.
+        outcome.text = std::string(report.Passed() ? "valid    " : "invalid  ") + file +
+                       (report.kind.empty() ? "" : "  " + report.kind) +
+                       ReportLines(report, detail);
         return outcome;
     } catch (const CliFailure& failure) {
         return FailedFile(file, failure.Code(), failure.what());
@@ -66,12 +74,25 @@ int RunValidate(const ValidateOptions& options) {
     for (const std::string& path : options.stamp_certs)
         checks.stamp_certificates.push_back(
             std::make_shared<const cfdi33::seal::Certificate>(ReadStampCertificate(path)));
+    // More than one job validates in worker processes, forked here with the
+    // validator built and before any thread of the batch exists.
+    std::optional<ValidationWorkers> workers;
+    const auto job_count = static_cast<unsigned>(std::min<size_t>(options.jobs, files.size()));
+    if (job_count > 1) workers.emplace(job_count, *validator, checks);
+    const Check check = [&](std::string_view xml) {
+        if (workers) return workers->Validate(xml);
+        return validator->Validate(xml, checks);
+    };
+    const ReportDetail detail = options.verbose ? ReportDetail::Every
+                                : options.quiet ? ReportDetail::Findings
+                                                : ReportDetail::Summary;
 
     RecordPrinter printer(options.json, std::cout);
-    const BatchReporting reporting{printer, options.quiet, "validate", "valid"};
+    BatchReporting reporting{printer, options.quiet, "validate", "valid"};
+    reporting.summary_when_quiet = false;
     const std::vector<FileOutcome> outcomes = RunFileBatch(
-        files.size(), options.jobs, reporting,
-        [&](size_t index) { return ValidateOne(*validator, checks, files[index]); }, {},
+        files.size(), workers ? workers->Threads() : 1, reporting,
+        [&](size_t index) { return ValidateOne(check, detail, files[index]); }, {},
         [&] { return interrupt.Requested(); });
 
     return FinishBatch(reporting, outcomes,
@@ -87,13 +108,17 @@ void AddValidateCommand(CLI::App& app, int& exit_code) {
         "Check documents as the stamping service does: schema, seal and certificate, date "
         "window, the CFDI 4.0 and Pagos 2.0 error matrices; a draft (no seal yet) is checked "
         "but for its seal, a stamped document as it stood when it was stamped; prints each "
-        "refusal with the authority's code and message");
+        "refusal with the authority's code and message, and in one line what could not be "
+        "checked and which option would check it (-v: every rule and note; -q: only the "
+        "documents with findings)");
     command
         ->add_option("documents", options->inputs,
                      "Documents to check: files, folders (their *.xml files) or - (standard "
                      "input)")
         ->required();
-    command->add_option("-j,--jobs", options->jobs, "Documents checked at the same time")
+    command
+        ->add_option("-j,--jobs", options->jobs,
+                     "Documents checked at the same time, each job a worker process")
         ->check(CLI::Range(1, 256))
         ->capture_default_str();
     command->add_flag("--no-seal-check", options->no_seal_check,
@@ -108,6 +133,7 @@ void AddValidateCommand(CLI::App& app, int& exit_code) {
     UseLocalOptions(*command);
     command->callback([command, options, &exit_code] {
         TakeOutputFlags(*command, options->json, options->quiet);
+        options->verbose = GivenOutputFlags(*command).verbose;
         exit_code = RunValidate(*options);
     });
 }

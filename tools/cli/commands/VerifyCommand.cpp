@@ -81,7 +81,7 @@ int RunVerify(const VerifyOptions& options) {
     }
     const Record record{{"kind", "verify_report"},
                         {"file", options.input},
-                        {"type", DocumentTypeWireName(report.kind)},
+                        {"type", TextOrNull(DocumentTypeWireName(report.kind))},
                         {"valid", report.NoneFailed()},
                         {"complete", skipped.empty()},
                         {"checks", checks},

@@ -1,20 +1,25 @@
 #include "documents/DocumentTypeWireName.h"
 
 namespace cfdi33::cli {
+namespace {
+
+struct WireName {
+    const char* label;
+    const char* wire;
+};
+
+// The service names every kind, withholdings too, as a CFDI.
+constexpr WireName kWireNames[] = {{"CFDI 3.3", "CFDI_3_3"},
+                                   {"CFDI 4.0", "CFDI_4_0"},
+                                   {"Retenciones 1.0", "CFDI_RETENCIONES_1_0"},
+                                   {"Retenciones 2.0", "CFDI_RETENCIONES_2_0"}};
+
+}  // namespace
 
 std::string DocumentTypeWireName(const std::string& label) {
-    std::string name;
-    for (const char c : label) {
-        if (c == ' ' || c == '.') {
-            name += '_';
-        } else if (c >= 'a' && c <= 'z') {
-            name += static_cast<char>(c - 'a' + 'A');
-        } else {
-            name += c;
-        }
-    }
-    // The service names every kind, withholdings too, as a CFDI.
-    return name.rfind("CFDI_", 0) == 0 ? name : "CFDI_" + name;
+    for (const WireName& name : kWireNames)
+        if (label == name.label) return name.wire;
+    return {};
 }
 
 }  // namespace cfdi33::cli

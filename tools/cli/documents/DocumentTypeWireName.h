@@ -9,7 +9,10 @@
 namespace cfdi33::cli {
 
 // "CFDI 3.3" -> "CFDI_3_3", "CFDI 4.0" -> "CFDI_4_0",
-// "Retenciones 1.0" -> "CFDI_RETENCIONES_1_0".
+// "Retenciones 1.0" -> "CFDI_RETENCIONES_1_0", "Retenciones 2.0" ->
+// "CFDI_RETENCIONES_2_0". Empty for a document the service has no name
+// for: one that could not be read (no label) or a standalone
+// TimbreFiscalDigital, which the service makes and never takes.
 std::string DocumentTypeWireName(const std::string& label);
 
 }  // namespace cfdi33::cli

@@ -21,7 +21,8 @@ void ReportFailure(std::ostream& out, std::ostream& err, bool json, const std::s
                    const std::string& kind) {
     if (json) out << ToJson(FailureRecord(operation, code, message, fields, kind)) << '\n';
     out.flush();
-    err << "cfdi33: " << message << '\n';
+    // On a JSON stream that is stderr the record says it all.
+    if (!(json && &out == &err)) err << "cfdi33: " << message << '\n';
 }
 
 }  // namespace cfdi33::cli

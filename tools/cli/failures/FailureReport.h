@@ -21,6 +21,8 @@ namespace cfdi33::cli {
 Record FailureRecord(const std::string& operation, ExitCode code, const std::string& message,
                      const Record& fields = {}, const std::string& kind = "failure");
 
+// With json, the record goes to out; the plain line goes to err unless err
+// is out (a JSON stream on stderr holds the record alone).
 void ReportFailure(std::ostream& out, std::ostream& err, bool json, const std::string& operation,
                    ExitCode code, const std::string& message, const Record& fields = {},
                    const std::string& kind = "failure");

@@ -182,6 +182,10 @@ std::ostream& ReportStreamFor(const std::string& output) {
     return same ? std::cerr : std::cout;
 }
 
+bool JsonTakesStderr(bool json, const std::string& output) {
+    return json && &ReportStreamFor(output) == &std::cerr;
+}
+
 bool IsAbandonedTemporaryFile(const std::string& name) {
     const auto mark = name.rfind(kTemporaryMark);
     if (mark == std::string::npos || mark == 0) return false;

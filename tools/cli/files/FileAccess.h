@@ -34,6 +34,11 @@ void WriteOutput(const std::string& path, const std::string& content);
 // holds the document alone; stdout otherwise.
 std::ostream& ReportStreamFor(const std::string& output);
 
+// Whether the JSON records of a --json run go to stderr (its document is
+// standard output): stderr is then the JSON stream, and no line for people
+// may go there.
+bool JsonTakesStderr(bool json, const std::string& output);
+
 // Whether name is one of WriteFileAtomically's temporary files whose writer
 // (the process named in it) no longer runs.
 bool IsAbandonedTemporaryFile(const std::string& name);

@@ -47,7 +47,8 @@ std::string HelpExamples(const std::string& subcommand) {
         {"validate",
          "  cfdi33 validate --stamp-cert stamp-signer.cer received/\n"
          "  cfdi33 validate draft.xml\n"
-         "  cfdi33 validate --no-seal-check unsealed.xml\n"},
+         "  cfdi33 validate --no-seal-check unsealed.xml\n"
+         "  cfdi33 -q validate --jobs 8 --registry rfc-registry.csv invoices/\n"},
         {"completion",
          "  cfdi33 completion bash > ~/.local/share/bash-completion/completions/cfdi33\n"
          "  source <(cfdi33 completion bash)\n"},

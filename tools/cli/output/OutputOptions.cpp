@@ -15,11 +15,14 @@ bool Given(const CLI::App& app, const char* name) {
 
 void AddGlobalOutputFlags(CLI::App& app) {
     app.add_flag("--json", "Print one JSON object per result")->group(kOutputGroup);
-    app.add_flag("-q,--quiet", "No progress line, notices or lines for successes")
+    app.add_flag("-q,--quiet",
+                 "No progress line, notices or lines for successes (validate: only the "
+                 "documents with findings, and no summary)")
         ->group(kOutputGroup);
     app.add_flag("-v,--verbose",
                  "One line on stderr per service call and per reachability probe: method, "
-                 "address, outcome and time (never a token or a document)")
+                 "address, outcome and time (never a token or a document); validate: every "
+                 "rule not checked and every note, a line each")
         ->group(kOutputGroup);
     // Inherited by the subcommands added after this.
     app.fallthrough();

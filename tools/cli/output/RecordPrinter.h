@@ -21,6 +21,8 @@ public:
     RecordPrinter(bool json, std::ostream& out) : json_(json), out_(out) {}
 
     bool Json() const { return json_; }
+    // Whether the records go to stream.
+    bool WritesTo(const std::ostream& stream) const { return &out_ == &stream; }
 
     // Text mode prints text when it is given, else the record's text form.
     void Print(const Record& record, const std::string& text = std::string());

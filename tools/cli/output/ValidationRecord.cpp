@@ -1,12 +1,15 @@
 #include "output/ValidationRecord.h"
 
 #include "documents/DocumentTypeWireName.h"
+#include "output/UncheckedSummary.h"
 
 namespace cfdi33::cli {
 namespace {
 
-// The attribute's path, or the node's when the finding is about the node.
+// The attribute's path, or the node's when the finding is about the node;
+// a finding about the whole text (not XML) has neither.
 std::string Location(const validation::Finding& finding) {
+    if (finding.node.empty() && finding.attribute.empty()) return "the document";
     return finding.attribute.empty() ? finding.node : finding.node + "/@" + finding.attribute;
 }
 
@@ -35,19 +38,26 @@ void AddReportFields(Record& record, const validation::ValidationReport& report)
     std::vector<Record> unchecked;
     for (const auto& rule : report.unchecked)
         unchecked.push_back({{"code", rule.code}, {"reason", rule.reason}});
-    record.emplace_back("type", DocumentTypeWireName(report.kind));
+    record.emplace_back("type", TextOrNull(DocumentTypeWireName(report.kind)));
     record.emplace_back("valid", report.Passed());
     record.emplace_back("findings", std::move(findings));
     record.emplace_back("not_checked", std::move(unchecked));
     record.emplace_back("notes", Value::Strings(report.notes));
 }
 
-std::string ReportLines(const validation::ValidationReport& report) {
+std::string ReportLines(const validation::ValidationReport& report, ReportDetail detail) {
     std::string text;
     for (const auto& finding : report.findings) {
         text += "\n  " + finding.code + "  " + finding.message + "\n      at " + Location(finding);
         const std::string comparison = Comparison(finding);
         if (!comparison.empty()) text += ": " + comparison;
+    }
+    if (detail == ReportDetail::Findings) return text;
+    if (detail == ReportDetail::Summary) {
+        const std::string unchecked = UncheckedSummaryLine(report);
+        if (!unchecked.empty()) text += "\n  " + unchecked + " (--verbose lists them)";
+        for (const auto& note : NotesOutsideSummary(report)) text += "\n  note: " + note;
+        return text;
     }
     for (const auto& rule : report.unchecked)
         text += "\n  not checked  " + rule.code + ": " + rule.reason;

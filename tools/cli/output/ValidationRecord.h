@@ -18,9 +18,17 @@ namespace cfdi33::cli {
 // "type", "valid", "findings", "not_checked", "notes".
 void AddReportFields(Record& record, const validation::ValidationReport& report);
 
-// The findings, the rules not checked and the notes, one item a line,
-// indented under the document's line.
-std::string ReportLines(const validation::ValidationReport& report);
+// How much of a report the text shows under the document's line.
+enum class ReportDetail {
+    Findings,  // --quiet: the findings alone
+    Summary,   // the findings, one line for what was not checked, the other notes
+    Every,     // --verbose: every rule not checked and every note, a line each
+};
+
+// The findings, then what was not checked and the notes as detail asks, one
+// item a line, indented under the document's line.
+std::string ReportLines(const validation::ValidationReport& report,
+                        ReportDetail detail = ReportDetail::Every);
 
 // "refused by the rules: CFDI40108 <message> (<node>/@SubTotal: expected ...,
 // found ...)", and how many more findings there are, with the command that

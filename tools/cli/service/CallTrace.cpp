@@ -1,6 +1,7 @@
 #include "service/CallTrace.h"
 
 #include "service/ServiceOutcome.h"
+#include "output/RecordPrinter.h"
 #include "output/TerminalLine.h"
 
 #include <cstdio>
@@ -46,8 +47,12 @@ std::string ProbeTraceLine(const ServiceAddress& address, const std::optional<st
            failure.value_or("reachable") + ", " + Milliseconds(took);
 }
 
-void Trace(const std::string& line) {
+void Trace(const std::string& line, bool as_json) {
     // One write, so that the lines of calls running at once do not mix.
+    if (as_json) {
+        std::fputs((ToJson({{"kind", "trace"}, {"message", line}}) + "\n").c_str(), stderr);
+        return;
+    }
     std::fputs((LineEraser(stderr) + ("cfdi33: " + line) + "\n").c_str(), stderr);
 }
 

@@ -30,8 +30,9 @@ std::string CallTraceLine(const std::string& address, const CFDI33::StatusCodeIn
 std::string ProbeTraceLine(const ServiceAddress& address, const std::optional<std::string>& failure,
                            std::chrono::milliseconds took);
 
-// The line on stderr, on a line of its own even beside a progress line.
-void Trace(const std::string& line);
+// The line on stderr, on a line of its own even beside a progress line; as
+// a JSON object of kind "trace" where stderr is the JSON stream.
+void Trace(const std::string& line, bool as_json = false);
 
 // Runs call (a library call that fills reply) and, with -v, traces it.
 template <typename Call>
@@ -42,7 +43,8 @@ CFDI33::StatusCodeInfo TracedCall(const Connection& connection, const std::strin
     if (connection.verbose) {
         Trace(CallTraceLine(CallAddress(connection.context.ServiceUrl, path), status, reply,
                             std::chrono::duration_cast<std::chrono::milliseconds>(
-                                std::chrono::steady_clock::now() - start)));
+                                std::chrono::steady_clock::now() - start)),
+              connection.trace_as_json);
     }
     return status;
 }

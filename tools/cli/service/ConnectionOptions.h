@@ -33,6 +33,8 @@ struct Connection {
     std::string token;
     std::string account_rfc;
     bool verbose = false;  // a line per call and probe on stderr
+    // stderr is the JSON stream (--json -o -): each line is a "trace" object.
+    bool trace_as_json = false;
 };
 
 // On the application, with AddGlobalOutputFlags.

@@ -144,7 +144,8 @@ std::optional<std::string> ProbeService(const ServiceAddress& address) {
 
 void RequireReachable(const Connection& connection) {
     if (!connection.context.ProxyHost.empty()) {
-        if (connection.verbose) Trace("probe skipped: the calls go through the proxy");
+        if (connection.verbose)
+            Trace("probe skipped: the calls go through the proxy", connection.trace_as_json);
         return;
     }
     const ServiceAddress address = ParseServiceAddress(connection.context.ServiceUrl);
@@ -153,7 +154,8 @@ void RequireReachable(const Connection& connection) {
     if (connection.verbose) {
         Trace(ProbeTraceLine(address, reason,
                              std::chrono::duration_cast<std::chrono::milliseconds>(
-                                 std::chrono::steady_clock::now() - start)));
+                                 std::chrono::steady_clock::now() - start)),
+              connection.trace_as_json);
     }
     if (reason) {
         throw CliFailure(kExitStatusError,
