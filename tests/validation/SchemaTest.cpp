@@ -7,6 +7,8 @@
 #include "ValidationTestSupport.h"
 
 #include <libxml/xmlschemas.h>
+#include <libxml/xpath.h>
+#include <libxml/xpathInternals.h>
 
 #include <gtest/gtest.h>
 
@@ -146,6 +148,29 @@ TEST(Schema, TheGeneratedCatalogSchemaHoldsTheCatalogsKeys) {
             context.get(), [](void*, xmlErrorPtr) {}, nullptr);
         EXPECT_EQ(xmlSchemaValidateDoc(context.get(), document.Tree()) == 0, c.valid)
             << c.attribute << "=" << c.value;
+    }
+}
+
+// c_Estado's one user is Nómina's ClaveEntFed: payroll of 2017 to mid-2023
+// writes Mexico City as DIF, which only the Nómina table still has.
+TEST(Schema, TheCatalogSchemaKeepsMexicoCitysFormerKey) {
+    for (const char* file : {"catCFDI.xsd", "catCFDI-v33.xsd"}) {
+        const std::string path = validation::SchemaSet::DefaultFolder() +
+                                 "/www.sat.gob.mx/sitio_internet/cfd/catalogos/" + file;
+        handles::XmlDocPtr schema(xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET));
+        ASSERT_TRUE(schema) << path;
+        handles::XmlXPathContextPtr xpath(xmlXPathNewContext(schema.get()));
+        xmlXPathRegisterNs(xpath.get(), reinterpret_cast<const xmlChar*>("xs"),
+                           reinterpret_cast<const xmlChar*>("http://www.w3.org/2001/XMLSchema"));
+        for (const char* key : {"DIF", "CMX", "JAL"}) {
+            const std::string query =
+                std::string("//xs:simpleType[@name='c_Estado']//xs:enumeration[@value='") + key +
+                "']";
+            handles::XmlXPathObjectPtr found(xmlXPathEvalExpression(
+                reinterpret_cast<const xmlChar*>(query.c_str()), xpath.get()));
+            ASSERT_TRUE(found && found->nodesetval) << file << " " << key;
+            EXPECT_EQ(found->nodesetval->nodeNr, 1) << file << " " << key;
+        }
     }
 }
 

@@ -26,6 +26,8 @@ struct CatalogType {
     const char* pattern;  // empty for an enumeration
     const char* key = "id";
     const char* table33 = "";  // the CFDI 3.3 table; empty: the same as 4.0
+    // A table whose keys belong to the type too (same key column).
+    const char* also = "";
 };
 
 // The types the shipped schemas import (cfdv40, cfdv33, Pagos 2.0,
@@ -35,7 +37,10 @@ const CatalogType kTypes[] = {
     {"c_ClaveProdServ", "", "[0-9]{8}"},
     {"c_ClaveUnidad", "cfdi_40_claves_unidades", "", "id", "cfdi_claves_unidades"},
     {"c_CodigoPostal", "", "[0-9]{5}"},
-    {"c_Estado", "cfdi_40_estados", "", "estado"},
+    // Nómina's ClaveEntFed is its one user: payroll of 2017 to mid-2023
+    // writes Mexico City as DIF, which the Nómina table keeps with its dates
+    // and the CFDI 4.0 table no longer has.
+    {"c_Estado", "cfdi_40_estados", "", "estado", "", "nomina_estados"},
     {"c_Exportacion", "cfdi_40_exportaciones", ""},
     {"c_FormaPago", "cfdi_40_formas_pago", "", "id", "cfdi_formas_pago"},
     {"c_Impuesto", "cfdi_40_impuestos", "", "id", "cfdi_impuestos"},
@@ -117,6 +122,7 @@ int main(int argc, char** argv) {
             std::set<std::string> keys;
             const char* table = cfdi33 && *type.table33 ? type.table33 : type.table;
             ok = Keys(database, table, type.key, keys) && ok;
+            if (*type.also) ok = Keys(database, type.also, type.key, keys) && ok;
             for (const std::string& key : keys)
                 xsd += "      <xs:enumeration value=\"" + Escaped(key) + "\"/>\n";
         }
