@@ -39,6 +39,20 @@ ValidateOptions Review(std::vector<std::shared_ptr<const seal::Certificate>> cer
     return options;
 }
 
+// Documents stamped in production and published by others: what the
+// authority stamped must review as valid, whatever certificate authority of
+// its issued the CSD (the 3.3 one names the authority as it is spelt).
+TEST(ReceivedDocument, ProductionDocumentsReviewAsValid) {
+    const auto stamp_certificate = std::make_shared<const seal::Certificate>(
+        seal::Certificate::FromFile(ReadValidationFixture("public-cfdi/00001000000708361114.cer")));
+    for (const char* name :
+         {"public-cfdi/cfdi40-real-stamped.xml", "public-cfdi/cfdi33-real-stamped.xml"}) {
+        const auto report =
+            ValidateForTest(ReadValidationFixture(name), Review({stamp_certificate}));
+        EXPECT_THAT(report, NoFindings()) << name;
+    }
+}
+
 TEST(ReceivedDocument, IsValidAsItStoodWhenStampedAndItsStampsSealVerifies) {
     const auto report = ValidateForTest(Received(), Review({StampCertificate()}));
     EXPECT_THAT(report, NoFindings());

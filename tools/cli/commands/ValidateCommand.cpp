@@ -128,7 +128,11 @@ void AddValidateCommand(CLI::App& app, int& exit_code) {
     command->add_option("--stamp-cert", options->stamp_certs,
                         "The authority's stamping certificate a received document's SelloSAT is "
                         "checked with, chosen by its NoCertificadoSAT (may be given more than "
-                        "once); without it the stamp's seal is not checked");
+                        "once); without it the stamp's seal is not checked")
+        // One file each time it is given, so the documents can follow it.
+        ->expected(1)
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     AddValidationOptions(*command, options->validation);
     UseLocalOptions(*command);
     command->callback([command, options, &exit_code] {

@@ -23,6 +23,18 @@ constexpr const char* kRoot = "/cfdi:Comprobante";
 // The organisation of every certificate authority of the tax authority,
 // production ("AC DEL SERVICIO DE ADMINISTRACION TRIBUTARIA") and test ("AC UAT").
 constexpr const char* kAuthorityOrganisation = "SERVICIO DE ADMINISTRACION TRIBUTARIA";
+// The authority's certificate authorities have written its name in two ways:
+// the current ones in capitals without accents, the earlier ones (whose CSDs
+// sealed the invoices of 2017 to about 2019, still received and audited) as
+// it is spelt.
+constexpr const char* kAuthorityOrganisations[] = {kAuthorityOrganisation,
+                                                   "Servicio de Administraci\xc3\xb3n Tributaria"};
+
+bool IsAuthorityOrganisation(const std::string& organisation) {
+    for (const char* name : kAuthorityOrganisations)
+        if (organisation == name) return true;
+    return false;
+}
 
 std::string FormatTime(std::time_t time) {
     return document::FormatCentralMexicoTime(time, "%Y-%m-%dT%H:%M:%S");
@@ -109,7 +121,7 @@ void CheckIssuerCertificate(const document::TaxDocument& document, std::string_v
                     UsageText(certificate->Handle()));
 
     const std::string organisation = IssuerOrganisation(certificate->Handle());
-    if (organisation != kAuthorityOrganisation)
+    if (!IsAuthorityOrganisation(organisation))
         sink.Refuse("308", kRoot, "Certificado", std::string("issuer O=") + kAuthorityOrganisation,
                     "issuer O=" + organisation);
 }
