@@ -9,6 +9,7 @@
 # JOBS defaults to the CPUs the script may run on (taskset narrows them).
 # Needs Debian's php-cli and php-xml.
 set -euo pipefail
+. "$(dirname "$0")/bench-invoices.sh"
 
 if [[ $# -lt 1 || $# -gt 3 ]]; then
     echo "usage: $0 BUILD_DIR [ROUNDS] [JOBS]" >&2
@@ -35,26 +36,7 @@ trap 'rm -rf "$work"' EXIT
 
 # 500 distinct documents: the CFDI 4.0 sample without its seal, each with its
 # own Folio and Fecha (a second apart, inside the test CSD's validity).
-mkdir "$work/in"
-sed -E 's/ (Sello|NoCertificado|Certificado)="[^"]*"//g' \
-    "$here/testdata/cfdi/cfdi40-sealed-unstamped-EKU9003173C9.xml" >"$work/unsealed.xml"
-awk -v count=$count -v folder="$work/in" '
-    { lines[NR] = $0 }
-    END {
-        for (i = 1; i <= count; ++i) {
-            file = sprintf("%s/invoice-%04d.xml", folder, i)
-            for (n = 1; n <= NR; ++n) {
-                line = lines[n]
-                if (n == 2) {
-                    sub(/Folio="[^"]*"/, sprintf("Folio=\"B%06d\"", i), line)
-                    sub(/Fecha="[^"]*"/, sprintf("Fecha=\"2023-06-18T19:%02d:%02d\"", int(i / 60), i % 60), line)
-                }
-                print line > file
-            }
-            close(file)
-        }
-    }' "$work/unsealed.xml"
-[[ $(ls "$work/in" | wc -l) -eq $count ]] || { echo "bench: the documents were not made" >&2; exit 1; }
+make_invoices "$here" "$work/in" $count B
 mkdir "$work/first"
 cp "$work/in/invoice-0001.xml" "$work/first/"
 
@@ -100,7 +82,6 @@ for round in $(seq "$rounds"); do
     echo "bench: round $round: jobs 1 $(tail -n 1 "$work/one.times") s, php $(tail -n 1 "$work/php.times") s, jobs $jobs $(tail -n 1 "$work/many.times") s, one document $(tail -n 1 "$work/start.times") s" >&2
 done
 
-median() { sort -n "$1" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 one=$(median "$work/one.times")
 php=$(median "$work/php.times")
 many=$(median "$work/many.times")

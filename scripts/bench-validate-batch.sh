@@ -9,6 +9,7 @@
 # it.
 #   scripts/bench-validate-batch.sh BUILD_DIR [ROUNDS]
 set -euo pipefail
+. "$(dirname "$0")/bench-invoices.sh"
 
 if [[ $# -lt 1 || $# -gt 2 ]]; then
     echo "usage: $0 BUILD_DIR [ROUNDS]" >&2
@@ -30,26 +31,7 @@ now=2023-06-19T00:00:00
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-mkdir "$work/in"
-sed -E 's/ (Sello|NoCertificado|Certificado)="[^"]*"//g' \
-    "$here/testdata/cfdi/cfdi40-sealed-unstamped-EKU9003173C9.xml" >"$work/unsealed.xml"
-awk -v count=$count -v folder="$work/in" '
-    { lines[NR] = $0 }
-    END {
-        for (i = 1; i <= count; ++i) {
-            file = sprintf("%s/invoice-%04d.xml", folder, i)
-            for (n = 1; n <= NR; ++n) {
-                line = lines[n]
-                if (n == 2) {
-                    sub(/Folio="[^"]*"/, sprintf("Folio=\"V%06d\"", i), line)
-                    sub(/Fecha="[^"]*"/, sprintf("Fecha=\"2023-06-18T19:%02d:%02d\"", int(i / 60), i % 60), line)
-                }
-                print line > file
-            }
-            close(file)
-        }
-    }' "$work/unsealed.xml"
-[[ $(ls "$work/in" | wc -l) -eq $count ]] || { echo "bench: the documents were not made" >&2; exit 1; }
+make_invoices "$here" "$work/in" $count V
 
 seal() {  # OUT [--no-validate]
     "$cli" --quiet seal --jobs 1 --now "$now" --registry "$registry" ${2:-} --cert "$csd.cer" \
@@ -85,7 +67,6 @@ for round in $(seq "$rounds"); do
     echo "bench: round $round: seal $(tail -n 1 "$work/seal.times") s, validate $(tail -n 1 "$work/validate.times") s, validate --no-seal-check $(tail -n 1 "$work/validate-unsealed.times") s, seal with its check $(tail -n 1 "$work/checked-seal.times") s" >&2
 done
 
-median() { sort -n "$1" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 seal_s=$(median "$work/seal.times")
 validate_s=$(median "$work/validate.times")
 unsealed_s=$(median "$work/validate-unsealed.times")

@@ -10,6 +10,7 @@
 #   bench/validate/validate-jobs.sh BUILD_DIR [ROUNDS] [JOBS...]
 # Run it under taskset to choose the cores (taskset -c 0-7 ...).
 set -euo pipefail
+. "$(dirname "$0")/../../scripts/bench-invoices.sh"
 
 if [[ $# -lt 1 ]]; then
     echo "usage: $0 BUILD_DIR [ROUNDS] [JOBS...]" >&2
@@ -34,26 +35,7 @@ now=2023-06-19T00:00:00
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-mkdir "$work/in"
-sed -E 's/ (Sello|NoCertificado|Certificado)="[^"]*"//g' \
-    "$here/testdata/cfdi/cfdi40-sealed-unstamped-EKU9003173C9.xml" >"$work/unsealed.xml"
-awk -v count=$count -v folder="$work/in" '
-    { lines[NR] = $0 }
-    END {
-        for (i = 1; i <= count; ++i) {
-            file = sprintf("%s/invoice-%04d.xml", folder, i)
-            for (n = 1; n <= NR; ++n) {
-                line = lines[n]
-                if (n == 2) {
-                    sub(/Folio="[^"]*"/, sprintf("Folio=\"J%06d\"", i), line)
-                    sub(/Fecha="[^"]*"/, sprintf("Fecha=\"2023-06-18T19:%02d:%02d\"", int(i / 60), i % 60), line)
-                }
-                print line > file
-            }
-            close(file)
-        }
-    }' "$work/unsealed.xml"
-[[ $(ls "$work/in" | wc -l) -eq $count ]] || { echo "bench: the documents were not made" >&2; exit 1; }
+make_invoices "$here" "$work/in" $count J
 "$cli" --quiet seal --jobs 8 --no-validate --cert "$csd.cer" --key "$csd.key" \
     --password-file "$password" --out "$work/sealed" "$work/in" >/dev/null
 
@@ -84,7 +66,6 @@ for round in $(seq "$rounds"); do
     echo "${line%,}" >&2
 done
 
-median() { sort -n "$1" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 one=$(median "$work/${jobs_list[0]}.times")
 start=$(median "$work/start.times")
 echo "start-up (one document, 1 job): $start s"
