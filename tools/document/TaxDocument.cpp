@@ -1,5 +1,6 @@
 #include "TaxDocument.h"
 
+#include "DocumentError.h"
 #include "SafeXmlParser.h"
 #include "XmlTreeReading.h"
 
@@ -57,6 +58,27 @@ xmlNode* TaxDocument::FiscalStamp() const {
 
 bool TaxDocument::ContainsFiscalStamp() const {
     return !DescendantElements(Root(), kFiscalStampNamespace, "TimbreFiscalDigital").empty();
+}
+
+std::vector<xmlNode*> TaxDocument::FiscalStamps() const {
+    return DescendantElements(Root(), kFiscalStampNamespace, "TimbreFiscalDigital");
+}
+
+std::string TaxDocument::StampLayoutProblem() const {
+    const size_t stamps = FiscalStamps().size();
+    if (stamps > 1)
+        return "the document holds " + std::to_string(stamps) +
+               " TimbreFiscalDigital elements; a document carries one fiscal stamp or none";
+    const size_t allowed = schema_->max_complements;
+    const size_t complements = Complements().size();
+    if (allowed != 0 && complements > allowed)
+        return "the document holds " + std::to_string(complements) + " Complemento elements; " +
+               schema_->name + " allows " + std::to_string(allowed);
+    return {};
+}
+
+void TaxDocument::RequireOneStampOrNone() const {
+    if (std::string problem = StampLayoutProblem(); !problem.empty()) throw DocumentError(problem);
 }
 
 }  // namespace cfdi33::document

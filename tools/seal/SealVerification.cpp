@@ -130,6 +130,9 @@ VerificationCheck CheckIssuerSeal(document::TaxDocument document, const Certific
 VerificationReport VerifyDocument(std::string_view xml, const OriginalStrings& transforms,
                                   const Certificate* stamp_certificate) {
     document::TaxDocument document = ParseTaxDocument(xml);
+    // A second stamp would pass unseen behind the first one checked.
+    if (std::string problem = document.StampLayoutProblem(); !problem.empty())
+        throw SealError(SealError::Kind::Document, problem);
     const document::DocumentSchema& schema = document.Schema();
     VerificationReport report;
     report.kind = schema.name;
