@@ -98,6 +98,7 @@ enum class Previous { None, Same, Other };
 
 Previous PreviousOutput(const OutputFolder& folder, const std::string& input,
                         const std::string& sealed) {
+    folder.RefuseFolderAt(input);
     try {
         const auto existing = folder.Existing(input);
         if (!existing) return Previous::None;
