@@ -4,6 +4,7 @@
 #include "failures/CliFailure.h"
 #include "documents/DocumentTypeWireName.h"
 #include "sealing/CsdFiles.h"
+#include "files/DocumentFileRead.h"
 #include "files/FileAccess.h"
 #include "batch/FileBatch.h"
 #include "files/GroupedFileWrites.h"
@@ -114,7 +115,7 @@ using Sealer = std::function<cfdi33::seal::SealedDocument(std::string_view)>;
 FileOutcome SealOne(const Sealer& seal, const SealDestination& destination, const std::string& file,
                     bool name_warnings) {
     try {
-        const std::string xml = ReadWholeFile(file);
+        const std::string xml = ReadDocumentFile(file);
         const cfdi33::seal::SealedDocument sealed = seal(xml);
         const std::string output = destination.PathFor(file);
         FileOutcome outcome;

@@ -5,6 +5,7 @@
 #include "documents/DocumentTypeWireName.h"
 #include "service/ConnectionOptions.h"
 #include "documents/DocumentDetection.h"
+#include "files/DocumentFileRead.h"
 #include "files/FileAccess.h"
 #include "batch/FileBatch.h"
 #include "documents/FiscalStampElement.h"
@@ -61,7 +62,7 @@ FileOutcome StampOne(const Connection& connection, const StampOutputStore& store
                      const StampChecks& checks, RetryNotice& notice, WriteGate& gate,
                      const std::string& file, bool force) {
     try {
-        const std::string document = ReadWholeFile(file);
+        const std::string document = ReadDocumentFile(file);
         const PreviousOutput previous = store.Inspect(file, document);
         if (previous.state == PreviousOutput::State::Done) {
             FileOutcome outcome;

@@ -2,6 +2,7 @@
 
 #include "failures/CliFailure.h"
 #include "failures/ErrorFields.h"
+#include "files/DocumentFileRead.h"
 #include "files/FileAccess.h"
 #include "batch/FileBatch.h"
 #include "files/InputFolders.h"
@@ -31,7 +32,7 @@ FileOutcome ValidateOne(const validation::Validator& validator,
                         const validation::ValidationOptions& options, const std::string& file) {
     try {
         const validation::ValidationReport report =
-            validator.Validate(ReadWholeFile(file), options);
+            validator.Validate(ReadDocumentFile(file), options);
         FileOutcome outcome;
         outcome.attempted = true;
         outcome.record = {{"file", file}, {"result", report.Passed() ? "valid" : "invalid"}};
