@@ -1,11 +1,12 @@
 #!/bin/sh
 # The Windows package as a host developer gets it: `make package-windows`, the
-# ZIP unpacked into an empty folder, every DLL of its bin/ stripped and listed
-# with a licence that is there, a small host (tests/windows/host) built
-# against the ZIP's include/ and lib/ only and run from its bin/ under wine,
-# in a fresh wine prefix and with no WINEPATH. The host stamps a document
-# through the Linux sandbox and signs a cancellation that the sandbox verifies
-# and accepts.
+# ZIP unpacked into an empty folder, every DLL of its bin/ stripped, listed
+# with a licence that is there and naming no folder of the build machine, a
+# small host (tests/windows/host) built against the ZIP's include/ and lib/
+# only and run from its bin/ under wine, in a fresh wine prefix and with no
+# WINEPATH. The host stamps a document through the Linux sandbox and signs a
+# cancellation that the sandbox verifies and accepts, with an OpenSSL
+# configuration planted where OpenSSL would look for one.
 #   ci/windows-package.sh [LINUX_BUILD_DIR]   (default build-ci; its sandbox
 #   program is built if missing)
 . "$(dirname "$0")/common.sh"
