@@ -18,9 +18,10 @@ void DiscardXmlSecError(const char*, int, const char*, const char*, const char*,
 bool InitializeOnce() {
 #ifdef _WIN32
     // The crypto library starts without a configuration file, before the
-    // XML security library asks it to load one: on Windows the only place it
-    // would look is a folder compiled into the DLL, and a planted file there
-    // could load code into the host. Elsewhere the system's OpenSSL keeps its
+    // XML security library (or the first lookup of an object name) asks it
+    // to load one: on Windows the only place it would look is a folder
+    // compiled into the DLL, or OPENSSL_CONF, and a planted file could load
+    // code into the host. Elsewhere the system's OpenSSL keeps its
     // configuration in a folder of the administrator's, which the host may
     // rely on.
     if (OPENSSL_init_crypto(OPENSSL_INIT_NO_LOAD_CONFIG, nullptr) != 1) return false;
