@@ -1,4 +1,3 @@
-#include "DocumentError.h"
 #include "Fixtures.h"
 #include "TaxDocument.h"
 
@@ -70,11 +69,9 @@ TEST(StampLayout, OneStampOrNoneInAsManyComplementsAsTheSchemaAllows) {
         const std::string problem = document.StampLayoutProblem();
         if (*c.problem == '\0') {
             EXPECT_EQ(problem, "");
-            EXPECT_NO_THROW(document.RequireOneStampOrNone());
             continue;
         }
         EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
-        EXPECT_THROW(document.RequireOneStampOrNone(), document::DocumentError);
     }
 }
 

@@ -1,6 +1,5 @@
 #include "TaxDocument.h"
 
-#include "DocumentError.h"
 #include "SafeXmlParser.h"
 #include "XmlTreeReading.h"
 
@@ -75,10 +74,6 @@ std::string TaxDocument::StampLayoutProblem() const {
         return "the document holds " + std::to_string(complements) + " Complemento elements; " +
                schema_->name + " allows " + std::to_string(allowed);
     return {};
-}
-
-void TaxDocument::RequireOneStampOrNone() const {
-    if (std::string problem = StampLayoutProblem(); !problem.empty()) throw DocumentError(problem);
 }
 
 }  // namespace cfdi33::document

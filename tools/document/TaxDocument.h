@@ -47,7 +47,7 @@ public:
     std::vector<xmlNode*> Complements() const;
     // The TimbreFiscalDigital, in its namespace, in any of the complements;
     // for a standalone stamp its root. Null when unstamped. The first one:
-    // a reader that trusts it calls RequireOneStampOrNone first.
+    // a reader that trusts it asks StampLayoutProblem first.
     xmlNode* FiscalStamp() const;
     // Whether a TimbreFiscalDigital in the stamp's namespace is anywhere in
     // the document, complement or not.
@@ -60,8 +60,6 @@ public:
     // than its schema allows (a second one could carry a second stamp past
     // a reader of the first). Empty when neither.
     std::string StampLayoutProblem() const;
-    // Throws DocumentError with that reason.
-    void RequireOneStampOrNone() const;
 
     // The tree, for a transform that may change it; read the fields first,
     // as the object holds no tree afterwards.
