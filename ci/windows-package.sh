@@ -1,11 +1,12 @@
 #!/bin/sh
 # The Windows package as a host developer gets it: `make package-windows`, the
-# ZIP unpacked into an empty folder, every DLL of its bin/ stripped and listed
-# with a licence that is there, a small host (tests/windows/host) built
-# against the ZIP's include/ and lib/ only and run from its bin/ under wine,
-# in a fresh wine prefix and with no WINEPATH. The host stamps a document
-# through the Linux sandbox and signs a cancellation that the sandbox verifies
-# and accepts.
+# ZIP unpacked into an empty folder, every DLL of its bin/ stripped, listed
+# with a licence that is there and naming no folder of the build machine, a
+# small host (tests/windows/host) built against the ZIP's include/ and lib/
+# only and run from its bin/ under wine, in a fresh wine prefix and with no
+# WINEPATH. The host stamps a document through the Linux sandbox and signs a
+# cancellation that the sandbox verifies and accepts, with an OpenSSL
+# configuration planted where OpenSSL would look for one.
 #   ci/windows-package.sh [LINUX_BUILD_DIR]   (default build-ci; its sandbox
 #   program is built if missing)
 . "$(dirname "$0")/common.sh"
@@ -61,6 +62,30 @@ done
 set -- "$PKG"/bin/*.dll
 echo "windows-package: $# DLLs in bin/, each stripped and licensed"
 
+# No DLL names a folder of the build machine: on Windows such a path (an
+# OpenSSL configuration folder, say) is one any local user may create.
+BUILD_FOLDERS="$CFDI33_MINGW_DEPS_DIR $ROOT $(cd "$WINDOWS_BUILD" && pwd)"
+for dll in "$PKG"/bin/*.dll; do
+  for folder in $BUILD_FOLDERS; do
+    for real in "$folder" "$(realpath "$folder")"; do
+      if { strings -a "$dll"; strings -a -e l "$dll"; } | grep -qF "$real"; then
+        fail "$(basename "$dll") carries the build machine's path $real"
+      fi
+    done
+  done
+done
+# OpenSSL's own folders are ones only an administrator can create.
+OPENSSL_FOLDERS=$(strings -a "$PKG/bin/libcrypto-3-x64.dll" | sed -n 's/^\(OPENSSLDIR\|ENGINESDIR\|MODULESDIR\): "\(.*\)"$/\2/p')
+[ "$(echo "$OPENSSL_FOLDERS" | wc -l)" -eq 3 ] || fail "libcrypto-3-x64.dll does not name its three folders"
+SAVED_IFS=$IFS
+IFS='
+'
+for folder in $OPENSSL_FOLDERS; do
+  case $folder in "C:/Program Files/"*) ;; *) fail "libcrypto-3-x64.dll looks for its files in $folder" ;; esac
+done
+IFS=$SAVED_IFS
+echo "windows-package: no DLL names a build folder; OpenSSL's folders are under C:/Program Files"
+
 # Built the two ways the package's README gives, against the package alone.
 $TRIPLE-g++-posix -std=c++17 -Wall -Wextra -Werror -O2 -I "$PKG/include" \
   tests/windows/host/PackageHost.cpp -L "$PKG/lib" -lcfdi33 -lversion \
@@ -82,6 +107,26 @@ mkdir -p "$WINEPREFIX"
 wineserver -p 2>/dev/null || true
 wineboot -i >/dev/null 2>&1
 
+# A configuration planted where OpenSSL would look for one, and named by
+# OPENSSL_CONF too: read, it would load a provider DLL and leave no digest to
+# sign with. The host below signs, so the library read neither.
+PLANTED_DIR=$(strings -a "$PKG/bin/libcrypto-3-x64.dll" | sed -n 's|^OPENSSLDIR: "C:\(.*\)"$|'"$WINEPREFIX"'/drive_c\1|p')
+mkdir -p "$PLANTED_DIR"
+cat > "$PLANTED_DIR/openssl.cnf" <<'CNF'
+openssl_conf = planted_init
+[planted_init]
+providers = planted_providers
+alg_section = planted_algorithms
+[planted_providers]
+planted = planted_provider
+[planted_provider]
+module = planted-provider.dll
+activate = 1
+[planted_algorithms]
+default_properties = provider=planted
+CNF
+PLANTED_CONF=$(strings -a "$PKG/bin/libcrypto-3-x64.dll" | sed -n 's|^OPENSSLDIR: "\(.*\)"$|\1/openssl.cnf|p')
+
 # The sandbox stamps what the authority would: the sample dated now in central
 # Mexico time (UTC-06:00 all year), sealed again by the Linux build's tool.
 FECHA=$(date -u -d '-6 hours -1 minute' +%Y-%m-%dT%H:%M:%S)
@@ -92,10 +137,10 @@ sed -e 's/ \(Sello\|Certificado\|NoCertificado\)="[^"]*"//g' -e "s/ Fecha=\"[^\"
   "$WORK/unsealed.xml" -o "$WORK/invoice.xml"
 
 for host in PackageHost.exe PackageHostCMake.exe; do
-  (cd "$PKG/bin" && wine "./$host" "$URL" "ci-token-$$" \
+  (cd "$PKG/bin" && OPENSSL_CONF="$PLANTED_CONF" wine "./$host" "$URL" "ci-token-$$" \
     "$WORK/invoice.xml" \
     "$ROOT/testdata/csd/EKU9003173C9_30001000000500003416.cer" \
     "$ROOT/testdata/csd/EKU9003173C9_30001000000500003416.key" \
     "$ROOT/testdata/csd/password.txt" "$VERSION") || fail "$host failed from the package's bin/"
-  echo "windows-package: $host, built against $ZIP, ran from its bin/ under wine"
+  echo "windows-package: $host, built against $ZIP, ran from its bin/ under wine, the planted openssl.cnf unread"
 done

@@ -168,13 +168,21 @@ for name in $SOURCES; do
   cp "$(src "$name")/debian/copyright" "$STAGE/share/licenses/$name/copyright"
 done
 
+# Source paths compiled in (__FILE__ in the libraries' error reports) are
+# written relative to the dependency folder: a DLL carries no path of the
+# build machine, which the package check refuses. OpenSSL needs no map (its
+# sources are named relative to its tree) and would print the flag itself in
+# the compiler line it keeps.
+PATH_MAP="-ffile-prefix-map=$DEPS_DIR/="
+
 cmake_dep() {
   name=$1
   shift
   log "building $name"
   cmake -S "$(src "$name")" -B "$WORK/build-$name" -G "Unix Makefiles" \
     -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DCFDI33_MINGW_PREFIX="$STAGE" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$STAGE" "$@"
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$STAGE" \
+    -DCMAKE_C_FLAGS="$PATH_MAP" -DCMAKE_CXX_FLAGS="$PATH_MAP" "$@"
   cmake --build "$WORK/build-$name" -j "$JOBS"
   cmake --install "$WORK/build-$name"
 }
@@ -183,18 +191,26 @@ cmake_dep() {
 cmake_dep pugixml -DBUILD_SHARED_LIBS=ON -DPUGIXML_BUILD_TESTS=OFF
 cmake_dep googletest -DBUILD_SHARED_LIBS=OFF -Dgtest_disable_pthreads=OFF
 
-# --- OpenSSL: libraries and headers only.
+# --- OpenSSL: libraries and headers only. It reads no configuration file
+# unless its host asks for one (no-autoload-config) and loads no DLL by name
+# (no-dso: the providers are built in, no dynamic engines). The folders it
+# compiles in would default to the prefix, a path of the build machine that on
+# Windows any local user may create; they name a folder under Program Files
+# instead, which only an administrator can create.
+OPENSSL_WINDOWS_HOME="C:/Program Files/cfdi33/OpenSSL"
 log "building openssl"
 (cd "$(src openssl)" &&
   ./Configure mingw64 --cross-compile-prefix=$TRIPLE- --prefix="$STAGE" --libdir=lib \
-    shared no-tests &&
-  make -j "$JOBS" build_libs &&
-  make install_dev)
+    shared no-tests no-autoload-config no-dso &&
+  set -- "OPENSSLDIR=$OPENSSL_WINDOWS_HOME/ssl" "ENGINESDIR=$OPENSSL_WINDOWS_HOME/lib/engines-3" \
+    "MODULESDIR=$OPENSSL_WINDOWS_HOME/lib/ossl-modules" &&
+  make -j "$JOBS" "$@" build_libs &&
+  make "$@" install_dev)
 
 # --- libxml2: no iconv on Windows; UTF-8/16 and Latin-1 are built in.
 log "building libxml2"
 (cd "$(src libxml2)" &&
-  ./configure --host=$TRIPLE --prefix="$STAGE" --enable-shared --disable-static \
+  CFLAGS="-O2 $PATH_MAP" ./configure --host=$TRIPLE --prefix="$STAGE" --enable-shared --disable-static \
     --disable-maintainer-mode --without-python --without-iconv --without-icu --without-lzma --without-zlib \
     --without-http --without-ftp --without-catalog --without-debug --without-modules &&
   make -j "$JOBS" &&
@@ -203,7 +219,7 @@ log "building libxml2"
 # --- xmlsec1 over OpenSSL, the crypto library linked in (no dynamic loading).
 log "building xmlsec1"
 (cd "$(src xmlsec1)" &&
-  PKG_CONFIG_LIBDIR="$STAGE/lib/pkgconfig" PKG_CONFIG_PATH="" LDFLAGS="-L$STAGE/lib" \
+  PKG_CONFIG_LIBDIR="$STAGE/lib/pkgconfig" PKG_CONFIG_PATH="" LDFLAGS="-L$STAGE/lib" CFLAGS="-O2 $PATH_MAP" \
   ./configure --host=$TRIPLE --prefix="$STAGE" --enable-shared --disable-static \
     --with-openssl="$STAGE" --with-libxml="$STAGE" --without-libxslt \
     --without-nss --without-gcrypt --without-gnutls --disable-crypto-dl --disable-apps-crypto-dl \

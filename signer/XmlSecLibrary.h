@@ -3,8 +3,10 @@
 
 namespace ZozOriv {
 
-// Initialises libxml2, xmlsec and its OpenSSL engine once per process; safe
-// from several threads. Throws SignFailure when the libraries refuse.
+// Initialises libxml2, xmlsec and its OpenSSL engine once per process (on
+// Windows OpenSSL first, without a configuration file); safe from several
+// threads. Called before any other use of OpenSSL. Throws SignFailure when
+// the libraries refuse.
 void EnsureXmlSecInitialized();
 
 }  // namespace ZozOriv

@@ -2,6 +2,7 @@
 
 #include "EnvelopedSignature.h"
 #include "SignFailure.h"
+#include "XmlSecLibrary.h"
 #include "SignerCredentials.h"
 
 #include <new>
@@ -40,6 +41,10 @@ extern "C" int32_t ZozOrivature(const char* document, const unsigned char* signe
         if (const char* missing = FirstNullArgument(document, signer_data_1, signer_data_2,
                                                     signer_data_2_size, signer_text))
             return Report(result, CFDI33::SIGN_NULL_ARGUMENT, missing);
+        // Before any other call into the crypto library: reading a
+        // certificate looks up object names, and that alone would have it
+        // load its configuration file.
+        ZozOriv::EnsureXmlSecInitialized();
         const ZozOriv::SignerCredentials credentials = ZozOriv::LoadSignerCredentials(
             signer_data_1, signer_data_1_size, signer_data_2, signer_data_2_size, signer_text);
         result->SignedXml = ZozOriv::SignEnveloped(document, credentials);

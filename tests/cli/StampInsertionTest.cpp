@@ -72,6 +72,17 @@ TEST(StampInsertion, PlacesTheStampAndKeepsEveryOtherByte) {
          "Version=\"4.0\"><c:Complemento></c:Complemento></c:Comprobante>",
          "<c:Comprobante xmlns:c=\"http://www.sat.gob.mx/cfd/4\" Version=\"4.0\"><c:Complemento>" +
              kStamp + "</c:Complemento></c:Comprobante>"},
+        {"the complement's namespace written with a character reference is the same namespace",
+         root_open +
+             "<c:Complemento xmlns:c=\"http://www.sat.gob.mx/cfd/&#52;\"/></cfdi:Comprobante>",
+         root_open + "<c:Complemento xmlns:c=\"http://www.sat.gob.mx/cfd/&#52;\">" + kStamp +
+             "</c:Complemento></cfdi:Comprobante>"},
+        {"the root's namespace written with a character reference",
+         "<cfdi:Comprobante xmlns:cfdi=\"http://www.sat.gob.mx/cfd/&#x34;\" Version=\"4.0\">"
+         "<cfdi:Complemento></cfdi:Complemento></cfdi:Comprobante>",
+         "<cfdi:Comprobante xmlns:cfdi=\"http://www.sat.gob.mx/cfd/&#x34;\" Version=\"4.0\">"
+         "<cfdi:Complemento>" +
+             kStamp + "</cfdi:Complemento></cfdi:Comprobante>"},
     };
     for (const InsertionCase& c : cases) {
         EXPECT_EQ(InsertFiscalStamp(c.document, kStamp), c.expected) << c.name;
@@ -107,6 +118,11 @@ TEST(StampInsertion, RefusesTextWhoseStructureIsBroken) {
         "<a x=\"unterminated></a>",
         "<a/>",
         "no markup",
+        // Already stamped: a second stamp is never added.
+        "<cfdi:Comprobante xmlns:cfdi=\"http://www.sat.gob.mx/cfd/4\" Version=\"4.0\">"
+        "<cfdi:Complemento><tfd:TimbreFiscalDigital "
+        "xmlns:tfd=\"http://www.sat.gob.mx/TimbreFiscalDigital\" Version=\"1.1\"/>"
+        "</cfdi:Complemento></cfdi:Comprobante>",
     };
     for (const char* document : cases) {
         try {

@@ -195,6 +195,10 @@ TEST(SandboxStamping, RefusesMalformedAndMismatchedDocumentsWithTheirErrorCodes)
                   "xmlns:tfd=\"http://www.sat.gob.mx/TimbreFiscalDigital\" "
                   "Version=\"1.1\"/></cfdi:Complemento></cfdi:Comprobante>"),
          "SBX106"},
+        {"a second Complemento, empty, where CFDI 4.0 allows one", "CFDI_4_0",
+         Replaced(good, "</cfdi:Comprobante>",
+                  "<cfdi:Complemento/><cfdi:Complemento/></cfdi:Comprobante>"),
+         "SBX101"},
         {"cancellation type on the stamping path", "CFDI_CANCELACION", good, "SBX003"},
         {"unknown type", "CFDI_9_9", good, "SBX003"},
     };

@@ -90,12 +90,7 @@ TEST(DocumentReading, TheStampIsFoundByItsNamespaceInAnyComplement) {
         bool valid;
     };
     const Case cases[] = {
-        {"the genuine stamp in a second Complemento",
-         Replaced(stamped, "<cfdi:Complemento>", "<cfdi:Complemento/><cfdi:Complemento>"), true},
-        {"a forged stamp in a second Complemento",
-         Replaced(Replaced(stamped, stamp, forged), "<cfdi:Complemento>",
-                  "<cfdi:Complemento/><cfdi:Complemento>"),
-         false},
+        {"the genuine stamp", stamped, true},
         {"a forged stamp after a genuine-looking one of another namespace",
          Replaced(Replaced(stamped, stamp, forged), "<cfdi:Complemento>",
                   "<cfdi:Complemento>" + decoy),
@@ -109,6 +104,27 @@ TEST(DocumentReading, TheStampIsFoundByItsNamespaceInAnyComplement) {
         EXPECT_EQ(Find(report, "stamp_sello_sat")->passed, c.valid)
             << Find(report, "stamp_sello_sat")->reason;
         EXPECT_EQ(report.AllPassed(), c.valid);
+    }
+}
+
+// CFDI 4.0 allows one Complemento: a stamp in a second one, genuine or
+// forged, is not looked for but refused with the document.
+TEST(DocumentReading, AStampInASecondComplementIsRefusedNotRead) {
+    const std::string stamped = Sample(kStamped);
+    const std::string stamp = StampElementOf(stamped);
+    const std::string forged = Replaced(stamp, "FechaTimbrado=\"20", "FechaTimbrado=\"19");
+    const std::string second = "<cfdi:Complemento/><cfdi:Complemento>";
+    for (const std::string& xml :
+         {Replaced(stamped, "<cfdi:Complemento>", second),
+          Replaced(Replaced(stamped, stamp, forged), "<cfdi:Complemento>", second)}) {
+        try {
+            seal::VerifyDocument(xml, seal::SharedOriginalStrings(), &AuthorityStampCertificate());
+            ADD_FAILURE() << "verified a CFDI 4.0 with two Complemento elements";
+        } catch (const seal::SealError& error) {
+            EXPECT_EQ(error.ErrorKind(), seal::SealError::Kind::Document);
+            EXPECT_NE(std::string(error.what()).find("2 Complemento elements"), std::string::npos)
+                << error.what();
+        }
     }
 }
 

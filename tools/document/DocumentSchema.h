@@ -40,6 +40,10 @@ struct DocumentSchema {
     const char* national_receiver;  // "Nacional" in Retenciones, else empty
     const char* totals;             // "Totales" in Retenciones: the total is on it
     const char* total;
+    // How many Complemento elements the root may hold: one, except in CFDI
+    // 3.3, whose schema takes any number (0 stands for that); none in a
+    // fiscal stamp.
+    size_t max_complements;
 };
 
 bool IsFiscalStamp(DocumentKind kind);

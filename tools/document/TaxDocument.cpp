@@ -59,4 +59,21 @@ bool TaxDocument::ContainsFiscalStamp() const {
     return !DescendantElements(Root(), kFiscalStampNamespace, "TimbreFiscalDigital").empty();
 }
 
+std::vector<xmlNode*> TaxDocument::FiscalStamps() const {
+    return DescendantElements(Root(), kFiscalStampNamespace, "TimbreFiscalDigital");
+}
+
+std::string TaxDocument::StampLayoutProblem() const {
+    const size_t stamps = FiscalStamps().size();
+    if (stamps > 1)
+        return "the document holds " + std::to_string(stamps) +
+               " TimbreFiscalDigital elements; a document carries one fiscal stamp or none";
+    const size_t allowed = schema_->max_complements;
+    const size_t complements = Complements().size();
+    if (allowed != 0 && complements > allowed)
+        return "the document holds " + std::to_string(complements) + " Complemento elements; " +
+               schema_->name + " allows " + std::to_string(allowed);
+    return {};
+}
+
 }  // namespace cfdi33::document

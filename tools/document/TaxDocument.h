@@ -46,11 +46,20 @@ public:
     // 3.3 allows several).
     std::vector<xmlNode*> Complements() const;
     // The TimbreFiscalDigital, in its namespace, in any of the complements;
-    // for a standalone stamp its root. Null when unstamped.
+    // for a standalone stamp its root. Null when unstamped. The first one:
+    // a reader that trusts it asks StampLayoutProblem first.
     xmlNode* FiscalStamp() const;
     // Whether a TimbreFiscalDigital in the stamp's namespace is anywhere in
     // the document, complement or not.
     bool ContainsFiscalStamp() const;
+    // Every TimbreFiscalDigital in the stamp's namespace, the root included,
+    // in document order.
+    std::vector<xmlNode*> FiscalStamps() const;
+    // Why the document cannot be read as holding one stamp or none: more
+    // than one TimbreFiscalDigital anywhere, or more Complemento elements
+    // than its schema allows (a second one could carry a second stamp past
+    // a reader of the first). Empty when neither.
+    std::string StampLayoutProblem() const;
 
     // The tree, for a transform that may change it; read the fields first,
     // as the object holds no tree afterwards.

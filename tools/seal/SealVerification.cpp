@@ -138,6 +138,9 @@ std::vector<VerificationCheck> CheckFiscalStamp(const xmlNode* stamp,
 VerificationReport VerifyDocument(std::string_view xml, const OriginalStrings& transforms,
                                   const Certificate* stamp_certificate) {
     document::TaxDocument document = ParseTaxDocument(xml);
+    // A second stamp would pass unseen behind the first one checked.
+    if (std::string problem = document.StampLayoutProblem(); !problem.empty())
+        throw SealError(SealError::Kind::Document, problem);
     const document::DocumentSchema& schema = document.Schema();
     VerificationReport report;
     report.kind = schema.name;

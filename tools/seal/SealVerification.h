@@ -56,7 +56,8 @@ std::vector<VerificationCheck> CheckFiscalStamp(const xmlNode* stamp,
 // stamp's certificate number and SelloSAT are skipped (not passed). The stamp is looked for, by its
 // namespace, in every Complemento; its fields are read by the names of its
 // version (TimbreFiscalDigital 1.0 or 1.1). Throws SealError when the document
-// cannot be read or is of no known kind.
+// cannot be read, is of no known kind, or holds more than one stamp or more
+// complements than its schema allows.
 VerificationReport VerifyDocument(std::string_view xml, const OriginalStrings& transforms,
                                   const Certificate* stamp_certificate);
 

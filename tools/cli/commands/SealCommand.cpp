@@ -4,6 +4,7 @@
 #include "failures/CliFailure.h"
 #include "documents/DocumentTypeWireName.h"
 #include "sealing/CsdFiles.h"
+#include "files/DocumentFileRead.h"
 #include "files/FileAccess.h"
 #include "batch/FileBatch.h"
 #include "files/GroupedFileWrites.h"
@@ -98,6 +99,7 @@ enum class Previous { None, Same, Other };
 
 Previous PreviousOutput(const OutputFolder& folder, const std::string& input,
                         const std::string& sealed) {
+    folder.RefuseFolderAt(input);
     try {
         const auto existing = folder.Existing(input);
         if (!existing) return Previous::None;
@@ -114,7 +116,7 @@ FileOutcome SealOne(const Sealer& seal, const SealDestination& destination,
                     const ValidationSettings& validation, const std::string& file,
                     bool name_warnings) {
     try {
-        const std::string xml = ReadWholeFile(file);
+        const std::string xml = ReadDocumentFile(file);
         const cfdi33::seal::SealedDocument sealed = seal(xml);
         const std::string output = destination.PathFor(file);
         FileOutcome outcome;

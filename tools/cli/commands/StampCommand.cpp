@@ -5,6 +5,7 @@
 #include "documents/DocumentTypeWireName.h"
 #include "service/ConnectionOptions.h"
 #include "documents/DocumentDetection.h"
+#include "files/DocumentFileRead.h"
 #include "files/FileAccess.h"
 #include "batch/FileBatch.h"
 #include "documents/FiscalStampElement.h"
@@ -14,6 +15,7 @@
 #include "service/ServiceOutcome.h"
 #include "service/ServiceProbe.h"
 #include "documents/StampInsertion.h"
+#include "documents/StampedDocumentCheck.h"
 #include "files/StampOutputStore.h"
 #include "documents/Utf8Check.h"
 #include "output/ValidationRecord.h"
@@ -45,13 +47,23 @@ struct StampChecks {
     const validation::Validator* validator;  // null: --no-validate
     validation::ValidationOptions options;
     const ValidationSettings& settings;
+    // What is written is checked against its schema whatever the options.
+    const validation::SchemaSet* schemas;
 };
+
+std::shared_ptr<const validation::SchemaSet> LoadSchemas() {
+    try {
+        return validation::SchemaSet::Load(validation::SchemaSet::DefaultFolder());
+    } catch (const std::runtime_error& error) {
+        throw CliFailure(kExitLocalError, error.what());
+    }
+}
 
 FileOutcome StampOne(const Connection& connection, const StampOutputStore& store,
                      const StampChecks& checks, RetryNotice& notice, WriteGate& gate,
                      const std::string& file, bool force) {
     try {
-        const std::string document = ReadWholeFile(file);
+        const std::string document = ReadDocumentFile(file);
         const PreviousOutput previous = store.Inspect(file, document);
         if (previous.state == PreviousOutput::State::Done) {
             FileOutcome outcome;
@@ -112,6 +124,13 @@ FileOutcome StampOne(const Connection& connection, const StampOutputStore& store
 
         const std::string stamped =
             InsertFiscalStamp(document, BuildFiscalStampElement(result.Stamp, result.ResponseKind));
+        try {
+            CheckStampedDocument(*checks.schemas, stamped);
+        } catch (const CliFailure& failure) {
+            // The service has issued the stamp: its UUID lets the user fetch it.
+            return FailedFile(file, failure.Code(),
+                              std::string(failure.what()) + " (UUID " + result.Stamp.UUID + ")");
+        }
         {
             // Once the batch is being left the document stays unwritten and
             // of unknown outcome; the next run takes the service's stamp.
@@ -195,8 +214,9 @@ int RunStamp(const StampOptions& options) {
     }
     StampOutputStore store(options.out);
     const auto validator = options.validation.skip ? nullptr : BuildValidator(options.validation);
+    const auto schemas = LoadSchemas();
     const StampChecks checks{validator.get(), OptionsFor(options.validation, true),
-                             options.validation};
+                             options.validation, schemas.get()};
     RequireReachable(connection);
     RecordPrinter printer(options.connection.json, ReportStreamFor(options.out));
     const BatchReporting reporting{printer, options.connection.quiet, "stamp", "stamped"};

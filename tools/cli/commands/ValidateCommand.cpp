@@ -2,6 +2,7 @@
 
 #include "failures/CliFailure.h"
 #include "failures/ErrorFields.h"
+#include "files/DocumentFileRead.h"
 #include "files/FileAccess.h"
 #include "batch/FileBatch.h"
 #include "files/InputFolders.h"
@@ -39,7 +40,7 @@ using Check = std::function<validation::ValidationReport(std::string_view)>;
 
 FileOutcome ValidateOne(const Check& check, ReportDetail detail, const std::string& file) {
     try {
-        const validation::ValidationReport report = check(ReadWholeFile(file));
+        const validation::ValidationReport report = check(ReadDocumentFile(file));
         FileOutcome outcome;
         outcome.attempted = true;
         outcome.record = {{"file", file}, {"result", report.Passed() ? "valid" : "invalid"}};
@@ -125,10 +126,11 @@ void AddValidateCommand(CLI::App& app, int& exit_code) {
                       "Leave out the checks of the seal and the certificate (302-308); a draft, "
                       "without Sello, NoCertificado and Certificado, gets every other check "
                       "without it");
-    command->add_option("--stamp-cert", options->stamp_certs,
-                        "The authority's stamping certificate a received document's SelloSAT is "
-                        "checked with, chosen by its NoCertificadoSAT (may be given more than "
-                        "once); without it the stamp's seal is not checked")
+    command
+        ->add_option("--stamp-cert", options->stamp_certs,
+                     "The authority's stamping certificate a received document's SelloSAT is "
+                     "checked with, chosen by its NoCertificadoSAT (may be given more than "
+                     "once); without it the stamp's seal is not checked")
         // One file each time it is given, so the documents can follow it.
         ->expected(1)
         ->allow_extra_args(false)

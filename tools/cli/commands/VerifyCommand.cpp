@@ -3,6 +3,7 @@
 #include "failures/CliFailure.h"
 #include "documents/DocumentTypeWireName.h"
 #include "output/OutputOptions.h"
+#include "files/DocumentFileRead.h"
 #include "files/FileAccess.h"
 #include "files/NamedFileRead.h"
 #include "output/RecordPrinter.h"
@@ -59,7 +60,7 @@ std::string ReportText(const std::string& file, const cfdi33::seal::Verification
 // A check skipped for want of --stamp-cert is said, and does not fail the
 // run: only a check made and failed does.
 int RunVerify(const VerifyOptions& options) {
-    const std::string xml = ReadWholeFile(options.input);
+    const std::string xml = ReadDocumentFile(options.input);
     std::optional<cfdi33::seal::Certificate> stamp_certificate;
     if (!options.stamp_cert.empty()) stamp_certificate = ReadStampCertificate(options.stamp_cert);
     cfdi33::seal::VerificationReport report;

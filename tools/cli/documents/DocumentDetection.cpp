@@ -34,6 +34,8 @@ document::TaxDocument ReadTaxDocument(std::string_view xml) {
 
 DetectedDocument DetectDocument(std::string_view xml) {
     const document::TaxDocument document = ReadTaxDocument(xml);
+    if (std::string problem = document.StampLayoutProblem(); !problem.empty())
+        throw CliFailure(kExitLocalError, problem);
     for (const StampableKind& kind : kStampableKinds) {
         if (document.Kind() != kind.kind) continue;
         DetectedDocument detected;

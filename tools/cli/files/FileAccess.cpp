@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <iostream>
+#include <limits>
 #include <sstream>
 #include <unistd.h>
 
@@ -43,11 +44,18 @@ bool WriteAll(int fd, const std::string& content, bool is_socket = false) {
 }  // namespace
 
 std::string ReadWholeFile(const std::string& path) {
+    return *ReadFileAtMost(path, std::numeric_limits<size_t>::max());
+}
+
+std::optional<std::string> ReadFileAtMost(const std::string& path, size_t limit) {
     if (path == "-") {
-        std::ostringstream content;
-        content << std::cin.rdbuf();
+        std::string content;
+        char chunk[65536];
+        while (content.size() <= limit && std::cin.read(chunk, sizeof chunk).gcount() > 0)
+            content.append(chunk, static_cast<size_t>(std::cin.gcount()));
         if (std::cin.bad()) throw CliFailure(kExitLocalError, "cannot read standard input");
-        return content.str();
+        if (content.size() > limit) return std::nullopt;
+        return content;
     }
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) {
@@ -60,12 +68,14 @@ std::string ReadWholeFile(const std::string& path) {
     if (file.Get() < 0 || fstat(file.Get(), &status) != 0) {
         throw CliFailure(kExitLocalError, "cannot read " + path + ": " + SystemReason());
     }
-    std::string content(status.st_size > 0 ? static_cast<size_t>(status.st_size) : 0, '\0');
+    const size_t announced = status.st_size > 0 ? static_cast<size_t>(status.st_size) : 0;
+    if (announced > limit) return std::nullopt;
+    std::string content(announced, '\0');
     size_t length = 0;
     char more[4096];
     for (;;) {
         // A file that grew since fstat, or one whose size says nothing
-        // (/proc, pipes), is read to its end all the same.
+        // (/proc, pipes), is read to its end all the same, up to the limit.
         const bool full = length == content.size();
         const ssize_t n = read(file.Get(), full ? more : content.data() + length,
                                full ? sizeof more : content.size() - length);
@@ -74,6 +84,7 @@ std::string ReadWholeFile(const std::string& path) {
         if (n == 0) break;
         if (full) content.append(more, static_cast<size_t>(n));
         length += static_cast<size_t>(n);
+        if (length > limit) return std::nullopt;
     }
     content.resize(length);
     return content;

@@ -3,7 +3,9 @@
 #ifndef CFDI33_TOOLS_CLI_FILEACCESS_H
 #define CFDI33_TOOLS_CLI_FILEACCESS_H
 
+#include <cstddef>
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 namespace cfdi33::cli {
@@ -11,6 +13,9 @@ namespace cfdi33::cli {
 // Raises CliFailure (local error) naming the file and the system's reason.
 // "-" reads standard input.
 std::string ReadWholeFile(const std::string& path);
+// The same, but nothing is kept past limit bytes: null for a file that holds
+// more (its size is looked at before anything is read).
+std::optional<std::string> ReadFileAtMost(const std::string& path, size_t limit);
 
 // Writes a document where path says (OutputTarget): "-" is standard output;
 // a file, or the file a link names, is replaced by a temporary file in its

@@ -54,6 +54,16 @@ std::optional<std::string> OutputFolder::Existing(const std::string& input) cons
     return ReadWholeFile(path);
 }
 
+void OutputFolder::RefuseFolderAt(const std::string& input) const {
+    const std::string path = PathFor(input);
+    std::error_code error;
+    if (!fs::is_directory(path, error)) return;
+    const bool link = fs::is_symlink(path, error);
+    throw CliFailure(kExitLocalError,
+                     path + (link ? " is a link to a folder" : " is a folder") +
+                         ", not a document: the output cannot be written there (move it away)");
+}
+
 void OutputFolder::Write(const std::string& input, const std::string& content) const {
     WriteFileAtomically(PathFor(input), content);
 }

@@ -29,6 +29,10 @@ public:
 
     void Write(const std::string& input, const std::string& content) const;
 
+    // Raises CliFailure (local error) when a folder, or a link to one, stands
+    // where the output of input goes: no document can be written there.
+    void RefuseFolderAt(const std::string& input) const;
+
     // See FolderLock::Release.
     void ReleaseLock() { lock_.Release(); }
 

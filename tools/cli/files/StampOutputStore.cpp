@@ -22,7 +22,7 @@ PreviousOutput StampOutputStore::Inspect(const std::string& input,
                                          std::string_view input_bytes) const {
     if (!folder_) return {};
     // An input that cannot have an output in the folder is refused as such.
-    folder_->PathFor(input);
+    folder_->RefuseFolderAt(input);
     try {
         const auto output = folder_->Existing(input);
         if (!output) return {};

@@ -84,6 +84,10 @@ StampableDocument ReadStampableDocument(const std::string& document_type, const 
     if (tree.ContainsFiscalStamp())
         throw RequestRejected(error_code::kAlreadyStamped,
                               "The document already carries a fiscal stamp");
+    // A second Complemento would put the stamp returned beside another one.
+    if (std::string problem = tree.StampLayoutProblem(); !problem.empty())
+        throw RequestRejected(error_code::kDocumentNotXml,
+                              "The document is refused by the document model", problem);
 
     StampableDocument document;
     document.document_type = document_type;
