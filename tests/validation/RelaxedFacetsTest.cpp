@@ -34,7 +34,8 @@ std::vector<std::string> Fields(const std::string& line) {
 }
 
 std::vector<RelaxedFacet> Table() {
-    std::ifstream in(std::string(CFDI33_SOURCE_DIR) + "/tools/validation/rules/structure/relaxed-facets.tsv");
+    std::ifstream in(std::string(CFDI33_SOURCE_DIR) +
+                     "/tools/validation/rules/structure/relaxed-facets.tsv");
     std::vector<RelaxedFacet> rows;
     std::string line;
     std::getline(in, line);

@@ -22,7 +22,8 @@ TEST(Validator, TheBaseInvoicePassesEveryRule) {
     EXPECT_TRUE(report.Passed());
     EXPECT_EQ(report.kind, "CFDI 4.0");
     EXPECT_THAT(report.notes, Contains(HasSubstr("c_CodigoPostal checked by its pattern only")));
-    EXPECT_THAT(report.notes, Contains(HasSubstr("c_ClaveProdServ checked by its pattern and division only")));
+    EXPECT_THAT(report.notes,
+                Contains(HasSubstr("c_ClaveProdServ checked by its pattern and division only")));
 }
 
 // What the document model refuses is a malformed document to a provider:
