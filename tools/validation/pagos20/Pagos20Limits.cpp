@@ -39,7 +39,7 @@ PaidAmountCheck CheckPaidAmount(const Decimal& paid, const Decimal& equivalence,
 }
 
 std::optional<Decimal> MontoToJudgeEquivalencesBy(const xmlNode* pago) {
-    const auto monto = DecimalAttribute(pago, "Monto");
+    auto monto = DecimalAttribute(pago, "Monto");
     if (!monto || *monto <= Decimal()) return std::nullopt;
     const std::string currency = document::AttributeOf(pago, "MonedaP");
     Decimal same_currency;
