@@ -239,10 +239,13 @@ INSTANTIATE_TEST_SUITE_P(
         RateCase{"003", "Tasa", "0.265000", TaxDirection::Withholding, "2024-01-10", true},
         // A factor must match the row's.
         RateCase{"002", "Cuota", "0.160000", TaxDirection::Transfer, "2024-01-10", false},
-        // The IEPS quota range is in force from 2026.
+        // The IEPS quota range: up to 59.1449 from 2022, 72.1605 from 2026.
         RateCase{"003", "Cuota", "1.500000", TaxDirection::Transfer, "2026-02-01", true},
+        RateCase{"003", "Cuota", "72.160500", TaxDirection::Transfer, "2026-02-01", true},
         RateCase{"003", "Cuota", "72.160501", TaxDirection::Transfer, "2026-02-01", false},
-        RateCase{"003", "Cuota", "1.500000", TaxDirection::Transfer, "2024-01-10", false}));
+        RateCase{"003", "Cuota", "1.500000", TaxDirection::Transfer, "2024-01-10", true},
+        RateCase{"003", "Cuota", "59.144900", TaxDirection::Transfer, "2025-12-31", true},
+        RateCase{"003", "Cuota", "60.000000", TaxDirection::Transfer, "2024-01-10", false}));
 
 }  // namespace
 
