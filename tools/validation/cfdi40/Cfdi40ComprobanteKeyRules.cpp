@@ -38,16 +38,26 @@ void CheckFormaPago(RuleContext& context, const xmlNode* root, const std::string
     }
 }
 
-// Only whether it is a certificate: who issued it, its number, its dates and
-// its revocation are the general checks 302 to 308. A document about to be
-// sealed may carry none yet.
+// That it is a certificate, and the one NoCertificado numbers: no general
+// check compares the number, and a seal made with the certificate verifies
+// whatever NoCertificado says. Who issued it, its dates and its revocation
+// are the general checks 302 to 308. A document about to be sealed may carry
+// none yet.
 void CheckCertificado(RuleContext& context, const xmlNode* root) {
     const std::string certificate = AttributeOf(root, "Certificado");
     if (certificate.empty()) return;
-    if (!seal::Certificate::FromBase64(certificate)) {
+    const auto parsed = seal::Certificate::FromBase64(certificate);
+    if (!parsed) {
         context.sink.Refuse(
             "CFDI40106", NodePath(root), "Certificado", "a base64 DER X.509 certificate (.cer)",
             certificate.size() > 40 ? certificate.substr(0, 40) + "..." : certificate);
+        return;
+    }
+    const std::string number = AttributeOf(root, "NoCertificado");
+    if (HasAttribute(root, "NoCertificado") && parsed->Number() != number) {
+        context.sink.Refuse("CFDI40106", NodePath(root), "Certificado",
+                            "the certificate number " + number + " (NoCertificado)",
+                            "certificate number " + parsed->Number());
     }
 }
 
@@ -170,8 +180,8 @@ RuleFamily Cfdi40ComprobanteKeysFamily() {
             {"CFDI40104", Coverage::Checked, ""},
             {"CFDI40105", Coverage::Checked, ""},
             {"CFDI40106", Coverage::Partly,
-             "that Certificado is a readable certificate; its issuer, number, validity and "
-             "revocation are the general checks 302 to 308"},
+             "that Certificado is a readable certificate, the one NoCertificado numbers; its "
+             "issuer, validity and revocation are the general checks 302 to 308"},
             {"CFDI40120", Coverage::Partly,
              "the limit of c_TipoDeComprobante (valor_maximo); a lower limit of the current "
              "Resoluci\xc3\xb3n Miscel\xc3\xa1nea is not known here"},

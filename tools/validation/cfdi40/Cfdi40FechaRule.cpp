@@ -40,6 +40,13 @@ void CheckCfdi40Fecha(RuleContext& context) {
         return;
     }
     const long long written = CivilSeconds(*civil);
+    // The schema leaves Fecha's form to this rule, so a day the month does not
+    // have (2024-02-30), which the pattern lets through, is refused here.
+    const CivilTime read_back = CivilFromSeconds(written);
+    if (read_back.month != civil->month || read_back.day != civil->day) {
+        context.sink.Refuse(kCode, NodePath(root), "Fecha", "a day of the calendar", fecha);
+        return;
+    }
     const long long now = static_cast<long long>(context.now);
     const std::string place = document::AttributeOf(root, "LugarExpedicion");
     const PlaceOfIssueZone zone =

@@ -6,6 +6,8 @@
 #include "findings/NodePath.h"
 #include "XmlTreeReading.h"
 
+#include <algorithm>
+
 namespace cfdi33::validation {
 namespace {
 
@@ -15,6 +17,7 @@ constexpr const char* kPublicName = "PUBLICO EN GENERAL";
 // The year "en curso" is the provider's, at stamping, in central Mexico time.
 constexpr long long kCentralMexicoOffsetSeconds = -6LL * 3600;
 constexpr int kEarlierYearsAllowed = 5;
+constexpr int kSchemaEarliestYear = 2019;
 
 bool IsMonthBetween(const std::string& meses, int first, int last) {
     if (meses.size() != 2 || meses.find_first_not_of("0123456789") != std::string::npos) {
@@ -74,10 +77,12 @@ void CheckYear(RuleContext& context, const xmlNode* global) {
     const bool digits =
         text.size() == 4 && text.find_first_not_of("0123456789") == std::string::npos;
     const int year = digits ? std::stoi(text) : 0;
-    if (year < current - kEarlierYearsAllowed || year > current) {
+    // The schema's own lower bound, 2019, is left to this rule: a year before
+    // it is answered with this code, as one more than five years back is.
+    const int earliest = std::max(current - kEarlierYearsAllowed, kSchemaEarliestYear);
+    if (year < earliest || year > current) {
         context.sink.Refuse("CFDI40136", NodePath(global), "A\xc3\xb1o",
-                            "from " + std::to_string(current - kEarlierYearsAllowed) + " to " +
-                                std::to_string(current),
+                            "from " + std::to_string(earliest) + " to " + std::to_string(current),
                             text);
     }
 }
@@ -115,7 +120,8 @@ RuleFamily Cfdi40GlobalAndRelatedFamily() {
                 {"CFDI40134", Coverage::Checked, ""},
                 {"CFDI40135", Coverage::Checked, ""},
                 {"CFDI40136", Coverage::Checked,
-                 "the current year is the stamping time's, in central Mexico time"},
+                 "the current year is the stamping time's, in central Mexico time; never before "
+                 "2019, the schema's lower bound"},
                 {"CFDI40137", Coverage::Checked, ""},
             }};
 }

@@ -180,7 +180,13 @@ void CheckDateWindow(const document::TaxDocument& document, std::time_t now,
     if (!fecha) return;
     const bool local_time = text.size() == 19;  // no UTC offset written
     const auto civil = local_time ? ParseFecha(text) : std::nullopt;
-    if (!civil || !CheckWindowInPlaceZone(document, *civil, now, catalogs, sink)) {
+    // A local Fecha off the pattern or the calendar (24:00:00, 2024-02-30) is
+    // answered by the pattern's code (CFDI40101, or 301 where the schema
+    // decides); a window judged from it would come first and say nothing more.
+    const bool unreadable_local =
+        local_time && (!civil || CivilFromSeconds(CivilSeconds(*civil)).day != civil->day);
+    if (!unreadable_local &&
+        (!civil || !CheckWindowInPlaceZone(document, *civil, now, catalogs, sink))) {
         // Read as central time; for a local time, widened by what that can be off.
         const std::time_t earliest =
             now - kMaxFechaAge - (local_time ? kLocalTimeBehindCentral : 0);

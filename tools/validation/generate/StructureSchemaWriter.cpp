@@ -127,6 +127,15 @@ public:
             throw std::runtime_error(row.schema + ": " + std::to_string(found.size()) +
                                      " declarations of " + row.element + "@" + row.attribute);
         xmlNode* restriction = InlineRestriction(row, found.front());
+        // A base type whose lexical form a rule checks (Fecha's dateTime) becomes
+        // the built-in type named, of the schema's own XMLSchema prefix.
+        if (row.facet == "base") {
+            const std::string prefix = restriction->ns ? Text(restriction->ns->prefix) : "";
+            const std::string base = prefix.empty() ? row.becomes : prefix + ":" + row.becomes;
+            xmlSetProp(restriction, reinterpret_cast<const xmlChar*>("base"),
+                       reinterpret_cast<const xmlChar*>(base.c_str()));
+            return;
+        }
         // Every facet of the kind: an enumeration is one facet per key.
         bool relaxed = false;
         for (xmlNode *facet = restriction->children, *next = nullptr; facet; facet = next) {
