@@ -161,12 +161,9 @@ const BrokenPayment kPaymentCases[] = {
      ""},
     {"MontoNotPositive",
      All({Set(kPagoNode, "Monto", "0.00"), Set(kTotalsNode, "MontoTotalPagos", "0.00")}),
-     "CRP20218",
-     kPago,
-     "Monto",
-     "greater than 0",
-     "0.00",
-     {"CRP20276"}},
+     "CRP20218", kPago, "Monto",
+     // What the Pago pays is not judged against the refused Monto (CRP20276).
+     "greater than 0", "0.00"},
     // XXX has no decimals, so Monto's two are too many.
     {"MonedaPXxx",
      Set(kPagoNode, "MonedaP", "XXX"),

@@ -210,7 +210,8 @@ void CheckTotals(RuleContext& context, const xmlNode* pagos) {
     for (const xmlNode* pago : payments) {
         const auto amount = DecimalAttribute(pago, "Monto");
         const auto rate = RateOf(pago);
-        if (amount && !rate) return;
+        // Nor is MontoTotalPagos judged from a Monto CRP20218 refuses.
+        if (amount && (!rate || *amount <= Decimal())) return;
         if (amount) paid = paid + *amount * *rate;
     }
     const Decimal expected = paid.RoundedHalfUp(2);
