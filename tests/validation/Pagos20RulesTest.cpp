@@ -161,12 +161,9 @@ const BrokenPayment kPaymentCases[] = {
      ""},
     {"MontoNotPositive",
      All({Set(kPagoNode, "Monto", "0.00"), Set(kTotalsNode, "MontoTotalPagos", "0.00")}),
-     "CRP20218",
-     kPago,
-     "Monto",
-     "greater than 0",
-     "0.00",
-     {"CRP20276"}},
+     "CRP20218", kPago, "Monto",
+     // What the Pago pays is not judged against the refused Monto (CRP20276).
+     "greater than 0", "0.00"},
     // XXX has no decimals, so Monto's two are too many.
     {"MonedaPXxx",
      Set(kPagoNode, "MonedaP", "XXX"),
@@ -433,6 +430,14 @@ const BrokenPayment kPaymentTaxCases[] = {
               "</pago20:RetencionesP>"),
           Set(kTotalsNode, "TotalRetencionesIVA", "0.00")}),
      "CRP20262", kRetencionP, "ImpuestoP", "a key of c_Impuesto", "004"},
+    // The total the row was meant for cannot be known: TotalRetencionesISR
+    // is not "expected" to be 0.00.
+    {"RetentionTaxKeyBesideItsTotal",
+     All({Add("//pago20:ImpuestosP",
+              "<pago20:RetencionesP><pago20:RetencionP ImpuestoP=\"004\" ImporteP=\"10.00\"/>"
+              "</pago20:RetencionesP>"),
+          Set(kTotalsNode, "TotalRetencionesISR", "170.00")}),
+     "CRP20262", kRetencionP, "ImpuestoP", "a key of c_Impuesto", "004"},
     {"RepeatedRetention",
      WithRetention({Add("//pago20:ImpuestosP",
                         "<pago20:RetencionesP><pago20:RetencionP ImpuestoP=\"001\" "
@@ -471,29 +476,20 @@ const BrokenPayment kPaymentTaxCases[] = {
      "ImpuestoP",
      "a key of c_Impuesto",
      "004",
-     {"CRP20204", "CRP20205", "CRP20268", "CRP20272", "CRP20274"}},
+     // 004 has no rate either; the totals and sums are not judged from the row.
+     {"CRP20272"}},
     {"TransferRateKey",
      All({Set(kPaymentTransfer, "TasaOCuotaP", "0.150000"),
           Drop(kTotalsNode, "TotalTrasladosBaseIVA16"),
           Drop(kTotalsNode, "TotalTrasladosImpuestoIVA16"),
           Set(kTotalsNode, "TotalTrasladosBaseIVA0", "0.00"),
           Set(kTotalsNode, "TotalTrasladosImpuestoIVA0", "0.00")}),
-     "CRP20272",
-     kTrasladoP,
-     "TasaOCuotaP",
-     "a c_TasaOCuota value for 002 Tasa",
-     "0.150000",
-     {"CRP20268", "CRP20274"}},
+     "CRP20272", kTrasladoP, "TasaOCuotaP", "a c_TasaOCuota value for 002 Tasa", "0.150000"},
     {"RepeatedTransfer",
      Add("//pago20:TrasladosP",
          "<pago20:TrasladoP BaseP=\"170.59\" ImpuestoP=\"002\" TipoFactorP=\"Tasa\" "
          "TasaOCuotaP=\"0.160000\" ImporteP=\"27.29\"/>"),
-     "CRP20271",
-     kTrasladoP + "[2]",
-     "ImpuestoP",
-     "one TrasladoP per tax, factor and rate",
-     "002",
-     {"CRP20204", "CRP20205"}},
+     "CRP20271", kTrasladoP + "[2]", "ImpuestoP", "one TrasladoP per tax, factor and rate", "002"},
 };
 INSTANTIATE_TEST_SUITE_P(PaymentTaxes, Pagos20BrokenRule, ::testing::ValuesIn(kPaymentTaxCases),
                          CaseName);

@@ -210,7 +210,8 @@ void CheckAmount(RuleContext& context, const xmlNode* pago) {
                             AttributeOf(pago, "Monto"));
     }
     CheckMaximum(context, pago, *amount);
-    if (decimals) CheckPaidTotal(context, pago, *amount, *decimals);
+    // What it pays is not judged against a Monto CRP20218 refuses.
+    if (decimals && *amount > Decimal()) CheckPaidTotal(context, pago, *amount, *decimals);
 }
 
 }  // namespace

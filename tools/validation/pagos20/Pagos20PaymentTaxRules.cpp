@@ -9,6 +9,8 @@
 #include "XmlTreeReading.h"
 
 #include <algorithm>
+#include <string_view>
+#include <vector>
 
 namespace cfdi33::validation::pagos20 {
 
@@ -76,7 +78,8 @@ void CheckRetentions(RuleContext& context, const xmlNode* pago, const xmlNode* t
     std::vector<std::string> seen;
     for (const xmlNode* row : Nested(taxes, "RetencionesP", "RetencionP")) {
         const std::string tax = AttributeOf(row, "ImpuestoP");
-        if (!TaxKeyExists(context, tax)) {
+        const bool known = TaxKeyExists(context, tax);
+        if (!known) {
             context.sink.Refuse("CRP20262", NodePath(row), "ImpuestoP", "a key of c_Impuesto", tax);
         }
         if (std::find(seen.begin(), seen.end(), tax) != seen.end()) {
@@ -87,8 +90,24 @@ void CheckRetentions(RuleContext& context, const xmlNode* pago, const xmlNode* t
         const Decimal sum = ConvertedSum(document_taxes, "ImporteDR", [&](const xmlNode* dr) {
             return AttributeOf(dr, "ImpuestoDR") == tax;
         });
-        if (sums_judged) CheckSummary(context, row, "CRP20265", "ImporteP", sum, decimals);
+        if (sums_judged && known) CheckSummary(context, row, "CRP20265", "ImporteP", sum, decimals);
     }
+}
+
+// The keys CRP20271 and CRP20272 judge, shared with the totals, which are
+// not judged from a row these refuse.
+bool RepeatsTransfer(const xmlNode* row, const std::vector<const xmlNode*>& earlier) {
+    return std::any_of(earlier.begin(), earlier.end(), [&](const xmlNode* other) {
+        return AttributeOf(other, "ImpuestoP") == AttributeOf(row, "ImpuestoP") &&
+               AttributeOf(other, "TipoFactorP") == AttributeOf(row, "TipoFactorP") &&
+               DecimalAttribute(other, "TasaOCuotaP") == DecimalAttribute(row, "TasaOCuotaP");
+    });
+}
+
+bool TransferRateAllowed(const RuleContext& context, const xmlNode* row) {
+    const auto rate = DecimalAttribute(row, "TasaOCuotaP");
+    return !rate || TasaOCuotaAllowed(context, AttributeOf(row, "ImpuestoP"),
+                                      AttributeOf(row, "TipoFactorP"), *rate, TaxUse::Transfer);
 }
 
 void CheckTransferKeys(RuleContext& context, const xmlNode* row,
@@ -97,18 +116,11 @@ void CheckTransferKeys(RuleContext& context, const xmlNode* row,
     if (!TaxKeyExists(context, tax)) {
         context.sink.Refuse("CRP20270", NodePath(row), "ImpuestoP", "a key of c_Impuesto", tax);
     }
-    const bool repeated = std::any_of(earlier.begin(), earlier.end(), [&](const xmlNode* other) {
-        return AttributeOf(other, "ImpuestoP") == tax &&
-               AttributeOf(other, "TipoFactorP") == AttributeOf(row, "TipoFactorP") &&
-               DecimalAttribute(other, "TasaOCuotaP") == DecimalAttribute(row, "TasaOCuotaP");
-    });
-    if (repeated) {
+    if (RepeatsTransfer(row, earlier)) {
         context.sink.Refuse("CRP20271", NodePath(row), "ImpuestoP",
                             "one TrasladoP per tax, factor and rate", tax);
     }
-    const auto rate = DecimalAttribute(row, "TasaOCuotaP");
-    if (rate && !TasaOCuotaAllowed(context, tax, AttributeOf(row, "TipoFactorP"), *rate,
-                                   TaxUse::Transfer)) {
+    if (!TransferRateAllowed(context, row)) {
         context.sink.Refuse(
             "CRP20272", NodePath(row), "TasaOCuotaP",
             "a c_TasaOCuota value for " + tax + " " + AttributeOf(row, "TipoFactorP"),
@@ -140,7 +152,11 @@ void CheckTransfers(RuleContext& context, const xmlNode* pago, const xmlNode* ta
             if (sums_judged) CheckSummary(context, row, "CRP20269", "BaseP", sum, decimals);
             continue;
         }
-        if (!sums_judged) continue;
+        // A row refused for its tax or rate matches no document's taxes: its
+        // sums would only repeat that refusal.
+        const bool keys_known = TaxKeyExists(context, AttributeOf(row, "ImpuestoP")) &&
+                                TransferRateAllowed(context, row);
+        if (!sums_judged || !keys_known) continue;
         const auto same = [&](const xmlNode* dr) { return SameTransfer(row, dr); };
         CheckSummary(context, row, "CRP20268", "BaseP",
                      ConvertedSum(document_taxes, "BaseDR", same), decimals);
@@ -159,6 +175,23 @@ void CheckPaymentTaxes(RuleContext& context, const xmlNode* pago) {
     const bool sums_judged = !AnyPaidAmountOutOfLimits(context, pago);
     CheckRetentions(context, pago, taxes, decimals, sums_judged);
     CheckTransfers(context, pago, taxes, decimals, sums_judged);
+}
+
+bool PaymentTaxKeysRefused(const RuleContext& context, const xmlNode* pago, const char* wrapper) {
+    const bool transfers = std::string_view(wrapper) == "TrasladosP";
+    std::vector<const xmlNode*> earlier;
+    for (const xmlNode* row :
+         Nested(Child(pago, "ImpuestosP"), wrapper, transfers ? "TrasladoP" : "RetencionP")) {
+        if (!TaxKeyExists(context, AttributeOf(row, "ImpuestoP"))) return true;
+        const bool repeated =
+            transfers ? RepeatsTransfer(row, earlier)
+                      : std::any_of(earlier.begin(), earlier.end(), [&](const xmlNode* other) {
+                            return AttributeOf(other, "ImpuestoP") == AttributeOf(row, "ImpuestoP");
+                        });
+        if (repeated || (transfers && !TransferRateAllowed(context, row))) return true;
+        earlier.push_back(row);
+    }
+    return false;
 }
 
 std::vector<RuleRecord> PaymentTaxRecords() {

@@ -32,6 +32,10 @@ std::vector<RuleRecord> RelatedDocumentRecords();
 // CRP20262 to CRP20274 but the three on Totales: one Pago's ImpuestosP against its related
 // documents.
 void CheckPaymentTaxes(RuleContext& context, const xmlNode* pago);
+// Whether a row of the Pago's RetencionesP or TrasladosP (`wrapper`) is
+// refused for its keys (CRP20262, CRP20263, CRP20270 to CRP20272): the totals
+// of that kind are then not judged from it.
+bool PaymentTaxKeysRefused(const RuleContext& context, const xmlNode* pago, const char* wrapper);
 std::vector<RuleRecord> PaymentTaxRecords();
 
 }  // namespace cfdi33::validation::pagos20

@@ -172,6 +172,15 @@ std::vector<Group> CheckGroups(RuleContext& context, const xmlNode* totals,
     return missing;
 }
 
+// A total is not judged from a payment tax row refused for its keys: which
+// total that row was meant for cannot be known.
+bool KeysRefused(const RuleContext& context, const TotalRule& rule,
+                 const std::vector<xmlNode*>& payments) {
+    return std::any_of(payments.begin(), payments.end(), [&](const xmlNode* pago) {
+        return PaymentTaxKeysRefused(context, pago, rule.wrapper);
+    });
+}
+
 }  // namespace
 
 void CheckTotals(RuleContext& context, const xmlNode* pagos) {
@@ -181,7 +190,7 @@ void CheckTotals(RuleContext& context, const xmlNode* pagos) {
     const std::vector<Group> missing = CheckGroups(context, totals, payments);
     for (const TotalRule& rule : kTotals) {
         const Sum sum = TotalOf(rule, payments);
-        if (sum.rate_missing) continue;
+        if (sum.rate_missing || KeysRefused(context, rule, payments)) continue;
         const Decimal expected = sum.value.RoundedHalfUp(2);
         if (!HasAttribute(totals, rule.total)) {
             const bool reported =
@@ -201,7 +210,8 @@ void CheckTotals(RuleContext& context, const xmlNode* pagos) {
     for (const xmlNode* pago : payments) {
         const auto amount = DecimalAttribute(pago, "Monto");
         const auto rate = RateOf(pago);
-        if (amount && !rate) return;
+        // Nor is MontoTotalPagos judged from a Monto CRP20218 refuses.
+        if (amount && (!rate || *amount <= Decimal())) return;
         if (amount) paid = paid + *amount * *rate;
     }
     const Decimal expected = paid.RoundedHalfUp(2);
