@@ -239,10 +239,14 @@ INSTANTIATE_TEST_SUITE_P(
         RateCase{"003", "Tasa", "0.265000", TaxDirection::Withholding, "2024-01-10", true},
         // A factor must match the row's.
         RateCase{"002", "Cuota", "0.160000", TaxDirection::Transfer, "2024-01-10", false},
-        // The IEPS quota range is in force from 2026.
+        // The IEPS quota range is in the catalog from 2026 only, its earlier
+        // version gone: a quota of an earlier year is judged by it.
         RateCase{"003", "Cuota", "1.500000", TaxDirection::Transfer, "2026-02-01", true},
         RateCase{"003", "Cuota", "72.160501", TaxDirection::Transfer, "2026-02-01", false},
-        RateCase{"003", "Cuota", "1.500000", TaxDirection::Transfer, "2024-01-10", false}));
+        RateCase{"003", "Cuota", "1.500000", TaxDirection::Transfer, "2024-01-10", true},
+        RateCase{"003", "Cuota", "72.160501", TaxDirection::Transfer, "2024-01-10", false},
+        RateCase{"003", "Cuota", "1.500000", TaxDirection::Withholding, "2024-01-10", true},
+        RateCase{"002", "Cuota", "1.500000", TaxDirection::Transfer, "2024-01-10", false}));
 
 }  // namespace
 

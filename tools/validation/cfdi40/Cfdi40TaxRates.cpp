@@ -1,6 +1,7 @@
 #include "cfdi40/Cfdi40TaxRates.h"
 
 #include <optional>
+#include <string>
 
 namespace cfdi33::validation {
 
@@ -24,6 +25,11 @@ bool RowMatches(const CatalogRow& row, const Decimal& rate) {
     return rate == *value;
 }
 
+bool BeginsAfter(const CatalogRow& row, const std::string& date) {
+    const std::string& from = row.Get("vigencia_desde");
+    return !date.empty() && from.substr(0, 10) > date.substr(0, 10);
+}
+
 }  // namespace
 
 bool IsCatalogTaxRate(const Catalogs& catalogs, const std::string& date,
@@ -33,11 +39,23 @@ bool IsCatalogTaxRate(const Catalogs& catalogs, const std::string& date,
     if (tax == nullptr) return false;
     const std::string& tax_name = tax->Get("texto");
     const char* allowed = direction == TaxDirection::Transfer ? "traslado" : "retencion";
+    const auto names_it = [&](const CatalogRow& row) {
+        return row.Get("factor") == factor && row.Get(allowed) == "1" &&
+               NamesTax(row.Get("impuesto"), tax_name);
+    };
+    bool some_row_in_force = false;
     for (const CatalogRow& row : catalogs.Rows("cfdi_40_reglas_tasa_cuota")) {
-        if (row.ValidOn(date) && row.Get("factor") == factor && row.Get(allowed) == "1" &&
-            NamesTax(row.Get("impuesto"), tax_name) && RowMatches(row, rate)) {
-            return true;
-        }
+        if (!names_it(row) || !row.ValidOn(date)) continue;
+        if (RowMatches(row, rate)) return true;
+        some_row_in_force = true;
+    }
+    if (some_row_in_force) return false;
+    // The catalog keeps only the latest version of a row: IEPS by Cuota is
+    // there from 2026 with its raised bound, its earlier row gone. A tax and
+    // factor with no row in force on the date is judged by the rows that
+    // begin later, so the documents of the earlier years are not refused.
+    for (const CatalogRow& row : catalogs.Rows("cfdi_40_reglas_tasa_cuota")) {
+        if (names_it(row) && BeginsAfter(row, date) && RowMatches(row, rate)) return true;
     }
     return false;
 }

@@ -15,7 +15,8 @@ enum class TaxDirection { Transfer, Withholding };
 
 // Whether `rate` is a fixed value of, or within a range of, a row valid on
 // `date` for the tax `tax_code` ("002") with this factor ("Tasa") and
-// allowed in this direction.
+// allowed in this direction; when that tax and factor has no row in force
+// on the date, of a row that begins later.
 bool IsCatalogTaxRate(const Catalogs& catalogs, const std::string& date,
                       const std::string& tax_code, const std::string& factor, const Decimal& rate,
                       TaxDirection direction);
