@@ -17,21 +17,22 @@
 namespace cfdi33::testing {
 namespace {
 
-const char* kRoot = "/cfdi:Comprobante";
-const char* kConcept1 = "/cfdi:Comprobante/cfdi:Conceptos/cfdi:Concepto[1]";
-const char* kConcept2Transfer =
+constexpr const char* kRoot = "/cfdi:Comprobante";
+constexpr const char* kConcept1 = "/cfdi:Comprobante/cfdi:Conceptos/cfdi:Concepto[1]";
+constexpr const char* kConcept2Transfer =
     "/cfdi:Comprobante/cfdi:Conceptos/cfdi:Concepto[2]/cfdi:Impuestos/cfdi:Traslados/"
     "cfdi:Traslado";
-const char* kConcept2Withholdings =
+constexpr const char* kConcept2Withholdings =
     "/cfdi:Comprobante/cfdi:Conceptos/cfdi:Concepto[2]/cfdi:Impuestos/cfdi:Retenciones";
-const char* kConcept1Transfer =
+constexpr const char* kConcept1Transfer =
     "/cfdi:Comprobante/cfdi:Conceptos/cfdi:Concepto[1]/cfdi:Impuestos/cfdi:Traslados/"
     "cfdi:Traslado";
-const char* kSummary = "/cfdi:Comprobante/cfdi:Impuestos";
-const char* kSummaryTransfers = "/cfdi:Comprobante/cfdi:Impuestos/cfdi:Traslados";
-const char* kSummaryTransfer = "/cfdi:Comprobante/cfdi:Impuestos/cfdi:Traslados/cfdi:Traslado";
-const char* kSummaryWithholdings = "/cfdi:Comprobante/cfdi:Impuestos/cfdi:Retenciones";
-const char* kSummaryWithholding =
+constexpr const char* kSummary = "/cfdi:Comprobante/cfdi:Impuestos";
+constexpr const char* kSummaryTransfers = "/cfdi:Comprobante/cfdi:Impuestos/cfdi:Traslados";
+constexpr const char* kSummaryTransfer =
+    "/cfdi:Comprobante/cfdi:Impuestos/cfdi:Traslados/cfdi:Traslado";
+constexpr const char* kSummaryWithholdings = "/cfdi:Comprobante/cfdi:Impuestos/cfdi:Retenciones";
+constexpr const char* kSummaryWithholding =
     "/cfdi:Comprobante/cfdi:Impuestos/cfdi:Retenciones/cfdi:Retencion";
 
 // The base invoice: concept 1 with IVA 16 % on 900.00, concept 2 with IVA
@@ -87,10 +88,10 @@ TEST_P(TaxesWholeValidatorTest, AnswersTheCauseOrNothing) {
     }
 }
 
-const char* kIepsQuotaRow =
+constexpr const char* kIepsQuotaRow =
     R"(<cfdi:Traslado Base="2" Impuesto="003" TipoFactor="Cuota" TasaOCuota="6.451900" )"
     R"(Importe="12.90"/>)";
-const char* kIepsQuotaSummary =
+constexpr const char* kIepsQuotaSummary =
     R"(<cfdi:Traslado Base="2.00" Impuesto="003" TipoFactor="Cuota" TasaOCuota="6.451900" )"
     R"(Importe="12.90"/>)";
 
