@@ -173,8 +173,13 @@ std::vector<RuleCase> ConceptoCases() {
                  [](const std::string& x) {
                      return WithAttribute(x, kConcept1, "ClaveProdServ", "15101505");
                  },
-                 "CFDI140228", kConcept1Path, "ClaveProdServ",
-                 "the hydrocarbons and petroleum products concept complement", "15101505"}};
+                 "CFDI140228",
+                 kConcept1Path,
+                 "ClaveProdServ",
+                 "the hydrocarbons and petroleum products concept complement",
+                 "15101505",
+                 {},
+                 On("2026-04-01")}};
 }
 
 INSTANTIATE_TEST_SUITE_P(Concepto, ConceptRuleTest, ::testing::ValuesIn(ConceptoCases()), CaseName);

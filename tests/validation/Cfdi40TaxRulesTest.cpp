@@ -245,7 +245,9 @@ INSTANTIATE_TEST_SUITE_P(
         RateCase{"003", "Cuota", "72.160501", TaxDirection::Transfer, "2026-02-01", false},
         RateCase{"003", "Cuota", "1.500000", TaxDirection::Transfer, "2024-01-10", true},
         RateCase{"003", "Cuota", "59.144900", TaxDirection::Transfer, "2025-12-31", true},
-        RateCase{"003", "Cuota", "60.000000", TaxDirection::Transfer, "2024-01-10", false}));
+        RateCase{"003", "Cuota", "60.000000", TaxDirection::Transfer, "2024-01-10", false},
+        RateCase{"003", "Cuota", "1.500000", TaxDirection::Withholding, "2024-01-10", true},
+        RateCase{"002", "Cuota", "1.500000", TaxDirection::Transfer, "2024-01-10", false}));
 
 }  // namespace
 

@@ -2,7 +2,9 @@
 // exact sums of its rows, and each row is the sum of the concepts' taxes of
 // its group (Impuesto for withholdings; Impuesto, TipoFactor and TasaOCuota
 // for transfers), summed unrounded and rounded once, half up, to the
-// currency's decimals.
+// currency's decimals. A row is summed only when it is itself well formed
+// (its tax, rate and decimals, not a repeat), so its own code is the answer
+// and not the sums it no longer matches.
 #include "cfdi40/concepts/Cfdi40ConceptChecks.h"
 #include "cfdi40/Cfdi40TaxRates.h"
 #include "XmlTreeReading.h"
@@ -98,6 +100,19 @@ void CheckCurrencyDecimals(RuleContext& context, const Cfdi40Facts& facts, const
     }
 }
 
+bool BreaksCurrencyDecimals(const Cfdi40Facts& facts, const xmlNode* row) {
+    const auto amount = DecimalAttribute(row, "Importe");
+    return facts.currency_decimals && amount && amount->Scale() > *facts.currency_decimals;
+}
+
+// A total is the sum of its rows only when every row is written as the
+// currency allows: a row with more decimals is its own rule's finding, and
+// the total it no longer matches is not a second one.
+bool RowsWellWritten(const Cfdi40Facts& facts, const std::vector<const xmlNode*>& rows) {
+    return std::none_of(rows.begin(), rows.end(),
+                        [&](const xmlNode* row) { return BreaksCurrencyDecimals(facts, row); });
+}
+
 // The summary equals the concepts' sum rounded once to the currency.
 void CheckRoundedSum(RuleContext& context, const Cfdi40Facts& facts, const char* code,
                      const xmlNode* row, const char* attribute, const Decimal& sum) {
@@ -114,17 +129,19 @@ void CheckTotals(RuleContext& context, const Cfdi40Facts& facts, const xmlNode* 
     const std::vector<const xmlNode*> withheld = SummaryRows(impuestos, "Retenciones", "Retencion");
     const std::vector<const xmlNode*> transferred = SummaryRows(impuestos, "Traslados", "Traslado");
     CheckCurrencyDecimals(context, facts, "CFDI40202", impuestos, "TotalImpuestosRetenidos");
-    if (const auto total = DecimalAttribute(impuestos, "TotalImpuestosRetenidos")) {
+    const auto withheld_total = DecimalAttribute(impuestos, "TotalImpuestosRetenidos");
+    if (withheld_total && RowsWellWritten(facts, withheld)) {
         const Decimal sum = SumOfAmounts(withheld);
-        if (*total != sum) {
+        if (*withheld_total != sum) {
             RefuseAt(context, "CFDI40203", impuestos, "TotalImpuestosRetenidos", sum.ToString(),
                      AttributeOf(impuestos, "TotalImpuestosRetenidos"));
         }
     }
     CheckCurrencyDecimals(context, facts, "CFDI40204", impuestos, "TotalImpuestosTrasladados");
-    if (const auto total = DecimalAttribute(impuestos, "TotalImpuestosTrasladados")) {
+    const auto transferred_total = DecimalAttribute(impuestos, "TotalImpuestosTrasladados");
+    if (transferred_total && RowsWellWritten(facts, transferred)) {
         const Decimal sum = SumOfAmounts(transferred);
-        if (*total != sum) {
+        if (*transferred_total != sum) {
             RefuseAt(context, "CFDI40205", impuestos, "TotalImpuestosTrasladados", sum.ToString(),
                      AttributeOf(impuestos, "TotalImpuestosTrasladados"));
         }
@@ -144,7 +161,8 @@ void CheckWithholdings(RuleContext& context, const Cfdi40Facts& facts, const xml
     for (size_t i = 0; i < rows.size(); ++i) {
         const xmlNode* row = rows[i];
         const std::string tax = AttributeOf(row, "Impuesto");
-        if (!InCatalog(context, facts, "cfdi_40_impuestos", tax)) {
+        const bool known_tax = InCatalog(context, facts, "cfdi_40_impuestos", tax);
+        if (!known_tax) {
             RefuseAt(context, "CFDI40207", row, "Impuesto", CatalogExpectation("c_Impuesto", facts),
                      tax);
         }
@@ -159,14 +177,40 @@ void CheckWithholdings(RuleContext& context, const Cfdi40Facts& facts, const xml
                      AttributeOf(row, "Importe"));
         }
         CheckCurrencyDecimals(context, facts, "CFDI40210", row, "Importe");
+        if (!known_tax || repeated) continue;  // no group of its own to sum
         const Decimal sum = Sum(concept_taxes, &ConceptTax::amount,
                                 [&](const ConceptTax& t) { return t.tax == tax; });
         CheckRoundedSum(context, facts, "CFDI40211", row, "Importe", sum);
     }
 }
 
+// Whether the row's key names a group: a tax of c_Impuesto and, with a
+// rate, a rate of c_TasaOCuota for it. A row that names none has its own
+// finding and no group whose sums it could miss.
+bool NamesGroup(RuleContext& context, const Cfdi40Facts& facts, const xmlNode* row) {
+    const std::string tax = AttributeOf(row, "Impuesto");
+    const std::string factor = AttributeOf(row, "TipoFactor");
+    bool names_group = true;
+    if (!InCatalog(context, facts, "cfdi_40_impuestos", tax)) {
+        RefuseAt(context, "CFDI40217", row, "Impuesto", CatalogExpectation("c_Impuesto", facts),
+                 tax);
+        names_group = false;
+    }
+    if (const auto rate = DecimalAttribute(row, "TasaOCuota")) {
+        if (!IsCatalogTaxRate(context.catalogs, facts.catalog_date, tax, factor, *rate,
+                              TaxDirection::Transfer)) {
+            RefuseAt(context, "CFDI40219", row, "TasaOCuota",
+                     TaxRateExpectation(tax, factor, TaxDirection::Transfer),
+                     AttributeOf(row, "TasaOCuota"));
+            names_group = false;
+        }
+    }
+    return names_group;
+}
+
 void CheckTransferRow(RuleContext& context, const Cfdi40Facts& facts, const xmlNode* row,
-                      const std::vector<ConceptTax>& concept_taxes, bool only_exempt) {
+                      const std::vector<ConceptTax>& concept_taxes, bool only_exempt,
+                      bool repeated) {
     const std::string tax = AttributeOf(row, "Impuesto");
     const std::string factor = AttributeOf(row, "TipoFactor");
     if (only_exempt) {
@@ -178,6 +222,9 @@ void CheckTransferRow(RuleContext& context, const Cfdi40Facts& facts, const xmlN
         }
     }
     CheckCurrencyDecimals(context, facts, "CFDI40214", row, "Base");
+    CheckCurrencyDecimals(context, facts, "CFDI40220", row, "Importe");
+    // A repeated row's group is the earlier row's, which is summed there.
+    if (!NamesGroup(context, facts, row) || repeated) return;
     if (only_exempt && factor == "Exento") {
         const Decimal sum = Sum(concept_taxes, &ConceptTax::base,
                                 [&](const ConceptTax& t) { return t.tax == tax; });
@@ -187,19 +234,6 @@ void CheckTransferRow(RuleContext& context, const Cfdi40Facts& facts, const xmlN
                                 [&](const ConceptTax& t) { return SameTransferGroup(t, row); });
         CheckRoundedSum(context, facts, "CFDI40215", row, "Base", sum);
     }
-    if (!InCatalog(context, facts, "cfdi_40_impuestos", tax)) {
-        RefuseAt(context, "CFDI40217", row, "Impuesto", CatalogExpectation("c_Impuesto", facts),
-                 tax);
-    }
-    if (const auto rate = DecimalAttribute(row, "TasaOCuota")) {
-        if (!IsCatalogTaxRate(context.catalogs, facts.catalog_date, tax, factor, *rate,
-                              TaxDirection::Transfer)) {
-            RefuseAt(context, "CFDI40219", row, "TasaOCuota",
-                     TaxRateExpectation(tax, factor, TaxDirection::Transfer),
-                     AttributeOf(row, "TasaOCuota"));
-        }
-    }
-    CheckCurrencyDecimals(context, facts, "CFDI40220", row, "Importe");
     if (HasAttribute(row, "Importe")) {
         const Decimal sum = Sum(concept_taxes, &ConceptTax::amount,
                                 [&](const ConceptTax& t) { return SameTransferGroup(t, row); });
@@ -220,7 +254,6 @@ void CheckTransfers(RuleContext& context, const Cfdi40Facts& facts, const xmlNod
     }
     const std::vector<const xmlNode*> rows = SummaryRows(impuestos, "Traslados", "Traslado");
     for (size_t i = 0; i < rows.size(); ++i) {
-        CheckTransferRow(context, facts, rows[i], concept_taxes, only_exempt);
         const bool repeated = std::any_of(
             rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(i), [&](const xmlNode* r) {
                 return AttributeOf(r, "Impuesto") == AttributeOf(rows[i], "Impuesto") &&
@@ -228,6 +261,7 @@ void CheckTransfers(RuleContext& context, const Cfdi40Facts& facts, const xmlNod
                        SameRate(DecimalAttribute(r, "TasaOCuota"),
                                 DecimalAttribute(rows[i], "TasaOCuota"));
             });
+        CheckTransferRow(context, facts, rows[i], concept_taxes, only_exempt, repeated);
         if (repeated) {
             RefuseAt(context, "CFDI40218", rows[i], "Impuesto",
                      "one Traslado per Impuesto, TipoFactor and TasaOCuota",

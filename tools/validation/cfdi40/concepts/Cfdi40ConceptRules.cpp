@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cfdi33::validation {
@@ -196,7 +197,12 @@ bool HasHydrocarbonsComplement(const xmlNode* concept) {
     return false;
 }
 
+// The rule came with the matrix of 2026-03-25: a fuel invoice issued before
+// it carries no complement and was stamped without one.
+constexpr std::string_view kFuelComplementFrom = "2026-03-25";
+
 void CheckFuelComplement(RuleContext& context, const Cfdi40Facts& facts, const xmlNode* concept) {
+    if (std::string_view(facts.catalog_date).substr(0, 10) < kFuelComplementFrom) return;
     const std::string key = AttributeOf(concept, "ClaveProdServ");
     if ((facts.type == "I" || facts.type == "E") && IsFuelKey(key) &&
         !HasHydrocarbonsComplement(concept)) {
@@ -272,7 +278,8 @@ std::vector<RuleRecord> Cfdi40ConceptRecords() {
         {"CFDI140226", Coverage::Checked, ""},
         {"CFDI140227", Coverage::Checked, ""},
         {"CFDI140228", Coverage::Checked,
-         "the complement is recognised by its namespace naming hydrocarbons"},
+         "from 2026-03-25, the matrix that added it; the complement is recognised by its "
+         "namespace naming hydrocarbons"},
     };
 }
 
