@@ -40,7 +40,7 @@ constexpr std::chrono::seconds kSlowBody{1};
 // A connection that has only just been accepted, or has just sent a reply,
 // most likely has its next request on the way: it is not closed for room
 // before this long.
-constexpr std::chrono::milliseconds kIdleGrace{100};
+constexpr std::chrono::milliseconds kIdleGrace{50};
 constexpr std::chrono::milliseconds kMakeRoomAgain{250};
 constexpr std::chrono::milliseconds kMakeRoomSoonest{1};
 

@@ -72,7 +72,7 @@ std::optional<HttpResponseData> RefusalForHeader(const boost::beast::http::field
 HttpResponseData RefusalForBodyMemory(uint64_t ceiling) {
     HttpResponseData reply = Refusal(
         503, error_code::kLargeBodiesBusy, "Too many large requests at once",
-        "request bodies together may take " + std::to_string(ceiling / (1024 * 1024)) +
+        "request bodies together may take " + std::to_string(ceiling / (uint64_t{1024} * 1024)) +
             " MiB; retry later or send a body of at most " + std::to_string(kSmallBody) + " bytes");
     reply.headers.emplace_back("Retry-After", "1");
     return reply;
