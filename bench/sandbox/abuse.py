@@ -13,8 +13,10 @@ files (raised to the hard limit when it can be) and the 127.0.0.0/8 loopback.
 """
 import asyncio
 import json
+import multiprocessing
 import os
 import resource
+import socket
 import ssl
 import subprocess
 import sys
@@ -87,30 +89,47 @@ async def read_reply(reader):
     return status, body
 
 
-async def probe_once(sandbox):
+def whole_reply(data):
+    end = data.find(b"\r\n\r\n")
+    if end < 0:
+        return False
+    for line in data[:end].split(b"\r\n"):
+        if line.lower().startswith(b"content-length:"):
+            return len(data) >= end + 4 + int(line.split(b":")[1])
+    return True
+
+
+def probe_once(sandbox):
     """Seconds until a new connection's query was answered with SUCCESS, or None."""
     start = time.monotonic()
     try:
-        reader, writer = await asyncio.wait_for(asyncio.open_connection(
-            "127.0.0.1", sandbox.port, local_addr=(PROBE_SOURCE, 0),
-            ssl=client_context() if sandbox.tls else None), 15)
-        writer.write(query())
-        status, body = await asyncio.wait_for(read_reply(reader), 15)
-        writer.close()
-        if status == 200 and b'"SUCCESS"' in body:
+        connection = socket.create_connection(("127.0.0.1", sandbox.port), timeout=15,
+                                              source_address=(PROBE_SOURCE, 0))
+        if sandbox.tls:
+            connection = client_context().wrap_socket(connection)
+        with connection:
+            connection.sendall(query())
+            reply = b""
+            while not whole_reply(reply):
+                data = connection.recv(65536)
+                if not data:
+                    raise EOFError("closed with %d bytes of reply" % len(reply))
+                reply += data
+        if reply.startswith(b"HTTP/1.1 200") and b'"SUCCESS"' in reply:
             return time.monotonic() - start
-    except (OSError, asyncio.TimeoutError, asyncio.IncompleteReadError, ssl.SSLError) as error:
+    except (OSError, EOFError, ssl.SSLError) as error:
         print("  probe not served after %.1f s: %r" % (time.monotonic() - start, error),
               file=sys.stderr, flush=True)
     return None
 
 
-async def probe_series(sandbox):
+def probe_series(sandbox):
+    """An ordinary client in its own process, so that the abuse does not slow it down."""
     results = []
     for _ in range(PROBES):
         started = time.monotonic()
-        results.append(await probe_once(sandbox))
-        await asyncio.sleep(max(0.0, 1.0 - (time.monotonic() - started)))
+        results.append(probe_once(sandbox))
+        time.sleep(max(0.0, 1.0 - (time.monotonic() - started)))
     return results
 
 
@@ -140,17 +159,31 @@ async def reconnecting(port, source, opening, then_drip, stop):
         writer.close()
 
 
-async def flood(sandbox, count, addresses, opening=b"", then_drip=False):
+async def run_flood(port, count, addresses, opening, then_drip, stop_after):
     stop = asyncio.Event()
-    tasks = [asyncio.ensure_future(reconnecting(sandbox.port, "127.0.0.%d" % (10 + i % addresses),
+    tasks = [asyncio.ensure_future(reconnecting(port, "127.0.0.%d" % (10 + i % addresses),
                                                 opening, then_drip, stop))
              for i in range(count)]
-    await asyncio.sleep(3)  # the flood settles in
-    results = await probe_series(sandbox)
+    await asyncio.sleep(stop_after)
     stop.set()
     for task in tasks:
         task.cancel()
     await asyncio.gather(*tasks, return_exceptions=True)
+
+
+def flood_process(port, count, addresses, opening, then_drip, stop_after):
+    asyncio.run(run_flood(port, count, addresses, opening, then_drip, stop_after))
+
+
+def flood(sandbox, count, addresses, opening=b"", then_drip=False):
+    """The hostile clients in a child process while the probe runs here."""
+    child = multiprocessing.Process(target=flood_process,
+                                    args=(sandbox.port, count, addresses, opening, then_drip,
+                                          3 + PROBES + 1))
+    child.start()
+    time.sleep(3)  # the flood settles in
+    results = probe_series(sandbox)
+    child.join()
     return results
 
 
@@ -193,7 +226,7 @@ async def held_bodies(sandbox):
     print("held-bodies      %d let in, %d refused with 503; RSS %d MB at the start, "
           "peak %d MB" % (len(admitted), refused, start // 1024,
                           sandbox.kilobytes("VmHWM") // 1024), flush=True)
-    results = await probe_series(sandbox)
+    results = await asyncio.get_running_loop().run_in_executor(None, probe_series, sandbox)
     for _, writer in connections:
         writer.close()
     return results
@@ -242,7 +275,10 @@ def main():
             continue
         tls, scenario = SCENARIOS[name]
         sandbox = Sandbox(binary, tls)
-        report(name, asyncio.run(scenario(sandbox)))
+        results = scenario(sandbox)
+        if asyncio.iscoroutine(results):
+            results = asyncio.run(results)
+        report(name, results)
         sandbox.stop()
 
 

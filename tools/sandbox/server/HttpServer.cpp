@@ -155,12 +155,16 @@ public:
         }
     }
 
-    // Closed only from its own strand, and only while it still waits as it
-    // did: a request whose head is in is never cut for another client.
+    // Closed only from its own strand, only while it still waits as it did,
+    // and not when bytes from its client are in that it has yet to read: on
+    // a busy server a request may arrive before the read that takes it runs.
     void CloseIfStillWaiting(Wait what) override {
         net::post(stream_.get_executor(), [self = this->shared_from_this(), what] {
-            if (self->waiting_ && *self->waiting_ == what)
-                beast::get_lowest_layer(self->stream_).close();
+            if (!self->waiting_ || *self->waiting_ != what) return;
+            auto& socket = beast::get_lowest_layer(self->stream_).socket();
+            beast::error_code ec;
+            if (socket.available(ec) > 0 && !ec) return;
+            beast::get_lowest_layer(self->stream_).close();
         });
     }
 
@@ -337,6 +341,8 @@ private:
 
     void OnWritten(beast::error_code ec) {
         if (ec) return;
+        // A request answered by a fault was never served: its body goes now.
+        ReleaseRequest();
         ReleaseReply();
         if (refused_) return Linger();
         if (keep_alive_) return Read();
@@ -549,8 +555,8 @@ void HttpServer::Admit(tcp::socket socket) {
 // Closes the connection idle longest, else the one longest in a head that is
 // slow to come, else the body furthest behind its rate: what has sent the
 // least of a request goes first. It looks again while the new client still
-// waits, as soon as the next one could qualify: the one closed may have moved
-// on meanwhile, or none qualify yet.
+// waits, as soon as the next one could qualify: the one closed may have
+// moved on meanwhile, or none qualify yet.
 void HttpServer::MakeRoom() {
     const auto now = std::chrono::steady_clock::now();
     const std::array<std::pair<WaitingConnections*, Wait>, 3> kinds{
