@@ -167,14 +167,26 @@ TEST(HeldBodiesMemory, TwoHundredFiftySixLargeBodiesStayUnderTheCeiling) {
             std::make_unique<RawConnection>(port, "127.0.0." + std::to_string(20 + i % 4)));
         ASSERT_TRUE(held.back()->Send(HeadFor(kLargest)));
     }
+    // Those not refused at a glance, and then of those the ones still not
+    // refused a while later (a busy machine may be slow to answer).
     std::vector<RawConnection*> admitted;
     for (const auto& connection : held) {
         const auto reply = connection->ReadResponse(milliseconds(200));
-        if (!reply) {
-            admitted.push_back(connection.get());
-        } else {
+        if (reply) {
             EXPECT_EQ(reply->status, 503);
+        } else {
+            admitted.push_back(connection.get());
         }
+    }
+    ASSERT_LE(admitted.size(), 16u) << "large bodies let in beyond the ceiling";
+    for (auto at = admitted.begin(); at != admitted.end();) {
+        const auto reply = (*at)->ReadResponse(seconds(1));
+        if (!reply) {
+            ++at;
+            continue;
+        }
+        EXPECT_EQ(reply->status, 503);
+        at = admitted.erase(at);
     }
     // The 128 MiB ceiling less 64 KiB for each of the 256 slots: seven of 16 MiB.
     ASSERT_EQ(admitted.size(), 7u);
