@@ -479,11 +479,11 @@ HttpServer::HttpServer(const tcp::endpoint& endpoint, const std::optional<TlsFil
                        Handler handler, FaultPlan& faults, unsigned threads,
                        const ConnectionSettings& connections)
     : connections_(connections),
+      body_memory_(connections.body_memory, std::max(connections.max_connections, 1u), kBodyLimit),
       accept_strand_(net::make_strand(io_)),
       acceptor_(accept_strand_),
       backoff_timer_(accept_strand_),
       per_client_(ConnectionsPerClientCap(connections)),
-      body_memory_(connections.body_memory, std::max(connections.max_connections, 1u), kBodyLimit),
       make_room_timer_(accept_strand_),
       handler_(std::move(handler)),
       faults_(faults) {

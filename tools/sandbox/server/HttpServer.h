@@ -94,6 +94,7 @@ private:
 
     std::optional<boost::asio::ssl::context> tls_;
     ConnectionSettings connections_;
+    BodyMemory body_memory_;  // sessions give theirs back as they end
     // Sessions still queued when io_ is destroyed end after the members below it.
     std::atomic<bool> stopping_{false};
     boost::asio::io_context io_;
@@ -106,7 +107,6 @@ private:
     WaitingConnections idle_;    // waiting for a request to begin
     WaitingConnections heads_;   // waiting for the rest of a request's head
     WaitingConnections bodies_;  // waiting for the rest of a request's body
-    BodyMemory body_memory_;
     std::atomic<uint64_t> next_wait_ticket_{0};
     boost::asio::steady_timer make_room_timer_;
     // An accepted connection that waits for a slot; accepting pauses meanwhile.
