@@ -261,8 +261,8 @@ TEST(SandboxAbuse, ABurstOfWrongTokensMakesThatAddressWait) {
     ASSERT_TRUE(other.Send(RawPost("/api/Information", DateQuery())));
     ExpectServed(other, seconds(5));
 
-    // Once the pause is over, the right token is served and clears the record:
-    // the next wrong one is an ordinary refusal again.
+    // Once the pause is over, the right token is served but clears nothing:
+    // the next wrong one is answered and makes the address wait again, longer.
     std::this_thread::sleep_for(seconds(std::stoi(retry_after)) + milliseconds(100));
     ASSERT_TRUE(guesser.Send(RawPost("/api/Information", DateQuery())));
     ExpectServed(guesser, seconds(5));
@@ -270,6 +270,11 @@ TEST(SandboxAbuse, ABurstOfWrongTokensMakesThatAddressWait) {
     auto response = guesser.ReadResponse(seconds(5));
     ASSERT_TRUE(response);
     EXPECT_EQ(response->status, 200);
+    ASSERT_TRUE(guesser.Send(RawPost("/api/Information", DateQuery())));
+    response = guesser.ReadResponse(seconds(5));
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->status, 429);
+    EXPECT_EQ(response->Header("Retry-After"), "2");
 }
 
 }  // namespace

@@ -48,25 +48,28 @@ double CpuSeconds(pid_t pid) {
 }
 
 TEST(SandboxConnections, FurtherConnectionsWaitWhileEverySlotIsBusy) {
-    SandboxProcess sandbox(
-        {"--now", kFixedNow, "--max-connections", "2", "--max-connections-per-client", "3"},
-        kToken);
+    SandboxProcess sandbox({"--now", kFixedNow, "--max-connections", "2",
+                            "--max-connections-per-client", "3", "--min-receive-rate", "1"},
+                           kToken);
     ASSERT_FALSE(sandbox.FirstLine().empty());
     const uint16_t port = PortOf(sandbox.FirstLine());
-    const std::string request = RawPost("/api/Information", DateQuery());
-    // Both slots hold a request whose head is in: neither is closed for the
-    // next client.
-    const size_t part = request.find("\r\n\r\n") + 5;
+    // Both slots hold a request whose body keeps up with its rate, a byte
+    // every 200 ms against one a second: neither is closed for the next client.
+    const std::string request = RawPost("/api/Information", DateQuery() + std::string(40, ' '));
+    size_t sent = request.find("\r\n\r\n") + 4;
     RawConnection first(port);
     RawConnection second(port);
-    ASSERT_TRUE(first.Send(request.substr(0, part)));
-    ASSERT_TRUE(second.Send(request.substr(0, part)));
-    std::this_thread::sleep_for(milliseconds(300));
+    ASSERT_TRUE(first.Send(request.substr(0, sent)));
+    ASSERT_TRUE(second.Send(request.substr(0, sent)));
 
     RawConnection waiting(port);
-    ASSERT_TRUE(waiting.Send(request));
-    EXPECT_FALSE(waiting.ReadResponse(seconds(2))) << "served beyond the cap";
-    ASSERT_TRUE(first.Send(request.substr(part)));
+    ASSERT_TRUE(waiting.Send(RawPost("/api/Information", DateQuery())));
+    for (int i = 0; i < 12; ++i, ++sent) {
+        EXPECT_FALSE(waiting.ReadResponse(milliseconds(200))) << "served beyond the cap";
+        ASSERT_TRUE(first.Send(request.substr(sent, 1)));
+        ASSERT_TRUE(second.Send(request.substr(sent, 1)));
+    }
+    ASSERT_TRUE(first.Send(request.substr(sent)));
     ExpectServed(first);
     // Kept alive but idle now, the first connection makes room.
     ExpectServed(waiting);

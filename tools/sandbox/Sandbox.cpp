@@ -102,7 +102,8 @@ Sandbox::Sandbox(const SandboxOptions& options)
         options.threads,
         ConnectionSettings{options.max_connections, std::chrono::seconds(options.idle_timeout),
                            options.max_connections_per_client,
-                           std::chrono::seconds(options.header_timeout), options.min_receive_rate});
+                           std::chrono::seconds(options.header_timeout), options.min_receive_rate,
+                           uint64_t{options.body_memory} * 1024 * 1024});
 }
 
 Sandbox::~Sandbox() {

@@ -117,11 +117,18 @@ std::optional<SandboxOptions> ParseCommandLine(int argc, char** argv, int& exit_
         ->check(CLI::PositiveNumber);
     app.add_option("--header-timeout", options.header_timeout,
                    "Seconds from a request's first byte to the end of its header fields; the "
-                   "body gets as long again, plus a second per --min-receive-rate bytes")
+                   "body starts with as long in hand and may be that far ahead of "
+                   "--min-receive-rate at most")
         ->check(CLI::PositiveNumber)
         ->capture_default_str();
     app.add_option("--min-receive-rate", options.min_receive_rate,
                    "Bytes per second a request body must arrive at, at least")
+        ->check(CLI::PositiveNumber)
+        ->capture_default_str();
+    app.add_option("--body-memory", options.body_memory,
+                   "MiB that request bodies may take together; a body over 64 KiB that "
+                   "does not fit is refused with 503 (raised to fit one body of the largest "
+                   "size beside 64 KiB per connection)")
         ->check(CLI::PositiveNumber)
         ->capture_default_str();
     app.set_version_flag("--version", std::string("cfdi33-sandbox ") + CFDI33_SANDBOX_VERSION);

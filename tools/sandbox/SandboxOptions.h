@@ -47,6 +47,7 @@ struct SandboxOptions {
     unsigned max_connections_per_client = 0;  // 0: a quarter of max_connections
     unsigned header_timeout = 10;             // seconds
     unsigned min_receive_rate = 1024;         // bytes per second
+    unsigned body_memory = 128;               // MiB, all request bodies together
 };
 
 // Parses argv. Returns nullopt after printing help or an error (the exit code

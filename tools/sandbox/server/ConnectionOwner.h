@@ -7,6 +7,7 @@
 
 #include <boost/asio/ip/address.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -14,8 +15,10 @@ namespace cfdi33::sandbox {
 
 class ConnectionOwner {
 public:
-    // Returns the ticket that StoppedWaiting takes back.
-    virtual uint64_t StartedWaiting(Wait what, std::weak_ptr<WaitingConnection> connection) = 0;
+    // Returns the ticket that StoppedWaiting takes back. `since`: see
+    // WaitingConnections::Add.
+    virtual uint64_t StartedWaiting(Wait what, std::weak_ptr<WaitingConnection> connection,
+                                    std::chrono::steady_clock::time_point since) = 0;
     virtual void StoppedWaiting(Wait what, uint64_t ticket) = 0;
     virtual void Ended(const boost::asio::ip::address& client) = 0;
 

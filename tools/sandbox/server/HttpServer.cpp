@@ -32,16 +32,35 @@ using tcp = net::ip::tcp;
 // For the whole of a request once its first byte is in, and for a reply.
 constexpr std::chrono::seconds kTransferTimeout{60};
 constexpr std::chrono::seconds kHandshakeTimeout{30};
-// A head still incomplete after this long is a client that trickles it: it
-// may be closed for a new client when every slot is taken.
+// A head still incomplete after this long is a client that trickles it, and
+// a body this far behind its minimum rate one that stalls: either may be
+// closed for a new client when every slot is taken.
 constexpr std::chrono::seconds kSlowHead{1};
+constexpr std::chrono::seconds kSlowBody{1};
+// A connection that has only just been accepted, or has just sent a reply,
+// most likely has its next request on the way: it is not closed for room
+// before this long.
+constexpr std::chrono::milliseconds kIdleGrace{50};
 constexpr std::chrono::milliseconds kMakeRoomAgain{250};
+constexpr std::chrono::milliseconds kMakeRoomSoonest{1};
+
+// How long a connection must have waited before it may be closed for room.
+std::chrono::milliseconds MinimumWait(Wait what) {
+    switch (what) {
+        case Wait::ForRequest: return kIdleGrace;
+        case Wait::ForHead: return kSlowHead;
+        case Wait::ForBody: return kSlowBody;
+    }
+    return kSlowHead;
+}
 // Replies at least this large leave buffers worth handing back to the system.
 constexpr size_t kLargeExchange = size_t{1024} * 1024;
 // How long a refused request's remaining bytes are read and dropped, so that
 // closing does not reset the connection before the client has the reply.
 constexpr std::chrono::seconds kLingerTimeout{2};
 constexpr size_t kReadChunk = size_t{16} * 1024;
+// The most one read of a body adds to it.
+constexpr size_t kLargestBodyRead = size_t{64} * 1024;
 constexpr std::chrono::milliseconds kFirstBackoff{10};
 constexpr std::chrono::milliseconds kLastBackoff{1000};
 
@@ -103,10 +122,12 @@ class Session : public std::enable_shared_from_this<Session<Stream>>, public Wai
 public:
     template <typename... StreamArgs>
     Session(const HttpServer::Handler& handler, FaultPlan& faults,
-            const ConnectionSettings& settings, ConnectionOwner& owner,
+            const ConnectionSettings& settings, BodyMemory& body_memory, ConnectionOwner& owner,
             const net::ip::address& client, StreamArgs&&... stream_args)
         : stream_(std::forward<StreamArgs>(stream_args)...),
           timer_(stream_.get_executor()),
+          body_memory_(body_memory),
+          body_reservation_(body_memory),
           handler_(handler),
           faults_(faults),
           settings_(settings),
@@ -123,7 +144,7 @@ public:
             beast::get_lowest_layer(stream_).expires_after(
                 std::min(kHandshakeTimeout, settings_.header_timeout));
             // A handshake trickled in holds a slot as a head does, and gives it up alike.
-            StartWaiting(Wait::ForHead);
+            StartWaiting(Wait::ForHead, Clock::now());
             stream_.async_handshake(ssl::stream_base::server,
                                     [self = this->shared_from_this()](beast::error_code ec) {
                                         self->StopWaiting();
@@ -134,12 +155,16 @@ public:
         }
     }
 
-    // Closed only from its own strand, and only while it still waits as it
-    // did: a request whose head is in is never cut for another client.
+    // Closed only from its own strand, only while it still waits as it did,
+    // and not when bytes from its client are in that it has yet to read: on
+    // a busy server a request may arrive before the read that takes it runs.
     void CloseIfStillWaiting(Wait what) override {
         net::post(stream_.get_executor(), [self = this->shared_from_this(), what] {
-            if (self->waiting_ && *self->waiting_ == what)
-                beast::get_lowest_layer(self->stream_).close();
+            if (!self->waiting_ || *self->waiting_ != what) return;
+            auto& socket = beast::get_lowest_layer(self->stream_).socket();
+            beast::error_code ec;
+            if (socket.available(ec) > 0 && !ec) return;
+            beast::get_lowest_layer(self->stream_).close();
         });
     }
 
@@ -152,7 +177,7 @@ private:
         parser_->body_limit(kBodyLimit);
         if (buffer_.size() > 0) return ReadHeader(Clock::now());
         beast::get_lowest_layer(stream_).expires_after(settings_.idle_timeout);
-        StartWaiting(Wait::ForRequest);
+        StartWaiting(Wait::ForRequest, Clock::now());
         stream_.async_read_some(buffer_.prepare(kReadChunk),
                                 [self = this->shared_from_this()](beast::error_code ec, size_t n) {
                                     self->StopWaiting();
@@ -166,7 +191,7 @@ private:
         request_deadline_ = first_byte + kTransferTimeout;
         beast::get_lowest_layer(stream_).expires_at(
             std::min(request_deadline_, first_byte + settings_.header_timeout));
-        StartWaiting(Wait::ForHead);
+        StartWaiting(Wait::ForHead, first_byte);
         http::async_read_header(stream_, buffer_, *parser_,
                                 [self = this->shared_from_this()](beast::error_code ec, size_t) {
                                     self->StopWaiting();
@@ -174,9 +199,9 @@ private:
                                 });
     }
 
-    void StartWaiting(Wait what) {
+    void StartWaiting(Wait what, Clock::time_point since) {
         waiting_ = what;
-        wait_ticket_ = owner_.StartedWaiting(what, this->weak_from_this());
+        wait_ticket_ = owner_.StartedWaiting(what, this->weak_from_this(), since);
     }
 
     void StopWaiting() {
@@ -187,25 +212,38 @@ private:
     void OnHeader(beast::error_code header_error) {
         if (header_error) return OnReadError(header_error);
         if (auto refusal = RefusalForHeader(parser_->get())) return Refuse(*refusal);
-        body_start_ = Clock::now();
-        body_received_ = 0;
+        if (const auto length = parser_->content_length();
+            length && !body_reservation_.Cover(*length))
+            return Refuse(RefusalForBodyMemory(body_memory_.Ceiling()));
+        // The body starts with header_timeout seconds in hand.
+        paid_until_ = Clock::now() + settings_.header_timeout;
         ReadBody();
     }
 
-    // A client that sends a byte now and then holds its slot only as long as
-    // it keeps up with the minimum rate.
+    // The body's bytes buy time at the minimum rate, with at most
+    // header_timeout seconds in hand: a client that sends much at once and
+    // then stops, or a byte now and then, is closed soon after, not at the
+    // end of the request's time. A chunked body takes memory as it grows.
     void ReadBody() {
         if (parser_->is_done()) return OnRead({});
-        const auto earned = std::chrono::milliseconds(body_received_ * 1000 /
-                                                      std::max(settings_.min_receive_rate, 1u));
-        beast::get_lowest_layer(stream_).expires_at(
-            std::min(request_deadline_, body_start_ + settings_.header_timeout + earned));
+        if (parser_->chunked() &&
+            !body_reservation_.Cover(parser_->get().body().size() + kLargestBodyRead))
+            return Refuse(RefusalForBodyMemory(body_memory_.Ceiling()));
+        beast::get_lowest_layer(stream_).expires_at(std::min(request_deadline_, paid_until_));
+        StartWaiting(Wait::ForBody, paid_until_ - settings_.header_timeout);
         http::async_read_some(stream_, buffer_, *parser_,
                               [self = this->shared_from_this()](beast::error_code ec, size_t n) {
+                                  self->StopWaiting();
                                   if (ec) return self->OnRead(ec);
-                                  self->body_received_ += n;
+                                  self->PayForBody(n);
                                   self->ReadBody();
                               });
+    }
+
+    void PayForBody(size_t bytes) {
+        const auto bought =
+            std::chrono::microseconds(bytes * 1000000 / std::max(settings_.min_receive_rate, 1u));
+        paid_until_ = std::min(paid_until_ + bought, Clock::now() + settings_.header_timeout);
     }
 
     void OnReadError(beast::error_code ec) {
@@ -249,6 +287,7 @@ private:
             ReleaseRequest();
             return reply;
         } catch (const std::exception&) {
+            ReleaseRequest();
             HttpResponseData reply;
             reply.status = 500;
             reply.body =
@@ -258,6 +297,8 @@ private:
     }
 
     void Refuse(const HttpResponseData& reply) {
+        parser_.reset();
+        body_reservation_.Release();
         keep_alive_ = false;
         refused_ = true;
         Send(reply, 0);
@@ -300,6 +341,8 @@ private:
 
     void OnWritten(beast::error_code ec) {
         if (ec) return;
+        // A request answered by a fault was never served: its body goes now.
+        ReleaseRequest();
         ReleaseReply();
         if (refused_) return Linger();
         if (keep_alive_) return Read();
@@ -313,6 +356,7 @@ private:
         const bool large =
             request_.body.size() >= kLargeExchange || buffer_.capacity() >= kLargeExchange;
         request_.body = std::string();
+        body_reservation_.Release();
         if (!large) return;
         buffer_.shrink_to_fit();
         ReturnFreeMemory();
@@ -368,6 +412,8 @@ private:
 
     Stream stream_;
     net::steady_timer timer_;
+    BodyMemory& body_memory_;
+    BodyReservation body_reservation_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
     const HttpServer::Handler& handler_;
@@ -378,8 +424,8 @@ private:
     std::optional<Wait> waiting_;
     uint64_t wait_ticket_ = 0;
     Clock::time_point request_deadline_;
-    Clock::time_point body_start_;
-    uint64_t body_received_ = 0;
+    // The time the body's bytes so far have bought.
+    Clock::time_point paid_until_;
     HttpRequestData request_;
     bool keep_alive_ = false;
     bool refused_ = false;
@@ -433,6 +479,7 @@ HttpServer::HttpServer(const tcp::endpoint& endpoint, const std::optional<TlsFil
                        Handler handler, FaultPlan& faults, unsigned threads,
                        const ConnectionSettings& connections)
     : connections_(connections),
+      body_memory_(connections.body_memory, std::max(connections.max_connections, 1u), kBodyLimit),
       accept_strand_(net::make_strand(io_)),
       acceptor_(accept_strand_),
       backoff_timer_(accept_strand_),
@@ -505,17 +552,26 @@ void HttpServer::Admit(tcp::socket socket) {
     MakeRoom();
 }
 
-// Closes the connection idle longest, or else the one longest in a head that
-// is slow to come, and looks again a little later while the new client still
-// waits: the one closed may have moved on meanwhile, or no head be slow yet.
+// Closes the connection idle longest, else the one longest in a head that is
+// slow to come, else the body furthest behind its rate: what has sent the
+// least of a request goes first. It looks again while the new client still
+// waits, as soon as the next one could qualify: the one closed may have
+// moved on meanwhile, or none qualify yet.
 void HttpServer::MakeRoom() {
     const auto now = std::chrono::steady_clock::now();
-    if (auto idle = idle_.TakeOldest(now)) {
-        idle->CloseIfStillWaiting(Wait::ForRequest);
-    } else if (auto slow = heads_.TakeOldest(now - kSlowHead)) {
-        slow->CloseIfStillWaiting(Wait::ForHead);
+    const std::array<std::pair<WaitingConnections*, Wait>, 3> kinds{
+        {{&idle_, Wait::ForRequest}, {&heads_, Wait::ForHead}, {&bodies_, Wait::ForBody}}};
+    for (const auto& [connections, what] : kinds) {
+        if (auto connection = connections->TakeOldest(now - MinimumWait(what))) {
+            connection->CloseIfStillWaiting(what);
+            break;
+        }
     }
-    make_room_timer_.expires_after(kMakeRoomAgain);
+    auto again = now + kMakeRoomAgain;
+    for (const auto& [connections, what] : kinds)
+        if (const auto since = connections->OldestSince())
+            again = std::min(again, std::max(*since + MinimumWait(what), now + kMakeRoomSoonest));
+    make_room_timer_.expires_at(again);
     make_room_timer_.async_wait([this](beast::error_code ec) {
         if (!ec && waiting_) MakeRoom();
     });
@@ -526,35 +582,40 @@ void HttpServer::StartSession(tcp::socket socket, const net::ip::address& client
     ConnectionOwner& owner = *this;
     if (tls_) {
         std::make_shared<Session<beast::ssl_stream<beast::tcp_stream>>>(
-            handler_, faults_, connections_, owner, client, std::move(socket), *tls_)
+            handler_, faults_, connections_, body_memory_, owner, client, std::move(socket), *tls_)
             ->Start();
     } else {
-        std::make_shared<Session<beast::tcp_stream>>(handler_, faults_, connections_, owner, client,
-                                                     std::move(socket))
+        std::make_shared<Session<beast::tcp_stream>>(handler_, faults_, connections_, body_memory_,
+                                                     owner, client, std::move(socket))
             ->Start();
     }
 }
 
-uint64_t HttpServer::StartedWaiting(Wait what, std::weak_ptr<WaitingConnection> connection) {
+WaitingConnections& HttpServer::WaitingFor(Wait what) {
+    switch (what) {
+        case Wait::ForRequest: return idle_;
+        case Wait::ForHead: return heads_;
+        case Wait::ForBody: return bodies_;
+    }
+    return idle_;
+}
+
+// Only listed here: a connection that has just begun to wait is never closed
+// at once, even while a client waits for its slot, since its request may
+// well be on the way. MakeRoom picks among those that have waited long enough.
+uint64_t HttpServer::StartedWaiting(Wait what, std::weak_ptr<WaitingConnection> connection,
+                                    std::chrono::steady_clock::time_point since) {
     const uint64_t ticket = ++next_wait_ticket_;
     if (stopping_) return ticket;
-    const auto since = std::chrono::steady_clock::now();
     net::post(accept_strand_, [this, what, ticket, since, connection = std::move(connection)] {
-        if (what == Wait::ForHead) return heads_.Add(ticket, connection, since);
-        // A client waits for a slot already: this idle connection makes room for it.
-        if (waiting_) {
-            if (auto idle = connection.lock()) idle->CloseIfStillWaiting(what);
-            return;
-        }
-        idle_.Add(ticket, connection, since);
+        WaitingFor(what).Add(ticket, connection, since);
     });
     return ticket;
 }
 
 void HttpServer::StoppedWaiting(Wait what, uint64_t ticket) {
     if (stopping_) return;
-    net::post(accept_strand_,
-              [this, what, ticket] { (what == Wait::ForHead ? heads_ : idle_).Remove(ticket); });
+    net::post(accept_strand_, [this, what, ticket] { WaitingFor(what).Remove(ticket); });
 }
 
 void HttpServer::Ended(const net::ip::address& client) {

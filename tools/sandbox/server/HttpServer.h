@@ -2,12 +2,15 @@
 // given, serves each request through the handler on a small thread pool, and
 // applies the fault plan on the wire. It holds at most a set number of
 // connections, and of those a smaller number per client address; when all
-// are taken, a new client waits while the connection idle longest, or else
-// the one longest stuck in its request's head, is closed for it. It waits rather than spins while
-// the process has no descriptors left.
+// are taken, a new client waits while one that keeps its slot without using
+// it is closed for it: idle longest, else stuck longest in a head, else
+// furthest behind in a body, never one that has only just begun to wait.
+// Bodies share a memory ceiling. It waits rather than spins while the
+// process has no descriptors left.
 #ifndef CFDI33_TOOLS_SANDBOX_HTTPSERVER_H
 #define CFDI33_TOOLS_SANDBOX_HTTPSERVER_H
 
+#include "server/BodyMemory.h"
 #include "server/ConnectionOwner.h"
 #include "server/ConnectionsPerClient.h"
 #include "server/FaultPlan.h"
@@ -44,8 +47,11 @@ struct ConnectionSettings {
     unsigned max_connections_per_client = 0;
     // The request line and header fields must be in this long after the first byte...
     std::chrono::seconds header_timeout{10};
-    // ...and the body within header_timeout plus a second per this many bytes.
+    // The body must keep up with this many bytes a second from its first
+    // byte, with at most header_timeout seconds of it sent ahead.
     unsigned min_receive_rate = 1024;
+    // All request bodies together, while they arrive and are served.
+    uint64_t body_memory = kDefaultBodyMemory;
 };
 
 // max_connections_per_client with its default filled in.
@@ -79,13 +85,16 @@ private:
     void Admit(boost::asio::ip::tcp::socket socket);
     void StartSession(boost::asio::ip::tcp::socket socket, const boost::asio::ip::address& client);
     void MakeRoom();
+    WaitingConnections& WaitingFor(Wait what);
 
-    uint64_t StartedWaiting(Wait what, std::weak_ptr<WaitingConnection> connection) override;
+    uint64_t StartedWaiting(Wait what, std::weak_ptr<WaitingConnection> connection,
+                            std::chrono::steady_clock::time_point since) override;
     void StoppedWaiting(Wait what, uint64_t ticket) override;
     void Ended(const boost::asio::ip::address& client) override;
 
     std::optional<boost::asio::ssl::context> tls_;
     ConnectionSettings connections_;
+    BodyMemory body_memory_;  // sessions give theirs back as they end
     // Sessions still queued when io_ is destroyed end after the members below it.
     std::atomic<bool> stopping_{false};
     boost::asio::io_context io_;
@@ -95,8 +104,9 @@ private:
     std::chrono::milliseconds backoff_{0};
     unsigned open_sessions_ = 0;
     ConnectionsPerClient per_client_;
-    WaitingConnections idle_;   // waiting for a request to begin
-    WaitingConnections heads_;  // waiting for the rest of a request's head
+    WaitingConnections idle_;    // waiting for a request to begin
+    WaitingConnections heads_;   // waiting for the rest of a request's head
+    WaitingConnections bodies_;  // waiting for the rest of a request's body
     std::atomic<uint64_t> next_wait_ticket_{0};
     boost::asio::steady_timer make_room_timer_;
     // An accepted connection that waits for a slot; accepting pauses meanwhile.

@@ -1,5 +1,7 @@
 #include "server/RequestRefusal.h"
 
+#include "server/BodyMemory.h"
+
 #include "wire/WireReply.h"
 #include "wire/ServiceError.h"
 
@@ -65,6 +67,15 @@ std::optional<HttpResponseData> RefusalForHeader(const boost::beast::http::field
     if (!boost::beast::iequals(last, "chunked"))
         return BadFraming("the last Transfer-Encoding must be chunked");
     return std::nullopt;
+}
+
+HttpResponseData RefusalForBodyMemory(uint64_t ceiling) {
+    HttpResponseData reply = Refusal(
+        503, error_code::kLargeBodiesBusy, "Too many large requests at once",
+        "request bodies together may take " + std::to_string(ceiling / (uint64_t{1024} * 1024)) +
+            " MiB; retry later or send a body of at most " + std::to_string(kSmallBody) + " bytes");
+    reply.headers.emplace_back("Retry-After", "1");
+    return reply;
 }
 
 }  // namespace cfdi33::sandbox

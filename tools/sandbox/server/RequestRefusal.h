@@ -27,6 +27,9 @@ std::optional<HttpResponseData> RefusalForParseError(const boost::system::error_
 // whose last coding is not chunked.
 std::optional<HttpResponseData> RefusalForHeader(const boost::beast::http::fields& header);
 
+// 503 with Retry-After for a large body while the memory for bodies is taken.
+HttpResponseData RefusalForBodyMemory(uint64_t ceiling);
+
 }  // namespace cfdi33::sandbox
 
 #endif

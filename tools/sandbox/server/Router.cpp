@@ -23,11 +23,12 @@ HttpResponseData JsonReply(unsigned status, const web::json::value& body) {
 
 // Answered without looking at the token, so that a guess made while the
 // address waits tells nothing, right or wrong.
-HttpResponseData TooManyInvalidTokens(std::chrono::seconds wait) {
+// `whose`: "from this address" or "charged to this account".
+HttpResponseData TooManyInvalidTokens(std::chrono::seconds wait, const std::string& whose) {
     const std::string seconds = std::to_string(wait.count());
-    HttpResponseData reply = JsonReply(429, FailReply({{error_code::kTooManyInvalidTokens,
-                                                        "Too many invalid tokens from this address",
-                                                        "retry after " + seconds + " s"}}));
+    HttpResponseData reply = JsonReply(
+        429, FailReply({{error_code::kTooManyInvalidTokens, "Too many invalid tokens " + whose,
+                         "retry after " + seconds + " s"}}));
     reply.headers.emplace_back("Retry-After", seconds);
     return reply;
 }
@@ -75,15 +76,17 @@ HttpResponseData Router::Handle(const HttpRequestData& request) {
                                      std::string(error.what())}}));
     }
     const auto now = TokenThrottle::Clock::now();
-    if (const auto wait = throttle_.Wait(request.client_address, now); wait.count() > 0)
-        return TooManyInvalidTokens(wait);
+    if (const auto wait = throttle_.AddressWait(request.client_address, now); wait.count() > 0)
+        return TooManyInvalidTokens(wait, "from this address");
     const std::string account = tokens_.Identify(ReadToken(body));
     if (account.empty()) {
         throttle_.Failed(request.client_address, now);
         return JsonReply(
             200, FailReply({{error_code::kUnknownToken, "The token is not valid", std::nullopt}}));
     }
-    throttle_.Succeeded(request.client_address);
+    throttle_.Succeeded(request.client_address, account, now);
+    if (const auto wait = throttle_.AccountWait(account, now); wait.count() > 0)
+        return TooManyInvalidTokens(wait, "charged to this account");
 
     try {
         if (path == kStamping)

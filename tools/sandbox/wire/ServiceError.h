@@ -24,6 +24,7 @@ inline constexpr const char* kWrongPath = "SBX003";
 inline constexpr const char* kNoBalance = "SBX004";
 inline constexpr const char* kRequestTooLarge = "SBX005";
 inline constexpr const char* kTooManyInvalidTokens = "SBX006";
+inline constexpr const char* kLargeBodiesBusy = "SBX007";
 inline constexpr const char* kDocumentNotXml = "SBX101";
 inline constexpr const char* kDocumentTypeMismatch = "SBX102";
 inline constexpr const char* kSealMissing = "SBX103";
