@@ -3,7 +3,7 @@
 # compile commands of a clang configuration, so every flag is one clang knows:
 # the tidy configure preset, in build-tidy (configured, not built).
 . "$(dirname "$0")/common.sh"
-build=build-tidy
+build="build-tidy"
 cmake --preset tidy >/dev/null
 run-clang-tidy-14 -p "$build" -quiet -j "$JOBS" \
   "$(pwd)/(src|signer|tools)/.*\.cpp\$" > "$build/clang-tidy.log" 2>&1 || {
