@@ -1,4 +1,5 @@
-# Drives the CMake build; the CMake project is usable on its own as well.
+# Drives the CMake build for a user's own folder (BUILD_DIR); the CMake project
+# is usable on its own as well. CI builds with the presets through ci/.
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
@@ -56,12 +57,12 @@ package: build
 	cd $(BUILD_DIR) && cpack
 
 bench:
-	cmake --preset bench && cmake --build --preset bench -j $(JOBS)
-	cmake --preset bench-cpprest && cmake --build --preset bench-cpprest -j $(JOBS)
+	CMAKE_BUILD_PARALLEL_LEVEL=$(JOBS) cmake --workflow --preset bench
+	CMAKE_BUILD_PARALLEL_LEVEL=$(JOBS) cmake --workflow --preset bench-cpprest
 	./scripts/bench.sh build-bench build-bench-cpprest
 
 fuzz:
-	./scripts/fuzz.sh build-fuzz 300
+	JOBS=$(JOBS) ./scripts/fuzz.sh 300
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -1,5 +1,6 @@
 #!/bin/sh
-# Short libFuzzer runs with clang, after each target's saved crash inputs.
-#   ci/fuzz.sh [BUILD_DIR [SECONDS_PER_TARGET]]   (default build-ci-fuzz 20)
+# Short libFuzzer runs with clang, after each target's saved crash inputs: the
+# fuzz workflow preset, in build-fuzz.
+#   ci/fuzz.sh [SECONDS_PER_TARGET]   (default 20)
 . "$(dirname "$0")/common.sh"
-./scripts/fuzz.sh "${1:-build-ci-fuzz}" "${2:-20}"
+./scripts/fuzz.sh "${1:-20}"

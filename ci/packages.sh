@@ -3,16 +3,19 @@
 # fails), installs them as a user would, builds a host against the installed
 # library, runs the installed tool and one stamp through the installed
 # sandbox, and removes them again.
-#   ci/packages.sh [BUILD_DIR]   (default build-ci; built if missing)
+# The packages are the dev preset's, from ci/build-and-test.sh's build-dev.
 . "$(dirname "$0")/common.sh"
-BUILD=${1:-build-ci}
+BUILD=build-dev
 PACKAGES="cfdi33-tools libcfdi33-dev libcfdi33-1"
 
 if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 
-# The same configuration as ci/build-and-test.sh, so its build is reused.
-make package BUILD_DIR="$BUILD" JOBS="$JOBS" WERROR=ON
+# The dev preset's build, reused when ci/build-and-test.sh has made it.
+./scripts/install-deps.sh --check
+cmake --preset dev >/dev/null
+cmake --build --preset dev
+(cd "$BUILD" && cpack)
 
 WORK=$(mktemp -d)
 SANDBOX_PID=""

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Every test under AddressSanitizer and UndefinedBehaviorSanitizer.
-#   ci/sanitize-address.sh [BUILD_DIR]   (default build-ci-asan)
+# Every test under AddressSanitizer and UndefinedBehaviorSanitizer: the asan
+# workflow preset, in build-asan.
 . "$(dirname "$0")/common.sh"
-./scripts/sanitize.sh address "${1:-build-ci-asan}"
+./scripts/sanitize.sh address

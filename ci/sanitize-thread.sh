@@ -1,5 +1,5 @@
 #!/bin/sh
-# The concurrency tests under ThreadSanitizer.
-#   ci/sanitize-thread.sh [BUILD_DIR]   (default build-ci-tsan)
+# The concurrency tests under ThreadSanitizer: the tsan workflow preset, in
+# build-tsan.
 . "$(dirname "$0")/common.sh"
-./scripts/sanitize.sh thread "${1:-build-ci-tsan}"
+./scripts/sanitize.sh thread

@@ -7,10 +7,9 @@
 # WINEPATH. The host stamps a document through the Linux sandbox and signs a
 # cancellation that the sandbox verifies and accepts, with an OpenSSL
 # configuration planted where OpenSSL would look for one.
-#   ci/windows-package.sh [LINUX_BUILD_DIR]   (default build-ci; its sandbox
-#   program is built if missing)
+# The Linux programs are the dev preset's (build-dev), built if missing.
 . "$(dirname "$0")/common.sh"
-LINUX_BUILD=${1:-build-ci}
+LINUX_BUILD=build-dev
 WINDOWS_BUILD=build-ci-windows
 TRIPLE=x86_64-w64-mingw32
 
@@ -22,8 +21,8 @@ make package-windows WERROR=ON WINDOWS_BUILD_DIR="$WINDOWS_BUILD" JOBS="$JOBS"
 SANDBOX="$LINUX_BUILD/tools/sandbox/cfdi33-sandbox"
 CLI="$LINUX_BUILD/tools/cli/cfdi33"
 if [ ! -x "$SANDBOX" ] || [ ! -x "$CLI" ]; then
-  make configure WERROR=ON BUILD_DIR="$LINUX_BUILD"
-  cmake --build "$LINUX_BUILD" --target cfdi33-sandbox cfdi33-cli -j "$JOBS"
+  cmake --preset dev >/dev/null
+  cmake --build --preset dev --target cfdi33-sandbox cfdi33-cli
 fi
 
 VERSION=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$WINDOWS_BUILD/CMakeCache.txt")

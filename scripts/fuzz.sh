@@ -1,25 +1,31 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang and runs each for a bounded time.
-#   scripts/fuzz.sh BUILD_DIR SECONDS_PER_TARGET
+# Builds the libFuzzer targets with clang (the fuzz workflow preset, in
+# build-fuzz) and runs each for a bounded time.
+#   scripts/fuzz.sh SECONDS_PER_TARGET
 # Each target first replays its saved crash inputs (fuzz/regressions/<target>),
 # then fuzzes from its seed corpus (fuzz/corpus/<target>); new inputs go to
-# BUILD_DIR/fuzz-corpus, crashes to BUILD_DIR/fuzz-artifacts. Exits non-zero
+# build-fuzz/fuzz-corpus, crashes to build-fuzz/fuzz-artifacts. Exits non-zero
 # when any target crashed.
 set -euo pipefail
 
-if [[ $# -ne 2 ]]; then
-    echo "usage: $0 BUILD_DIR SECONDS_PER_TARGET" >&2
+if [[ $# -ne 1 ]]; then
+    echo "usage: $0 SECONDS_PER_TARGET" >&2
     exit 2
 fi
-build_dir=$1
-seconds=$2
+seconds=$1
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
-targets=(fuzz_stamp_reply fuzz_resources_reply fuzz_cancellation_document fuzz_host_text)
+build_dir=$source_dir/build-fuzz
+cd "$source_dir"
 
-# The fuzz preset: clang-14 unless CC and CXX name another clang.
-cmake --preset fuzz -S "$source_dir" -B "$build_dir" \
-    -DCMAKE_C_COMPILER="${CC:-clang-14}" -DCMAKE_CXX_COMPILER="${CXX:-clang++-14}" >/dev/null
-cmake --build "$build_dir" -j "${JOBS:-$(nproc)}" --target "${targets[@]}"
+# The workflow takes no -j: cmake --build reads this instead.
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-${JOBS:-$(nproc)}}
+cmake --workflow --preset fuzz >/dev/null
+# The targets are fuzz/CMakeLists.txt's list, as built.
+mapfile -t targets < <(find "$build_dir/fuzz" -maxdepth 1 -type f -name 'fuzz_*' -perm -u+x -printf '%f\n' | sort)
+if [[ ${#targets[@]} -eq 0 ]]; then
+    echo "fuzz: no target in $build_dir/fuzz" >&2
+    exit 1
+fi
 
 mkdir -p "$build_dir/fuzz-artifacts"
 failed=()

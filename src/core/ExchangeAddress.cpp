@@ -14,7 +14,8 @@ namespace CFDI33::Internal {
 
 namespace {
 
-// An address without a scheme is taken as "http", as the HTTP client always did.
+// An address without a scheme is taken as "http": a bare "host:port" names a
+// plain HTTP service.
 web::uri ServiceUri(const utility::string_t& address) {
     web::uri uri(address);
     if (uri.scheme().empty()) {

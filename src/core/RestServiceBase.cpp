@@ -67,7 +67,8 @@ StatusCodeInfo RestServiceBase::Execute(const APIContext& context, const utility
     return outcome;
 }
 
-// Each attempt makes a connection of its own, as it always did.
+// Each attempt makes a connection of its own, so a retry never inherits the
+// state a failed attempt left on its connection.
 StatusCodeInfo RestServiceBase::Exchange(const Internal::ExchangeAddress& address,
                                          const void* request, void* result,
                                          const HostEncoding& encoding) {

@@ -5,7 +5,7 @@
 namespace cfdi33::testing {
 namespace {
 
-// The schema refuses each fault the old output had; the objects are right
+// The schema refuses each shape a record must not have; the objects are right
 // but for the one fault each.
 TEST(OutputSchema, RefusesTheShapesItReplaces) {
     const struct {

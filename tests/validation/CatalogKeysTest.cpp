@@ -37,7 +37,7 @@ TEST(CatalogKeys, TablesOfTwoColumnsAreFoundByBoth) {
     // state's.
     EXPECT_EQ(catalogs->Find("c_Municipio", "001", date), nullptr);
     EXPECT_EQ(catalogs->FindAnyDate("c_Localidad", "05"), nullptr);
-    // Tables of one column are found as before, by either call.
+    // Tables of one column give the same row by either call.
     EXPECT_EQ(catalogs->FindByKey("c_Moneda", {"MXN"}, date),
               catalogs->Find("c_Moneda", "MXN", date));
 }

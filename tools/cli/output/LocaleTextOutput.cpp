@@ -11,7 +11,7 @@ LocaleTextOutput::LocaleTextOutput(const std::string& charset) {
         out_converter_ = std::make_unique<CharsetStreambuf>(*std::cout.rdbuf(), charset);
         err_converter_ = std::make_unique<CharsetStreambuf>(*std::cerr.rdbuf(), charset);
     } catch (const std::runtime_error&) {
-        // A set iconv does not know: UTF-8 as before, rather than no output.
+        // A set iconv does not know: the output stays UTF-8, rather than none.
         out_converter_.reset();
         return;
     }
