@@ -2,10 +2,8 @@
 // alone need for the same work, parsing the document, applying the same
 // compiled cadena original transform and making one RSA-SHA256 signature.
 // Goal: sealing within 1.2x the floor.
-#include "credentials/CsdCredentials.h"
 #include "SealHandles.h"
-#include "DocumentSealer.h"
-#include "transforms/OriginalStrings.h"
+#include "SealingSetup.h"
 #include "transforms/TransformFence.h"
 #include "transforms/TransformsFolder.h"
 
@@ -15,9 +13,6 @@
 #include <libxslt/xsltutils.h>
 #include <openssl/evp.h>
 
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
 #include <string>
 
 namespace cfdi33::bench {
@@ -25,50 +20,12 @@ namespace {
 
 using namespace cfdi33::seal;
 
-std::string ReadFixture(const std::string& relative) {
-    std::ifstream file(std::string(CFDI33_FIXTURES_DIR) + "/" + relative, std::ios::binary);
-    if (!file) throw std::runtime_error("cannot read " + relative);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-std::string Unsealed() {
-    std::string xml = ReadFixture("cfdi/cfdi40-sealed-unstamped-EKU9003173C9.xml");
-    const auto at = xml.find(" Sello=\"");
-    return xml.erase(at, xml.find('"', at + 8) + 1 - at);
-}
-
-struct Csd {
-    Certificate certificate =
-        Certificate::FromFile(ReadFixture("csd/EKU9003173C9_30001000000500003416.cer"));
-    handles::EvpPkeyPtr key =
-        LoadPrivateKey(ReadFixture("csd/EKU9003173C9_30001000000500003416.key"), [] {
-            std::string p = ReadFixture("csd/password.txt");
-            while (!p.empty() && (p.back() == '\n' || p.back() == '\r')) p.pop_back();
-            return p;
-        }());
-};
-
-const OriginalStrings& Transforms() {
-    static const OriginalStrings transforms(DefaultTransformsFolder());
-    transforms.Transform(DocumentKind::Cfdi40);
-    return transforms;
-}
-
-void BM_Seal(benchmark::State& state) {
-    const Csd csd;
-    const std::string xml = Unsealed();
-    const OriginalStrings& transforms = Transforms();
-    for (auto _ : state) {
-        SealedDocument sealed = SealDocument(xml, csd.certificate, csd.key.get(), transforms);
-        benchmark::DoNotOptimize(sealed.xml.data());
-    }
-    state.SetItemsProcessed(state.iterations());
-}
+void BM_Seal(benchmark::State& state) { MeasureSealing(state); }
 BENCHMARK(BM_Seal)->UseRealTime();
 
 void BM_Floor(benchmark::State& state) {
-    const Csd csd;
-    const std::string xml = Unsealed();
+    const SampleCsd csd;
+    const std::string xml = UnsealedInvoice();
     const std::string path = DefaultTransformsFolder() +
                              "/www.sat.gob.mx/sitio_internet/cfd/4/cadenaoriginal_4_0/"
                              "cadenaoriginal_4_0.xslt";

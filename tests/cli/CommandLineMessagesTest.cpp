@@ -2,14 +2,10 @@
 // with "cfdi33:", a slip in a subcommand's name gets the name meant, and
 // values it can check itself are checked before anything is sent.
 #include "ChildProcess.h"
+#include "IdleListener.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/socket.h>
-#include <netinet/in.h>
-#include <arpa/inet.h>
-#include <unistd.h>
 
 #include <regex>
 #include <string>
@@ -80,16 +76,8 @@ TEST(CommandLineMessages, VersionAndHelpOfHelp) {
 // A listening socket that accepts nothing: the date must be refused before
 // anything connects to it.
 TEST(CommandLineMessages, AnExchangeRateDateIsCheckedBeforeTheQuery) {
-    const int listener = socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(listener, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(listen(listener, 4), 0);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    const IdleListener listener;
+    const std::string url = "http://" + listener.Address();
     TemporaryFolder folder;
     const std::string token = folder.Write("token", "t\n");
 
@@ -104,12 +92,7 @@ TEST(CommandLineMessages, AnExchangeRateDateIsCheckedBeforeTheQuery) {
             << run.err;
     }
     // Nothing connected: the backlog holds no connection to accept.
-    timeval no_wait{};
-    fd_set ready;
-    FD_ZERO(&ready);
-    FD_SET(listener, &ready);
-    EXPECT_EQ(select(listener + 1, &ready, nullptr, nullptr, &no_wait), 0);
-    close(listener);
+    EXPECT_FALSE(listener.HasPendingConnection());
 }
 
 }  // namespace

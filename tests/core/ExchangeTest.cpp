@@ -259,51 +259,47 @@ INSTANTIATE_TEST_SUITE_P(
                     1}),
     [](const auto& test) { return std::string(test.param.name); });
 
-TEST(ExchangeTest, NullResultIsCheckedBeforeAnything) {
-    ScriptedTransport transport;
-    ProbeService service(transport, 6, 0);
-    EXPECT_THAT(service.Execute(APIContext{}, U("/api/Probe"), "t", nullptr),
-                StatusIs(CFDI33::INVALID_ARGUMENT, ""));
-    EXPECT_EQ(service.build_calls, 0);
-    EXPECT_TRUE(transport.Posts().empty());
-}
-
-TEST(ExchangeTest, EmptyServiceUrlSendsNothing) {
-    ScriptedTransport transport;
-    ProbeService service(transport, 6, 0);
-    ProbeResult result;
-    APIContext context;
-    context.ProxyHost = "127.0.0.1";
-    EXPECT_THAT(service.Execute(context, U("/api/Probe"), "t", &result),
-                StatusIs(CFDI33::MISSING_SERVICE_URL, ""));
-    EXPECT_EQ(service.build_calls, 0);
-    EXPECT_TRUE(transport.Posts().empty());
-}
-
-TEST(ExchangeTest, AddressWithoutHostFailsBeforeTheBodyIsComposed) {
-    ScriptedTransport transport;
-    ProbeService service(transport, 6, 0);
-    service.reject_with.emplace("Invalid document type", CFDI33::INVALID_DOCUMENT_TYPE);
-    ProbeResult result;
-    APIContext context;
-    context.ServiceUrl = "/only/a/path";
-    EXPECT_THAT(service.Execute(context, U("/api/Probe"), "t", &result),
-                StatusIs(CFDI33::EXCHANGE_ERROR, "URI must contain a hostname."));
-    EXPECT_EQ(service.build_calls, 0);
-    EXPECT_TRUE(transport.Posts().empty());
-}
-
-TEST(ExchangeTest, RejectedRequestIsNeitherSentNorRetried) {
-    ScriptedTransport transport;
-    ProbeService service(transport, 6, 0);
-    service.reject_with.emplace("Invalid request body", CFDI33::INVALID_ARGUMENT);
-    ProbeResult result;
-    APIContext context;
-    context.ServiceUrl = "http://127.0.0.1:9";
-    EXPECT_THAT(service.Execute(context, U("/api/Probe"), "t", &result),
-                StatusIs(CFDI33::INVALID_ARGUMENT, "Invalid request body"));
-    EXPECT_EQ(service.build_calls, 1);
-    EXPECT_TRUE(transport.Posts().empty());
+// What the call can refuse by itself is refused before anything is posted;
+// the address, even before the body is composed.
+TEST(ExchangeTest, ACallRefusedLocallySendsNothing) {
+    struct Case {
+        const char* name;
+        bool with_result;
+        const char* service_url;
+        const char* proxy_host;
+        std::optional<CFDI33::Internal::rest_service_exception> reject_with;
+        CFDI33::StatusCode code;
+        const char* message;
+        int build_calls;
+    };
+    const Case cases[] = {
+        {"no result to fill", false, "", "", std::nullopt, CFDI33::INVALID_ARGUMENT, "", 0},
+        {"no service address", true, "", "127.0.0.1", std::nullopt, CFDI33::MISSING_SERVICE_URL, "",
+         0},
+        {"an address without a host", true, "/only/a/path", "",
+         CFDI33::Internal::rest_service_exception("Invalid document type",
+                                                  CFDI33::INVALID_DOCUMENT_TYPE),
+         CFDI33::EXCHANGE_ERROR, "URI must contain a hostname.", 0},
+        {"a body the service refuses to compose", true, "http://127.0.0.1:9", "",
+         CFDI33::Internal::rest_service_exception("Invalid request body", CFDI33::INVALID_ARGUMENT),
+         CFDI33::INVALID_ARGUMENT, "Invalid request body", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedTransport transport;
+        ProbeService service(transport, 6, 0);
+        service.reject_with = c.reject_with;
+        ProbeResult result;
+        APIContext context;
+        context.ServiceUrl = c.service_url;
+        context.ProxyHost = c.proxy_host;
+        EXPECT_THAT(
+            service.Execute(context, U("/api/Probe"), "t", c.with_result ? &result : nullptr),
+            StatusIs(c.code, c.message));
+        EXPECT_EQ(service.build_calls, c.build_calls);
+        EXPECT_TRUE(transport.Posts().empty());
+        EXPECT_EQ(result.parse_calls, 0);
+    }
 }
 
 // Every attempt posts to the same address, read once for the call.

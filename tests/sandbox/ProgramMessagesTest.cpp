@@ -1,15 +1,12 @@
 // What the cfdi33-sandbox program says about itself and about a start that
 // fails: its usage and token rules, a --listen value it cannot use, an
 // address already taken.
+#include "IdleListener.h"
 #include "SandboxProcess.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <string>
 
@@ -62,16 +59,8 @@ TEST(SandboxProgramMessages, AListenValueItCannotUseIsNamedOnceWithWhatToGive) {
 }
 
 TEST(SandboxProgramMessages, ABusyPortNamesTheAddress) {
-    const int taken = socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(taken, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(taken, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(listen(taken, 1), 0);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(getsockname(taken, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    const std::string listen = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    const IdleListener taken;
+    const std::string listen = taken.Address();
 
     SandboxProcess process({"--listen", listen}, "t");
     EXPECT_EQ(process.FirstLine(), "");
@@ -80,7 +69,6 @@ TEST(SandboxProgramMessages, ABusyPortNamesTheAddress) {
     EXPECT_NE(said.find("cfdi33-sandbox: cannot listen on " + listen + ": Address already in use"),
               std::string::npos)
         << said;
-    close(taken);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #include "signing/CsdCertificate.h"
-#include "wire/Encoding.h"
+#include "Base64Codec.h"
 #include "Fixtures.h"
 #include "SandboxFixture.h"
 #include "handles/LibXmlHandles.h"
@@ -34,7 +34,7 @@ Stamp ReadStamp(const std::string& document) {
 
 bool VerifiesWith(const X509* certificate, const std::string& text,
                   const std::string& signature_base64) {
-    auto signature = sandbox::DecodeBase64(signature_base64);
+    auto signature = tools::DecodeBase64(signature_base64);
     if (!signature) return false;
     EVP_PKEY* key = X509_get0_pubkey(certificate);
     const handles::EvpMdCtxPtr context(EVP_MD_CTX_new());

@@ -1,7 +1,7 @@
 // The general checks a provider makes before the matrices, on documents
 // sealed for the test with the authority's test CSD or with certificates
 // made to differ from a CSD in one way.
-#include "credentials/Base64.h"
+#include "Base64Codec.h"
 #include "TestCertificates.h"
 #include "ValidationTestSupport.h"
 
@@ -61,7 +61,7 @@ TEST(GeneralChecks, ACertificateOfAnotherRfcIsNotTheIssuers) {
     const TestCertificate other = MakeTestCertificate(shape);
     // Sealed by hand as the sealer refuses a certificate of another RFC.
     const std::string xml = WithAttribute(SealedInvoice(), "/cfdi:Comprobante", "Certificado",
-                                          std::string(seal::EncodeBase64(other.der)));
+                                          std::string(tools::EncodeBase64(other.der)));
     const auto report = ValidateForTest(xml, SealChecked());
     EXPECT_THAT(report, HasFinding("303", "Certificado"));
 }

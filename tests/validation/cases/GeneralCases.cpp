@@ -4,7 +4,7 @@
 
 #include "TestCertificates.h"
 #include "ValidationTestSupport.h"
-#include "credentials/Base64.h"
+#include "Base64Codec.h"
 
 #include <openssl/x509v3.h>
 
@@ -44,7 +44,7 @@ std::vector<CodeCase> GeneralCodeCases() {
              const TestCertificate other = MakeTestCertificate(shape);
              return ValidateForTest(
                  WithAttribute(SealWithTestCsd(BaseInvoice()), "/cfdi:Comprobante", "Certificado",
-                               std::string(seal::EncodeBase64(other.der))),
+                               std::string(tools::EncodeBase64(other.der))),
                  SealChecked());
          }},
         {"General_FechaBeforeTheCertificate", "305", false,

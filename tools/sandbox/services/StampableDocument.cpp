@@ -1,7 +1,7 @@
 #include "services/StampableDocument.h"
 
 #include "signing/CsdCertificate.h"
-#include "wire/Encoding.h"
+#include "Base64Codec.h"
 #include "wire/ServiceError.h"
 
 #include "DocumentError.h"
@@ -92,11 +92,11 @@ StampableDocument ReadStampableDocument(const std::string& document_type, const 
     StampableDocument document;
     document.document_type = document_type;
     document.seal = tree.Seal();
-    auto seal_bytes = DecodeBase64(document.seal);
+    auto seal_bytes = tools::DecodeBase64(document.seal);
     if (document.seal.empty() || !seal_bytes || seal_bytes->empty())
         throw RequestRejected(error_code::kSealMissing, "The document has no valid seal",
                               std::string("attribute ") + expected.seal);
-    auto certificate_der = DecodeBase64(tree.CertificateBase64());
+    auto certificate_der = tools::DecodeBase64(tree.CertificateBase64());
     handles::X509Ptr certificate =
         certificate_der ? ParseDerCertificate(*certificate_der) : nullptr;
     if (!certificate)

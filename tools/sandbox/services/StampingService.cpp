@@ -1,6 +1,6 @@
 #include "services/StampingService.h"
 
-#include "wire/Encoding.h"
+#include "wire/Sha256Hex.h"
 #include "signing/FiscalStamp.h"
 #include "wire/WireReply.h"
 #include "wire/ServiceError.h"

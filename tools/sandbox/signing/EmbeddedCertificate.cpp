@@ -1,7 +1,7 @@
 #include "signing/EmbeddedCertificate.h"
 
 #include "signing/CsdCertificate.h"
-#include "wire/Encoding.h"
+#include "Base64Codec.h"
 #include "wire/ServiceError.h"
 #include "handles/LibXmlHandles.h"
 
@@ -57,7 +57,7 @@ EmbeddedCertificate ReadEmbeddedCertificate(xmlNode* signature) {
     if (elements.size() != 1)
         Refuse("ds:KeyInfo must hold exactly one X509Certificate, the signer's");
     EmbeddedCertificate embedded;
-    auto der = DecodeBase64(ContentOf(elements.front()));
+    auto der = tools::DecodeBase64(ContentOf(elements.front()));
     if (der) embedded.certificate = ParseDerCertificate(*der);
     if (!embedded.certificate) Refuse("the X509Certificate is not a DER certificate in base64");
     embedded.der = std::move(*der);

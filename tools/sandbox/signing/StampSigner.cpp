@@ -1,7 +1,7 @@
 #include "signing/StampSigner.h"
 
 #include "signing/CsdCertificate.h"
-#include "wire/Encoding.h"
+#include "Base64Codec.h"
 
 #include <openssl/err.h>
 #include <openssl/pem.h>
@@ -107,7 +107,8 @@ std::string StampSigner::Sign(std::string_view text) const {
     if (EVP_DigestSign(context.get(), signature.data(), &size,
                        reinterpret_cast<const unsigned char*>(text.data()), text.size()) != 1)
         Fail("cannot sign the stamp");
-    return EncodeBase64(std::string_view(reinterpret_cast<const char*>(signature.data()), size));
+    return tools::EncodeBase64(
+        std::string_view(reinterpret_cast<const char*>(signature.data()), size));
 }
 
 std::string StampSigner::CertificatePem() const { return CertificateToPem(certificate_.get()); }

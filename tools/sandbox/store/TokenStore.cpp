@@ -1,6 +1,6 @@
 #include "store/TokenStore.h"
 
-#include "wire/Encoding.h"
+#include "wire/Sha256Hex.h"
 
 #include <openssl/crypto.h>
 

@@ -1,6 +1,6 @@
 #include "credentials/CsdCredentials.h"
 
-#include "credentials/Base64.h"
+#include "Base64Codec.h"
 #include "SealError.h"
 
 #include <openssl/bn.h>
@@ -54,7 +54,7 @@ Certificate Certificate::FromFile(std::string_view bytes) {
 }
 
 std::optional<Certificate> Certificate::FromBase64(std::string_view text) {
-    const auto der = DecodeBase64(text);
+    const auto der = tools::DecodeBase64(text);
     if (!der) return std::nullopt;
     handles::X509Ptr certificate = ParseDer(*der);
     ERR_clear_error();
@@ -96,7 +96,7 @@ std::string Certificate::DerBase64() const {
     const int length = i2d_X509(certificate_.get(), &der);
     const handles::OpenSslBytesPtr owner(der);
     if (length <= 0) return {};
-    return EncodeBase64(
+    return tools::EncodeBase64(
         std::string_view(reinterpret_cast<const char*>(der), static_cast<size_t>(length)));
 }
 

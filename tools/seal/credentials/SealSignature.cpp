@@ -1,6 +1,6 @@
 #include "credentials/SealSignature.h"
 
-#include "credentials/Base64.h"
+#include "Base64Codec.h"
 #include "SealError.h"
 #include "SealHandles.h"
 
@@ -34,12 +34,12 @@ std::string SignText(EVP_PKEY* key, std::string_view text, SealDigest digest) {
                         std::string("the key cannot sign (") + DigestName(digest) + ")");
     }
     signature.resize(size);
-    return EncodeBase64(signature);
+    return tools::EncodeBase64(signature);
 }
 
 bool SealVerifies(EVP_PKEY* public_key, std::string_view text, std::string_view seal_base64,
                   SealDigest digest) {
-    const auto signature = DecodeBase64(seal_base64);
+    const auto signature = tools::DecodeBase64(seal_base64);
     if (!signature || public_key == nullptr) return false;
     handles::EvpMdCtxPtr context(EVP_MD_CTX_new());
     const bool verified =

@@ -1,6 +1,5 @@
 #include "general/GeneralChecks.h"
 
-#include "credentials/Base64.h"
 #include "credentials/CsdCredentials.h"
 #include "DocumentDate.h"
 #include "DocumentError.h"

@@ -1,11 +1,8 @@
-#include "wire/Encoding.h"
+#include "Base64Codec.h"
 
-#include <openssl/sha.h>
-
-#include <array>
 #include <cstdint>
 
-namespace cfdi33::sandbox {
+namespace cfdi33::tools {
 namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -19,7 +16,9 @@ int Sextet(char c) {
     return -1;
 }
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
 
 }  // namespace
 
@@ -28,9 +27,9 @@ std::string EncodeBase64(std::string_view bytes) {
     out.reserve((bytes.size() + 2) / 3 * 4);
     size_t i = 0;
     for (; i + 2 < bytes.size(); i += 3) {
-        uint32_t v = static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << 16 |
-                     static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8 |
-                     static_cast<unsigned char>(bytes[i + 2]);
+        const uint32_t v = static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << 16 |
+                           static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8 |
+                           static_cast<unsigned char>(bytes[i + 2]);
         out += kAlphabet[v >> 18];
         out += kAlphabet[(v >> 12) & 63];
         out += kAlphabet[(v >> 6) & 63];
@@ -50,21 +49,21 @@ std::string EncodeBase64(std::string_view bytes) {
 
 std::optional<std::string> DecodeBase64(std::string_view text) {
     std::string out;
+    out.reserve(text.size() / 4 * 3);
     uint32_t accumulator = 0;
     int bits = 0;
     int padding = 0;
     size_t symbols = 0;
     for (char c : text) {
         if (IsSpace(c)) continue;
+        ++symbols;
         if (c == '=') {
             ++padding;
-            ++symbols;
             continue;
         }
         if (padding > 0) return std::nullopt;
-        int value = Sextet(c);
+        const int value = Sextet(c);
         if (value < 0) return std::nullopt;
-        ++symbols;
         accumulator = (accumulator << 6) | static_cast<uint32_t>(value);
         bits += 6;
         if (bits >= 8) {
@@ -72,20 +71,8 @@ std::optional<std::string> DecodeBase64(std::string_view text) {
             out += static_cast<char>((accumulator >> bits) & 0xFF);
         }
     }
-    if (symbols % 4 != 0 || padding > 2) return std::nullopt;
+    if (symbols == 0 || symbols % 4 != 0 || padding > 2) return std::nullopt;
     return out;
 }
 
-std::string Sha256Hex(std::string_view bytes) {
-    std::array<unsigned char, SHA256_DIGEST_LENGTH> digest{};
-    SHA256(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest.data());
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char b : digest) {
-        out += kHex[b >> 4];
-        out += kHex[b & 15];
-    }
-    return out;
-}
-
-}  // namespace cfdi33::sandbox
+}  // namespace cfdi33::tools
