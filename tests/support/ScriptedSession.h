@@ -4,11 +4,11 @@
 #ifndef CFDI33_TESTS_SUPPORT_SCRIPTEDSESSION_H
 #define CFDI33_TESTS_SUPPORT_SCRIPTEDSESSION_H
 
-#include "AsyncReadRequest.h"
 #include "ReplyScript.h"
 #include "RequestLog.h"
 #include "ScriptedReply.h"
 #include "ScriptedReplyBytes.h"
+#include "SessionStreamIo.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/stream.hpp>
@@ -17,7 +17,6 @@
 #include <boost/beast/core/stream_traits.hpp>
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/string_body.hpp>
-#include <boost/beast/http/write.hpp>
 
 #include <chrono>
 #include <cstddef>
@@ -35,7 +34,7 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = boost::beast::http;
 using tcp = asio::ip::tcp;
-using TlsStream = asio::ssl::stream<tcp::socket>;
+using TlsStream = TlsSocketStream;
 
 template <class Stream>
 class Session : public std::enable_shared_from_this<Session<Stream>> {
@@ -60,11 +59,11 @@ private:
 
     void ReadRequest() {
         parser_.emplace();
-        AsyncReadRequest(stream_, buffer_, *parser_,
-                         [self = this->shared_from_this()](beast::error_code ec) {
-                             if (ec) return self->Close();
-                             self->OnRequest();
-                         });
+        ReadRequestFrom(stream_, buffer_, *parser_,
+                        [self = this->shared_from_this()](beast::error_code ec) {
+                            if (ec) return self->Close();
+                            self->OnRequest();
+                        });
     }
 
     void OnRequest() {
@@ -97,7 +96,7 @@ private:
                 response_->prepare_payload();
                 for (const auto& [name, value] : reply_.extra_headers)
                     response_->insert(name, value);
-                http::async_write(stream_, *response_, [self](beast::error_code ec, std::size_t) {
+                WriteResponseTo(stream_, *response_, [self](beast::error_code ec) {
                     if (ec) return self->Close();
                     if (self->keep_alive_) return self->ReadRequest();
                     self->CloseGracefully();
@@ -159,7 +158,7 @@ private:
     asio::steady_timer timer_;
     beast::flat_buffer buffer_;
     std::optional<RequestParser> parser_;
-    std::optional<http::response<http::string_body>> response_;
+    std::optional<ScriptedResponse> response_;
     ScriptedReply reply_;
     bool keep_alive_ = false;
     unsigned version_ = 11;
