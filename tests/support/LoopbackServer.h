@@ -2,6 +2,7 @@
 #define CFDI33_TESTS_SUPPORT_LOOPBACKSERVER_H
 
 #include "RecordedRequest.h"
+#include "ScriptedReply.h"
 #include "SelfSignedCertificate.h"
 
 #include <chrono>
@@ -13,22 +14,6 @@
 #include <vector>
 
 namespace cfdi33::testing {
-
-struct ScriptedReply {
-    enum class Action {
-        Reply,              // a normal HTTP reply built from the fields below
-        CloseWithoutReply,  // reads the request, then closes the connection
-        ResetAfterHeaders,  // status line + headers promising more body than sent, then RST
-        NeverAnswer,        // reads the request and keeps the connection open until destruction
-        Garbage,            // non-HTTP bytes, then close
-    };
-    Action action = Action::Reply;
-    int status = 200;
-    std::string content_type = "application/json";  // empty: no Content-Type header
-    std::string body;
-    std::vector<std::pair<std::string, std::string>> extra_headers;
-    std::chrono::milliseconds delay{0};  // before answering
-};
 
 // HTTP/1.1 (or HTTPS) server on 127.0.0.1 that answers with scripted replies and
 // records every request. Runs on its own thread; all members are thread-safe.

@@ -17,6 +17,8 @@
 #include "DocumentError.h"
 #include "SafeXmlParser.h"
 
+#include <CLI/CLI.hpp>
+
 #include <iostream>
 #include <memory>
 

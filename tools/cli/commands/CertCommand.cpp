@@ -6,6 +6,8 @@
 #include "sealing/CsdFiles.h"
 #include "output/RecordPrinter.h"
 
+#include <CLI/CLI.hpp>
+
 #include <ctime>
 #include <iostream>
 #include <memory>

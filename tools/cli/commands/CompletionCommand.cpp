@@ -3,6 +3,8 @@
 #include "help/BashCompletion.h"
 #include "help/HelpGroups.h"
 
+#include <CLI/CLI.hpp>
+
 #include <iostream>
 
 namespace cfdi33::cli {

@@ -2,7 +2,10 @@
 #ifndef CFDI33_TOOLS_CLI_COMPLETIONCOMMAND_H
 #define CFDI33_TOOLS_CLI_COMPLETIONCOMMAND_H
 
-#include <CLI/CLI.hpp>
+// The parser's application; only the files that add options include CLI11.
+namespace CLI {
+class App;
+}  // namespace CLI
 
 namespace cfdi33::cli {
 

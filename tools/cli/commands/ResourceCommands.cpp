@@ -9,6 +9,8 @@
 #include "service/ServiceOutcome.h"
 #include "service/ServiceProbe.h"
 
+#include <CLI/CLI.hpp>
+
 #include <iostream>
 #include <memory>
 

@@ -23,6 +23,8 @@
 #include "DocumentSealer.h"
 #include "transforms/OriginalStrings.h"
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <functional>
 #include <iostream>

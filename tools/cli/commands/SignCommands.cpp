@@ -10,6 +10,8 @@
 #include "output/RecordPrinter.h"
 #include "service/SecretSource.h"
 
+#include <CLI/CLI.hpp>
+
 #include <CFDI33/CFDI33.h>
 
 #include <ctime>

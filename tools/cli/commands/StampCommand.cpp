@@ -22,6 +22,8 @@
 #include "sealing/ValidationSettings.h"
 #include "files/WriteGate.h"
 
+#include <CLI/CLI.hpp>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>

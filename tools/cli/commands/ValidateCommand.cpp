@@ -14,6 +14,8 @@
 #include "sealing/CsdFiles.h"
 #include "sealing/ValidationSettings.h"
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <functional>
 #include <iostream>

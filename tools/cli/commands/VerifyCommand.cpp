@@ -13,6 +13,8 @@
 #include "transforms/OriginalStrings.h"
 #include "SealVerification.h"
 
+#include <CLI/CLI.hpp>
+
 #include <iostream>
 #include <memory>
 #include <optional>

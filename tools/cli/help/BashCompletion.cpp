@@ -2,6 +2,8 @@
 
 #include "help/HelpGroups.h"
 
+#include <CLI/CLI.hpp>
+
 #include <functional>
 
 namespace cfdi33::cli {

@@ -5,9 +5,12 @@
 #ifndef CFDI33_TOOLS_CLI_BASHCOMPLETION_H
 #define CFDI33_TOOLS_CLI_BASHCOMPLETION_H
 
-#include <CLI/CLI.hpp>
-
 #include <string>
+
+// The parser's application; only the files that add options include CLI11.
+namespace CLI {
+class App;
+}  // namespace CLI
 
 namespace cfdi33::cli {
 

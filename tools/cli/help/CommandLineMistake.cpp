@@ -1,5 +1,7 @@
 #include "help/CommandLineMistake.h"
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <functional>
 

@@ -4,11 +4,14 @@
 #ifndef CFDI33_TOOLS_CLI_COMMANDLINEMISTAKE_H
 #define CFDI33_TOOLS_CLI_COMMANDLINEMISTAKE_H
 
-#include <CLI/CLI.hpp>
-
 #include <optional>
 #include <string>
 #include <vector>
+
+// The parser's application; only the files that add options include CLI11.
+namespace CLI {
+class App;
+}  // namespace CLI
 
 namespace cfdi33::cli {
 

@@ -3,6 +3,8 @@
 #include "help/HelpExamples.h"
 #include "help/HelpGroups.h"
 
+#include <CLI/CLI.hpp>
+
 namespace cfdi33::cli {
 
 namespace {

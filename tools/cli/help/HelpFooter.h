@@ -5,7 +5,10 @@
 #ifndef CFDI33_TOOLS_CLI_HELPFOOTER_H
 #define CFDI33_TOOLS_CLI_HELPFOOTER_H
 
-#include <CLI/CLI.hpp>
+// The parser's application; only the files that add options include CLI11.
+namespace CLI {
+class App;
+}  // namespace CLI
 
 namespace cfdi33::cli {
 

@@ -2,6 +2,8 @@
 
 #include "help/HelpGroups.h"
 
+#include <CLI/CLI.hpp>
+
 namespace cfdi33::cli {
 
 namespace {

@@ -5,6 +5,8 @@
 
 #include "transforms/TransformsFolder.h"
 
+#include <CLI/CLI.hpp>
+
 #include <regex>
 #include <stdexcept>
 

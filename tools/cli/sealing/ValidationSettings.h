@@ -6,12 +6,15 @@
 
 #include "Validator.h"
 
-#include <CLI/CLI.hpp>
-
 #include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
+
+// The parser's application; only the files that add options include CLI11.
+namespace CLI {
+class App;
+}  // namespace CLI
 
 namespace cfdi33::cli {
 

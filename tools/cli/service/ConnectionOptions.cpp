@@ -5,6 +5,8 @@
 #include "service/SecretSource.h"
 #include "service/ServiceAddress.h"
 
+#include <CLI/CLI.hpp>
+
 #include <cstdlib>
 
 namespace cfdi33::cli {

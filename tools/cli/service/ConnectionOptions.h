@@ -10,9 +10,12 @@
 
 #include "output/OutputOptions.h"
 
-#include <CLI/CLI.hpp>
-
 #include <string>
+
+// The parser's application; only the files that add options include CLI11.
+namespace CLI {
+class App;
+}  // namespace CLI
 
 namespace cfdi33::cli {
 

@@ -1,5 +1,7 @@
 #include "services/SealCheckOptions.h"
 
+#include <CLI/CLI.hpp>
+
 namespace cfdi33::sandbox {
 
 void AddSealCheckOptions(CLI::App& app, SealCheckOptions& options) {
