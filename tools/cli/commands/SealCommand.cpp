@@ -18,7 +18,7 @@
 #include "sealing/SealWorkers.h"
 #include "service/SecretSource.h"
 #include "output/ValidationRecord.h"
-#include "sealing/ValidationSettings.h"
+#include "options/ValidationSettings.h"
 
 #include "DocumentSealer.h"
 #include "transforms/OriginalStrings.h"

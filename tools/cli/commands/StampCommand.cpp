@@ -19,7 +19,7 @@
 #include "files/StampOutputStore.h"
 #include "documents/Utf8Check.h"
 #include "output/ValidationRecord.h"
-#include "sealing/ValidationSettings.h"
+#include "options/ValidationSettings.h"
 #include "files/WriteGate.h"
 
 #include <atomic>
