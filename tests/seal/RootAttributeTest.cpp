@@ -1,4 +1,4 @@
-#include "document/RootAttributes.h"
+#include "xml/RootAttributes.h"
 #include "SealError.h"
 
 #include <gtest/gtest.h>

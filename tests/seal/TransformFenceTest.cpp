@@ -2,7 +2,7 @@
 // document() outside it, or any URL, fails with a message that says so.
 #include "transforms/CompiledStylesheet.h"
 #include "SealError.h"
-#include "document/XmlDocument.h"
+#include "xml/XmlDocument.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "DocumentSealer.h"
 
 #include "DocumentDate.h"
-#include "document/RootAttributes.h"
+#include "xml/RootAttributes.h"
 #include "SealError.h"
 #include "credentials/SealSignature.h"
 

@@ -5,7 +5,7 @@
 #include "SealError.h"
 #include "SealVerification.h"
 #include "transforms/TransformsFolder.h"
-#include "document/XmlDocument.h"
+#include "xml/XmlDocument.h"
 
 namespace cfdi33::sandbox {
 

@@ -3,7 +3,7 @@
 #define CFDI33_TOOLS_SEAL_COMPILEDSTYLESHEET_H
 
 #include "SealHandles.h"
-#include "document/XmlDocument.h"
+#include "xml/XmlDocument.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "document/XmlDocument.h"
+#include "xml/XmlDocument.h"
 
 #include "DocumentError.h"
 #include "SafeXmlParser.h"

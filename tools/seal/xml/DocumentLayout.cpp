@@ -1,4 +1,4 @@
-#include "document/DocumentKind.h"
+#include "xml/DocumentLayout.h"
 
 #include "DocumentError.h"
 #include "SealError.h"
