@@ -1,4 +1,4 @@
-#include "documents/DocumentTypeWireName.h"
+#include "output/DocumentTypeWireName.h"
 
 namespace cfdi33::cli {
 namespace {
