@@ -38,7 +38,7 @@ void AddReportFields(Record& record, const validation::ValidationReport& report)
     std::vector<Record> unchecked;
     for (const auto& rule : report.unchecked)
         unchecked.push_back({{"code", rule.code}, {"reason", rule.reason}});
-    record.emplace_back("type", TextOrNull(DocumentTypeWireName(report.kind)));
+    record.emplace_back("type", TextOrNull(DocumentTypeWireName(report.document_kind)));
     record.emplace_back("valid", report.Passed());
     record.emplace_back("findings", std::move(findings));
     record.emplace_back("not_checked", std::move(unchecked));
