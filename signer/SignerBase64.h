@@ -1,5 +1,5 @@
-#ifndef ZOZORIV_BASE64_H
-#define ZOZORIV_BASE64_H
+#ifndef ZOZORIV_SIGNERBASE64_H
+#define ZOZORIV_SIGNERBASE64_H
 
 #include <cstddef>
 #include <string>
@@ -7,6 +7,8 @@
 namespace ZozOriv {
 
 // Standard base64 on one line: the tax authority's documents carry no breaks.
+// The signing module is a DLL of its own, linked to nothing of the tools, so
+// it keeps its own codec.
 std::string Base64Encode(const unsigned char* data, std::size_t size);
 
 }  // namespace ZozOriv
