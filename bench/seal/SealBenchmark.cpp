@@ -3,7 +3,7 @@
 // compiled cadena original transform and making one RSA-SHA256 signature.
 // Goal: sealing within 1.2x the floor.
 #include "credentials/CsdCredentials.h"
-#include "SealHandles.h"
+#include "shared/SealHandles.h"
 #include "DocumentSealer.h"
 #include "transforms/OriginalStrings.h"
 #include "transforms/TransformFence.h"

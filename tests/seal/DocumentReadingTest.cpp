@@ -2,7 +2,7 @@
 // by namespace, in every complement, and never an empty value as a match.
 #include "DocumentSealer.h"
 #include "xml/RootAttributes.h"
-#include "SealError.h"
+#include "shared/SealError.h"
 #include "SealFixtures.h"
 #include "credentials/SealSignature.h"
 #include "SealVerification.h"

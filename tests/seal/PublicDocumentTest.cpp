@@ -2,7 +2,7 @@
 // verifies, and those sealed with a test CSD are sealed again byte for byte.
 #include "DocumentSealer.h"
 #include "xml/RootAttributes.h"
-#include "SealError.h"
+#include "shared/SealError.h"
 #include "SealFixtures.h"
 #include "credentials/SealSignature.h"
 #include "SealVerification.h"

@@ -1,5 +1,5 @@
 #include "xml/RootAttributes.h"
-#include "SealError.h"
+#include "shared/SealError.h"
 
 #include <gtest/gtest.h>
 

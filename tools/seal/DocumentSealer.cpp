@@ -2,7 +2,7 @@
 
 #include "DocumentDate.h"
 #include "xml/RootAttributes.h"
-#include "SealError.h"
+#include "shared/SealError.h"
 #include "credentials/SealSignature.h"
 
 #include <ctime>

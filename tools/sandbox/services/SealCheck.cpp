@@ -2,7 +2,7 @@
 
 #include "wire/ServiceError.h"
 
-#include "SealError.h"
+#include "shared/SealError.h"
 #include "SealVerification.h"
 #include "transforms/TransformsFolder.h"
 #include "xml/XmlDocument.h"

@@ -2,7 +2,7 @@
 #ifndef CFDI33_TOOLS_SEAL_COMPILEDSTYLESHEET_H
 #define CFDI33_TOOLS_SEAL_COMPILEDSTYLESHEET_H
 
-#include "SealHandles.h"
+#include "shared/SealHandles.h"
 #include "xml/XmlDocument.h"
 
 #include <string>

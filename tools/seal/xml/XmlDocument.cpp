@@ -2,7 +2,7 @@
 
 #include "DocumentError.h"
 #include "SafeXmlParser.h"
-#include "SealError.h"
+#include "shared/SealError.h"
 
 namespace cfdi33::seal {
 
