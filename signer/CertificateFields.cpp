@@ -1,6 +1,6 @@
 #include "CertificateFields.h"
 
-#include "Base64.h"
+#include "SignerBase64.h"
 #include "SignFailure.h"
 #include "handles/OpenSslHandles.h"
 

@@ -2,7 +2,7 @@
 // alone need for the same work, parsing the document, applying the same
 // compiled cadena original transform and making one RSA-SHA256 signature.
 // Goal: sealing within 1.2x the floor.
-#include "SealHandles.h"
+#include "shared/SealHandles.h"
 #include "SealingSetup.h"
 #include "transforms/TransformFence.h"
 #include "transforms/TransformsFolder.h"

@@ -1,6 +1,6 @@
 #include "cancellation/CancellationDocument.h"
 
-#include "cancellation/XmlEscape.h"
+#include "cancellation/CancellationXmlEscape.h"
 
 namespace CFDI33::Internal {
 namespace {

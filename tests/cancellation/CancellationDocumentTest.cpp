@@ -2,7 +2,7 @@
 // signed result (the signature is put before the root's end tag, so the rest
 // of the text is the built document byte for byte).
 #include "CsdFixture.h"
-#include "SignedDocument.h"
+#include "SignedDocumentReading.h"
 #include "Xmlsec1Verifier.h"
 
 #include <CFDI33/CFDI33.h>

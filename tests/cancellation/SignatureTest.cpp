@@ -1,7 +1,7 @@
 // The signature of a produced document: the form the tax authority expects,
 // verified by xmlsec1 with the signer's certificate.
 #include "CsdFixture.h"
-#include "SignedDocument.h"
+#include "SignedDocumentReading.h"
 #include "Xmlsec1Verifier.h"
 #include "handles/OpenSslHandles.h"
 

@@ -2,7 +2,7 @@
 // status and message of every failure.
 #include "CredentialFormats.h"
 #include "CsdFixture.h"
-#include "SignedDocument.h"
+#include "SignedDocumentReading.h"
 #include "Xmlsec1Verifier.h"
 
 #include <ZozOriv.h>

@@ -1,8 +1,8 @@
 // seal and verify read the document the way the authority's transform does:
 // by namespace, in every complement, and never an empty value as a match.
 #include "DocumentSealer.h"
-#include "document/RootAttributes.h"
-#include "SealError.h"
+#include "xml/RootAttributes.h"
+#include "shared/SealError.h"
 #include "SealFixtures.h"
 #include "credentials/SealSignature.h"
 #include "SealVerification.h"

@@ -1,5 +1,5 @@
 #include "transforms/OriginalStrings.h"
-#include "SealError.h"
+#include "shared/SealError.h"
 #include "SealFixtures.h"
 
 #include <gtest/gtest.h>

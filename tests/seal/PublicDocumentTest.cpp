@@ -1,8 +1,8 @@
 // Documents sealed and stamped by others (testdata/public-cfdi): every seal
 // verifies, and those sealed with a test CSD are sealed again byte for byte.
 #include "DocumentSealer.h"
-#include "document/RootAttributes.h"
-#include "SealError.h"
+#include "xml/RootAttributes.h"
+#include "shared/SealError.h"
 #include "SealFixtures.h"
 #include "credentials/SealSignature.h"
 #include "SealVerification.h"

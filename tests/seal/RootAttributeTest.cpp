@@ -1,5 +1,5 @@
-#include "document/RootAttributes.h"
-#include "SealError.h"
+#include "xml/RootAttributes.h"
+#include "shared/SealError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "DocumentSealer.h"
-#include "SealError.h"
+#include "shared/SealError.h"
 #include "SealFixtures.h"
 #include "SealVerification.h"
 

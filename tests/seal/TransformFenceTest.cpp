@@ -1,8 +1,8 @@
 // Transforms may read files of their own folder only: an include or a
 // document() outside it, or any URL, fails with a message that says so.
 #include "transforms/CompiledStylesheet.h"
-#include "SealError.h"
-#include "document/XmlDocument.h"
+#include "shared/SealError.h"
+#include "xml/XmlDocument.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "SealError.h"
+#include "shared/SealError.h"
 #include "SealFixtures.h"
 #include "SealVerification.h"
 

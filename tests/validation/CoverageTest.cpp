@@ -1,6 +1,6 @@
 #include "MatrixList.h"
 #include "findings/RuleBook.h"
-#include "findings/RuleCoverage.h"
+#include "RuleCoverage.h"
 
 #include <gtest/gtest.h>
 

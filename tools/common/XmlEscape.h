@@ -10,7 +10,7 @@ namespace cfdi33::tools {
 // For attribute values and element content alike. Tabs and line breaks become
 // character references, since a reader normalises them inside attributes.
 // '&' is written "&amp;"; the library's cancellation documents write it
-// "&#38;" instead (src/cancellation/XmlEscape.h), so the two stay apart.
+// "&#38;" instead (src/cancellation/CancellationXmlEscape.h), so the two stay apart.
 std::string EscapeXml(std::string_view text);
 
 }  // namespace cfdi33::tools

@@ -1,8 +1,8 @@
 #include "DocumentSealer.h"
 
 #include "DocumentDate.h"
-#include "document/RootAttributes.h"
-#include "SealError.h"
+#include "xml/RootAttributes.h"
+#include "shared/SealError.h"
 #include "credentials/SealSignature.h"
 
 #include <ctime>

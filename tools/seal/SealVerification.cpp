@@ -1,7 +1,7 @@
 #include "SealVerification.h"
 
 #include "FiscalStampFields.h"
-#include "SealError.h"
+#include "shared/SealError.h"
 #include "credentials/SealSignature.h"
 #include "XmlTreeReading.h"
 

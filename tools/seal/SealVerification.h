@@ -4,7 +4,7 @@
 #define CFDI33_TOOLS_SEAL_SEALVERIFICATION_H
 
 #include "credentials/CsdCredentials.h"
-#include "document/DocumentKind.h"
+#include "xml/DocumentLayout.h"
 #include "transforms/OriginalStrings.h"
 
 #include <libxml/tree.h>

@@ -2,6 +2,7 @@
 
 #include "CarriedComplements.h"
 #include "cfdi40/Cfdi40Matrix.h"
+#include "findings/RuleTables.h"
 #include "general/GeneralChecks.h"
 #include "pagos20/Pagos20Matrix.h"
 
@@ -14,14 +15,14 @@ using document::DocumentKind;
 
 std::vector<MatrixEntry> MakeMatrices() {
     return {
-        {"general",
-         "general-rules.tsv",
+        {kGeneralRules.matrix,
+         kGeneralRules.file,
          MatrixScope::GeneralChecks,
          {DocumentKind::Cfdi40, DocumentKind::Cfdi33},
          nullptr,
          GeneralFamilies()},
-        {"CFDI 4.0",
-         "cfdi40-rules.tsv",
+        {kCfdi40Rules.matrix,
+         kCfdi40Rules.file,
          MatrixScope::Document,
          {DocumentKind::Cfdi40},
          nullptr,
@@ -29,8 +30,8 @@ std::vector<MatrixEntry> MakeMatrices() {
         // Whatever the document's type: a document of another type that
         // carries the payment complement is refused by the complement's own
         // rules (CRP20101).
-        {"Pagos 2.0",
-         "pagos20-rules.tsv",
+        {kPagos20Rules.matrix,
+         kPagos20Rules.file,
          MatrixScope::Complement,
          {DocumentKind::Cfdi40},
          "http://www.sat.gob.mx/Pagos20",

@@ -135,6 +135,7 @@ ValidationReport Validator::Validate(std::string_view xml, const ValidationOptio
                         &options.stamp_certificates};
     CheckMatrices(context);
     ValidationReport report = std::move(sink).TakeReport(kind);
+    report.document_kind = document->Kind();
     DropFindingsOnMissingAttributes(errors, report);
     return report;
 }

@@ -2,7 +2,7 @@
 // untrusted service, and interruption.
 #include "ChildProcess.h"
 #include "OutputLines.h"
-#include "Sandbox.h"
+#include "CliTestSandbox.h"
 #include "TestFiles.h"
 
 #include "ScopedEnvironment.h"

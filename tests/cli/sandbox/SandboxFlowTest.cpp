@@ -1,7 +1,7 @@
 // Every subcommand of cfdi33 against the real sandbox binary on loopback.
 #include "ChildProcess.h"
 #include "OutputLines.h"
-#include "Sandbox.h"
+#include "CliTestSandbox.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // lines. RunProgram checks every object against the output schema.
 #include "ChildProcess.h"
 #include "OutputLines.h"
-#include "Sandbox.h"
+#include "CliTestSandbox.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>

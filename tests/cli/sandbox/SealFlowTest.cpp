@@ -2,7 +2,7 @@
 // verify with the sandbox's stamping certificate; and the sandbox refusing a
 // document edited after sealing.
 #include "ChildProcess.h"
-#include "Sandbox.h"
+#include "CliTestSandbox.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>

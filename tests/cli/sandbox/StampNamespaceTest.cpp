@@ -3,7 +3,7 @@
 // program against the real sandbox.
 #include "ChildProcess.h"
 #include "OutputLines.h"
-#include "Sandbox.h"
+#include "CliTestSandbox.h"
 #include "TestFiles.h"
 
 #include "TaxDocument.h"

@@ -1,7 +1,7 @@
 // stamp names a link to a folder where an output goes as a folder, not as a
 // stale output, and sends nothing for that input.
 #include "ChildProcess.h"
-#include "Sandbox.h"
+#include "CliTestSandbox.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>

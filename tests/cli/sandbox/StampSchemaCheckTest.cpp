@@ -2,7 +2,7 @@
 // stamped although the schema refuses it (a sandbox that checks nothing, and
 // stamp's own checks off) is not written, and the failure gives the UUID.
 #include "ChildProcess.h"
-#include "Sandbox.h"
+#include "CliTestSandbox.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // the method, the address, the outcome and the time, and nothing secret.
 #include "ChildProcess.h"
 #include "OutputLines.h"
-#include "Sandbox.h"
+#include "CliTestSandbox.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>

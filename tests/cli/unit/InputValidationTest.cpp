@@ -1,5 +1,5 @@
 #include "failures/CliFailure.h"
-#include "sealing/InputValidation.h"
+#include "input/InputValidation.h"
 
 #include <gtest/gtest.h>
 

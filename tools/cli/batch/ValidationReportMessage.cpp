@@ -1,9 +1,14 @@
 #include "batch/ValidationReportMessage.h"
 
+#include <stdexcept>
+
 namespace cfdi33::cli {
 
 void WriteReport(MessageWriter& message, const validation::ValidationReport& report) {
-    message.Text(report.kind).Count(report.findings.size());
+    // The kind as its position plus one; 0 for none.
+    message.Text(report.kind)
+        .Count(report.document_kind ? static_cast<size_t>(*report.document_kind) + 1 : 0)
+        .Count(report.findings.size());
     for (const auto& f : report.findings)
         message.Text(f.code)
             .Text(f.message)
@@ -20,6 +25,11 @@ void WriteReport(MessageWriter& message, const validation::ValidationReport& rep
 validation::ValidationReport ReadReport(MessageReader& message) {
     validation::ValidationReport report;
     report.kind = message.Text();
+    if (const size_t kind = message.Count(); kind > 0) {
+        if (kind > document::kDocumentKindCount)
+            throw std::runtime_error("a validation report of an unknown document kind");
+        report.document_kind = static_cast<document::DocumentKind>(kind - 1);
+    }
     report.findings.resize(message.Count());
     for (auto& f : report.findings) {
         f.code = message.Text();

@@ -6,7 +6,7 @@
 #include "failures/CliFailure.h"
 #include "service/ConnectionOptions.h"
 #include "files/FileAccess.h"
-#include "sealing/InputValidation.h"
+#include "input/InputValidation.h"
 #include "output/RecordPrinter.h"
 #include "service/RetryNotice.h"
 #include "service/ServiceOutcome.h"

@@ -3,7 +3,7 @@
 #include "service/CallTrace.h"
 #include "failures/CliFailure.h"
 #include "service/ConnectionOptions.h"
-#include "sealing/InputValidation.h"
+#include "input/InputValidation.h"
 #include "output/RecordPrinter.h"
 #include "service/RetryNotice.h"
 #include "service/ServiceOutcome.h"

@@ -2,7 +2,7 @@
 
 #include "sealing/CertificateInspection.h"
 #include "failures/CliFailure.h"
-#include "documents/DocumentTypeWireName.h"
+#include "output/DocumentTypeWireName.h"
 #include "sealing/CsdFiles.h"
 #include "files/DocumentFileRead.h"
 #include "files/FileAccess.h"
@@ -17,8 +17,9 @@
 #include "failures/SealFailure.h"
 #include "sealing/SealWorkers.h"
 #include "service/SecretSource.h"
+#include "batch/RefusedFile.h"
 #include "output/ValidationRecord.h"
-#include "sealing/ValidationSettings.h"
+#include "options/ValidationSettings.h"
 
 #include "DocumentSealer.h"
 #include "transforms/OriginalStrings.h"

@@ -5,7 +5,7 @@
 #include "sealing/CsdFiles.h"
 #include "output/OutputOptions.h"
 #include "files/FileAccess.h"
-#include "sealing/InputValidation.h"
+#include "input/InputValidation.h"
 #include "files/OutputTarget.h"
 #include "output/RecordPrinter.h"
 #include "service/SecretSource.h"

@@ -2,7 +2,7 @@
 
 #include "service/CallTrace.h"
 #include "failures/CliFailure.h"
-#include "documents/DocumentTypeWireName.h"
+#include "output/DocumentTypeWireName.h"
 #include "service/ConnectionOptions.h"
 #include "documents/DocumentDetection.h"
 #include "files/DocumentFileRead.h"
@@ -18,8 +18,9 @@
 #include "documents/StampedDocumentCheck.h"
 #include "files/StampOutputStore.h"
 #include "documents/Utf8Check.h"
+#include "batch/RefusedFile.h"
 #include "output/ValidationRecord.h"
-#include "sealing/ValidationSettings.h"
+#include "options/ValidationSettings.h"
 #include "files/WriteGate.h"
 
 #include <CLI/CLI.hpp>

@@ -12,7 +12,7 @@
 #include "output/ValidationRecord.h"
 #include "batch/ValidationWorkers.h"
 #include "sealing/CsdFiles.h"
-#include "sealing/ValidationSettings.h"
+#include "options/ValidationSettings.h"
 
 #include <CLI/CLI.hpp>
 

@@ -1,7 +1,7 @@
 #include "commands/Commands.h"
 
 #include "failures/CliFailure.h"
-#include "documents/DocumentTypeWireName.h"
+#include "output/DocumentTypeWireName.h"
 #include "output/OutputOptions.h"
 #include "files/DocumentFileRead.h"
 #include "files/FileAccess.h"

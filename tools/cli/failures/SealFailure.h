@@ -6,7 +6,7 @@
 
 #include "failures/CliFailure.h"
 
-#include "SealError.h"
+#include "shared/SealError.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "output/ValidationRecord.h"
 
-#include "documents/DocumentTypeWireName.h"
+#include "output/DocumentTypeWireName.h"
 #include "output/UncheckedSummary.h"
 
 namespace cfdi33::cli {
@@ -38,7 +38,7 @@ void AddReportFields(Record& record, const validation::ValidationReport& report)
     std::vector<Record> unchecked;
     for (const auto& rule : report.unchecked)
         unchecked.push_back({{"code", rule.code}, {"reason", rule.reason}});
-    record.emplace_back("type", TextOrNull(DocumentTypeWireName(report.kind)));
+    record.emplace_back("type", TextOrNull(DocumentTypeWireName(report.document_kind)));
     record.emplace_back("valid", report.Passed());
     record.emplace_back("findings", std::move(findings));
     record.emplace_back("not_checked", std::move(unchecked));
@@ -79,14 +79,6 @@ std::string RefusalMessage(const validation::ValidationReport& report,
                 (listing_command.empty() ? std::string()
                                          : ", every finding listed by: " + listing_command);
     return text;
-}
-
-FileOutcome RefusedFile(const std::string& file, const validation::ValidationReport& report,
-                        const std::string& listing_command) {
-    Record fields;
-    AddReportFields(fields, report);
-    return FailedFile(file, kExitInvalid, RefusalMessage(report, listing_command),
-                      std::move(fields));
 }
 
 }  // namespace cfdi33::cli

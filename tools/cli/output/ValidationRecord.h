@@ -5,13 +5,13 @@
 #ifndef CFDI33_TOOLS_CLI_VALIDATIONRECORD_H
 #define CFDI33_TOOLS_CLI_VALIDATIONRECORD_H
 
-#include "batch/FileBatch.h"
 #include "output/Record.h"
 
 #include "findings/Finding.h"
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace cfdi33::cli {
 
@@ -35,11 +35,6 @@ std::string ReportLines(const validation::ValidationReport& report,
 // lists them when one is given.
 std::string RefusalMessage(const validation::ValidationReport& report,
                            const std::string& listing_command = "");
-
-// A batch's failure like any other (exit code 7, the refusal as its error),
-// with the report's fields for a script to read.
-FileOutcome RefusedFile(const std::string& file, const validation::ValidationReport& report,
-                        const std::string& listing_command);
 
 // A document that validation refused, carried out of the code that seals or
 // stamps it to the batch's report.

@@ -1,6 +1,6 @@
 #include "sealing/SealWorkers.h"
 
-#include "SealError.h"
+#include "shared/SealError.h"
 #include "batch/ChannelMessage.h"
 #include "batch/ValidationReportMessage.h"
 #include "output/ValidationRecord.h"

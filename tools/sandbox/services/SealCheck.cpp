@@ -2,10 +2,10 @@
 
 #include "wire/ServiceError.h"
 
-#include "SealError.h"
+#include "shared/SealError.h"
 #include "SealVerification.h"
 #include "transforms/TransformsFolder.h"
-#include "document/XmlDocument.h"
+#include "xml/XmlDocument.h"
 
 namespace cfdi33::sandbox {
 

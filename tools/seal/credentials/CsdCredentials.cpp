@@ -1,7 +1,7 @@
 #include "credentials/CsdCredentials.h"
 
 #include "Base64Codec.h"
-#include "SealError.h"
+#include "shared/SealError.h"
 
 #include <openssl/bn.h>
 #include <openssl/err.h>

@@ -1,8 +1,8 @@
 #include "credentials/SealSignature.h"
 
 #include "Base64Codec.h"
-#include "SealError.h"
-#include "SealHandles.h"
+#include "shared/SealError.h"
+#include "shared/SealHandles.h"
 
 #include <openssl/err.h>
 

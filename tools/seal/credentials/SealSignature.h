@@ -3,7 +3,7 @@
 #ifndef CFDI33_TOOLS_SEAL_SEALSIGNATURE_H
 #define CFDI33_TOOLS_SEAL_SEALSIGNATURE_H
 
-#include "document/DocumentKind.h"
+#include "xml/DocumentLayout.h"
 
 #include <openssl/evp.h>
 

@@ -1,6 +1,6 @@
 #include "transforms/CompiledStylesheet.h"
 
-#include "SealError.h"
+#include "shared/SealError.h"
 #include "transforms/TransformFence.h"
 
 #include <libxslt/xsltutils.h>

@@ -6,8 +6,8 @@
 #define CFDI33_TOOLS_SEAL_ORIGINALSTRINGS_H
 
 #include "transforms/CompiledStylesheet.h"
-#include "document/DocumentKind.h"
-#include "document/XmlDocument.h"
+#include "xml/DocumentLayout.h"
+#include "xml/XmlDocument.h"
 
 #include <array>
 #include <memory>

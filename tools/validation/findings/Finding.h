@@ -3,6 +3,9 @@
 #ifndef CFDI33_TOOLS_VALIDATION_FINDING_H
 #define CFDI33_TOOLS_VALIDATION_FINDING_H
 
+#include "DocumentSchema.h"
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,13 +29,15 @@ struct UncheckedRule {
 };
 
 struct ValidationReport {
-    std::string kind;                      // "CFDI 4.0"
+    std::string kind;                      // the document's label for text: "CFDI 4.0"
     std::vector<Finding> findings;         // the first is what a service would answer
     std::vector<UncheckedRule> unchecked;  // in the matrix's order
     // What was checked in a lesser way, e.g. "c_CodigoPostal checked by its
     // pattern only: no catalog database given", or "the CFDI 3.3 matrix is
     // not checked: general checks only".
     std::vector<std::string> notes;
+    // What the document is; none for a text that could not be read as one.
+    std::optional<document::DocumentKind> document_kind;
 
     bool Passed() const { return findings.empty(); }
 };

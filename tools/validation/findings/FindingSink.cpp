@@ -33,7 +33,7 @@ ValidationReport FindingSink::TakeReport(std::string kind) && {
     std::stable_sort(findings_.begin(), findings_.end(), by_order);
     std::stable_sort(unchecked_.begin(), unchecked_.end(), by_order);
     return ValidationReport{std::move(kind), std::move(findings_), std::move(unchecked_),
-                            std::move(notes_)};
+                            std::move(notes_), std::nullopt};
 }
 
 }  // namespace cfdi33::validation

@@ -1,7 +1,7 @@
 #include "findings/RuleBook.h"
 
 #include "findings/EmbeddedRules.h"
-#include "MatrixList.h"
+#include "findings/RuleTables.h"
 
 #include <map>
 #include <stdexcept>
@@ -41,10 +41,10 @@ void AppendTable(const char* matrix, std::string_view text, const char* name,
 std::vector<RuleRow> LoadRules() {
     // Each table is in its matrix's own order, which is the order a provider
     // checks (CFDI40222 and the ten-character CFDI1402xx rows after
-    // CFDI40221, CFDI40999 last); the matrices in the list's order.
+    // CFDI40221, CFDI40999 last); the tables in the matrix list's order.
     std::vector<RuleRow> rules;
-    for (const MatrixEntry& matrix : Matrices())
-        AppendTable(matrix.name, EmbeddedRuleTable(matrix.rule_table), matrix.rule_table, rules);
+    for (const RuleTable& table : kRuleTables)
+        AppendTable(table.matrix, EmbeddedRuleTable(table.file), table.file, rules);
     for (size_t i = 0; i < rules.size(); ++i) rules[i].order = i;
     return rules;
 }

@@ -6,7 +6,7 @@
 #include "findings/NodePath.h"
 #include "general/ReceivedStamp.h"
 #include "transforms/OriginalStrings.h"
-#include "SealError.h"
+#include "shared/SealError.h"
 #include "SealVerification.h"
 #include "values/Cfdi40LocalTime.h"
 #include "values/PlaceOfIssueZone.h"

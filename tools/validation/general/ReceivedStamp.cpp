@@ -4,7 +4,7 @@
 #include "DocumentError.h"
 #include "FiscalStampFields.h"
 #include "findings/NodePath.h"
-#include "SealError.h"
+#include "shared/SealError.h"
 #include "SealVerification.h"
 
 namespace cfdi33::validation {

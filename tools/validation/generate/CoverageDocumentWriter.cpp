@@ -1,6 +1,6 @@
 // Writes docs/validation-coverage.md from the rule families' declarations:
 //   cfdi33_validation_coverage FILE
-#include "findings/RuleCoverage.h"
+#include "RuleCoverage.h"
 
 #include <fstream>
 #include <iostream>

@@ -1,4 +1,4 @@
-#include "Sandbox.h"
+#include "CliTestSandbox.h"
 
 #include "DocumentSealer.h"
 

@@ -3,7 +3,7 @@
 #ifndef CFDI33_TOOLS_SEAL_XMLDOCUMENT_H
 #define CFDI33_TOOLS_SEAL_XMLDOCUMENT_H
 
-#include "SealHandles.h"
+#include "shared/SealHandles.h"
 #include "TaxDocument.h"
 
 #include <string>

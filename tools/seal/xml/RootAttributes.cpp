@@ -1,6 +1,6 @@
-#include "document/RootAttributes.h"
+#include "xml/RootAttributes.h"
 
-#include "SealError.h"
+#include "shared/SealError.h"
 #include "XmlEscape.h"
 
 namespace cfdi33::seal {

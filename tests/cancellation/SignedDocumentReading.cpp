@@ -1,4 +1,4 @@
-#include "SignedDocument.h"
+#include "SignedDocumentReading.h"
 
 #include "CsdFixture.h"
 #include "handles/LibXmlHandles.h"

@@ -1,7 +1,7 @@
-#include "document/DocumentKind.h"
+#include "xml/DocumentLayout.h"
 
 #include "DocumentError.h"
-#include "SealError.h"
+#include "shared/SealError.h"
 
 namespace cfdi33::seal {
 namespace {

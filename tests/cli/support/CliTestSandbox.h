@@ -1,7 +1,7 @@
 // A real sandbox service on 127.0.0.1, started for one test with its own
 // token file, and documents it will stamp.
-#ifndef CFDI33_TESTS_CLI_SANDBOX_H
-#define CFDI33_TESTS_CLI_SANDBOX_H
+#ifndef CFDI33_TESTS_CLI_CLITESTSANDBOX_H
+#define CFDI33_TESTS_CLI_CLITESTSANDBOX_H
 
 #include "ChildProcess.h"
 #include "TestFiles.h"

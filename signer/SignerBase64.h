@@ -1,5 +1,5 @@
-#ifndef ZOZORIV_BASE64_H
-#define ZOZORIV_BASE64_H
+#ifndef ZOZORIV_SIGNERBASE64_H
+#define ZOZORIV_SIGNERBASE64_H
 
 #include <cstddef>
 #include <string>

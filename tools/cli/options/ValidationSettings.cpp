@@ -1,4 +1,4 @@
-#include "sealing/ValidationSettings.h"
+#include "options/ValidationSettings.h"
 
 #include "failures/CliFailure.h"
 #include "files/FileAccess.h"

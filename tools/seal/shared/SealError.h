@@ -1,7 +1,7 @@
 // The one error the seal module raises. Its kind tells a caller what went
 // wrong: the document, the certificate or key, or the transforms themselves.
-#ifndef CFDI33_TOOLS_SEAL_SEALERROR_H
-#define CFDI33_TOOLS_SEAL_SEALERROR_H
+#ifndef CFDI33_TOOLS_SEAL_SHARED_SEALERROR_H
+#define CFDI33_TOOLS_SEAL_SHARED_SEALERROR_H
 
 #include <stdexcept>
 #include <string>

@@ -1,8 +1,8 @@
-#include "document/XmlDocument.h"
+#include "xml/XmlDocument.h"
 
 #include "DocumentError.h"
 #include "SafeXmlParser.h"
-#include "SealError.h"
+#include "shared/SealError.h"
 
 namespace cfdi33::seal {
 

@@ -1,7 +1,7 @@
 // Owning handles for the libxslt objects of the module; the libxml2 and
 // OpenSSL ones are the project's shared handles.
-#ifndef CFDI33_TOOLS_SEAL_SEALHANDLES_H
-#define CFDI33_TOOLS_SEAL_SEALHANDLES_H
+#ifndef CFDI33_TOOLS_SEAL_SHARED_SEALHANDLES_H
+#define CFDI33_TOOLS_SEAL_SHARED_SEALHANDLES_H
 
 #include "handles/LibXmlHandles.h"
 #include "handles/OpenSslHandles.h"

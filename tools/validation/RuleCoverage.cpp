@@ -1,4 +1,4 @@
-#include "findings/RuleCoverage.h"
+#include "RuleCoverage.h"
 
 #include "findings/RuleBook.h"
 #include "MatrixList.h"

@@ -1,4 +1,4 @@
-#include "sealing/InputValidation.h"
+#include "input/InputValidation.h"
 
 #include "failures/CliFailure.h"
 

@@ -1,8 +1,8 @@
 // What the seal needs for each kind of document on top of where its fields
 // are (DocumentSchema): the transform of its cadena original, the digest of
 // its seal, and the prefix of the authority's validation codes.
-#ifndef CFDI33_TOOLS_SEAL_DOCUMENTKIND_H
-#define CFDI33_TOOLS_SEAL_DOCUMENTKIND_H
+#ifndef CFDI33_TOOLS_SEAL_DOCUMENTLAYOUT_H
+#define CFDI33_TOOLS_SEAL_DOCUMENTLAYOUT_H
 
 #include "DocumentSchema.h"
 

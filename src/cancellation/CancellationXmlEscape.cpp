@@ -1,4 +1,4 @@
-#include "cancellation/XmlEscape.h"
+#include "cancellation/CancellationXmlEscape.h"
 
 namespace CFDI33::Internal {
 

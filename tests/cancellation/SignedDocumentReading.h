@@ -1,6 +1,6 @@
 // A produced document read back with libxml2, independently of the module.
-#ifndef CFDI33_TESTS_CANCELLATION_SIGNEDDOCUMENT_H
-#define CFDI33_TESTS_CANCELLATION_SIGNEDDOCUMENT_H
+#ifndef CFDI33_TESTS_CANCELLATION_SIGNEDDOCUMENTREADING_H
+#define CFDI33_TESTS_CANCELLATION_SIGNEDDOCUMENTREADING_H
 
 #include "handles/LibXmlHandles.h"
 
