@@ -5,8 +5,8 @@
 
 #include <CFDI33/CFDI33.h>
 
-#include <fuzzer/FuzzedDataProvider.h>
 #include <pugixml.hpp>
+#include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // An additional-resources reply through the service's own reader: the
 // envelope and the result list of every kind.
-#include "ReplyDriver.h"
+#include "fuzz/ReplyDriver.h"
 #include "resources/AdditionalResourcesService.h"
 
 #include <CFDI33/CFDI33.h>

@@ -1,6 +1,6 @@
 // A stamping or cancellation reply as the service could send it: JSON text
 // through the envelope and, for its first response, the XML readers.
-#include "ReplyDriver.h"
+#include "fuzz/ReplyDriver.h"
 #include "stamping/StampReplyReader.h"
 
 #include <CFDI33/CFDI33.h>

@@ -1,8 +1,8 @@
-#include "CertificateFields.h"
+#include "signer/CertificateFields.h"
 
-#include "SignerBase64.h"
-#include "SignFailure.h"
 #include "handles/OpenSslHandles.h"
+#include "signer/SignFailure.h"
+#include "signer/SignerBase64.h"
 
 #include <openssl/bn.h>
 #include <openssl/core_names.h>

@@ -1,11 +1,11 @@
-#include "EnvelopedSignature.h"
+#include "signer/EnvelopedSignature.h"
 
-#include "CertificateFields.h"
-#include "SignFailure.h"
-#include "XmlChars.h"
-#include "XmlSecLibrary.h"
 #include "handles/LibXmlHandles.h"
 #include "handles/XmlSecHandles.h"
+#include "signer/CertificateFields.h"
+#include "signer/SignFailure.h"
+#include "signer/XmlChars.h"
+#include "signer/XmlSecLibrary.h"
 
 #include <libxml/xmlsave.h>
 #include <openssl/err.h>

@@ -1,7 +1,7 @@
 #ifndef ZOZORIV_ENVELOPEDSIGNATURE_H
 #define ZOZORIV_ENVELOPEDSIGNATURE_H
 
-#include "SignerCredentials.h"
+#include "signer/SignerCredentials.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "SignerBase64.h"
+#include "signer/SignerBase64.h"
 
 #include <openssl/evp.h>
 

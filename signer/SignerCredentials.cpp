@@ -1,6 +1,6 @@
-#include "SignerCredentials.h"
+#include "signer/SignerCredentials.h"
 
-#include "SignFailure.h"
+#include "signer/SignFailure.h"
 
 #include <openssl/err.h>
 #include <openssl/pem.h>

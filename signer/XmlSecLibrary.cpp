@@ -1,6 +1,6 @@
-#include "XmlSecLibrary.h"
+#include "signer/XmlSecLibrary.h"
 
-#include "SignFailure.h"
+#include "signer/SignFailure.h"
 
 #include <libxml/parser.h>
 #include <openssl/crypto.h>

@@ -1,9 +1,9 @@
 #include "ZozOriv.h"
 
-#include "EnvelopedSignature.h"
-#include "SignFailure.h"
-#include "XmlSecLibrary.h"
-#include "SignerCredentials.h"
+#include "signer/EnvelopedSignature.h"
+#include "signer/SignFailure.h"
+#include "signer/SignerCredentials.h"
+#include "signer/XmlSecLibrary.h"
 
 #include <new>
 

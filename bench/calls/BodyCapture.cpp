@@ -1,6 +1,6 @@
-#include "BodyCapture.h"
+#include "bench/calls/BodyCapture.h"
 
-#include "RequestReader.h"
+#include "bench/calls/RequestReader.h"
 #include "handles/UniqueFd.h"
 
 #include <arpa/inet.h>

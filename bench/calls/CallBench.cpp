@@ -11,10 +11,10 @@
 //               HTTP reply, to FILE for the canned-reply server
 // Rows name the transport the library was built with (CFDI33_BENCH_TRANSPORT).
 // Rows are printed tab-separated: figure, measured, baseline, ratio, goal, met.
-#include "BodyCapture.h"
-#include "CppRestPost.h"
-#include "CurlPost.h"
-#include "LatencySample.h"
+#include "bench/calls/BodyCapture.h"
+#include "bench/calls/CppRestPost.h"
+#include "bench/calls/CurlPost.h"
+#include "bench/calls/LatencySample.h"
 
 #include <CFDI33/CFDI33.h>
 

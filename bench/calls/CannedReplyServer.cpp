@@ -4,7 +4,7 @@
 // closes the connection) and closes. Prints its base URL on the first line
 // and serves until it is terminated.
 //   canned_reply_server REPLY_FILE THREADS
-#include "RequestReader.h"
+#include "bench/calls/RequestReader.h"
 #include "handles/UniqueFd.h"
 
 #include <arpa/inet.h>

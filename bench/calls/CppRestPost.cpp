@@ -1,4 +1,4 @@
-#include "CppRestPost.h"
+#include "bench/calls/CppRestPost.h"
 
 #include <cpprest/http_client.h>
 

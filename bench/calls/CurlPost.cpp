@@ -1,4 +1,4 @@
-#include "CurlPost.h"
+#include "bench/calls/CurlPost.h"
 
 #include <curl/curl.h>
 

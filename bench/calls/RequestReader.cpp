@@ -1,6 +1,6 @@
-#include "RequestReader.h"
+#include "bench/calls/RequestReader.h"
 
-#include "AsciiLower.h"
+#include "common/AsciiLower.h"
 
 #include <sys/socket.h>
 

@@ -2,10 +2,10 @@
 // alone need for the same work, parsing the document, applying the same
 // compiled cadena original transform and making one RSA-SHA256 signature.
 // Goal: sealing within 1.2x the floor.
-#include "shared/SealHandles.h"
-#include "SealingSetup.h"
-#include "transforms/TransformFence.h"
-#include "transforms/TransformsFolder.h"
+#include "bench/support/SealingSetup.h"
+#include "seal/shared/SealHandles.h"
+#include "seal/transforms/TransformFence.h"
+#include "seal/transforms/TransformsFolder.h"
 
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>

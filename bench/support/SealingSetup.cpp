@@ -1,7 +1,7 @@
-#include "SealingSetup.h"
+#include "bench/support/SealingSetup.h"
 
-#include "DocumentSealer.h"
-#include "transforms/TransformsFolder.h"
+#include "seal/DocumentSealer.h"
+#include "seal/transforms/TransformsFolder.h"
 
 #include <fstream>
 #include <iterator>

@@ -4,8 +4,8 @@
 #ifndef CFDI33_BENCH_SUPPORT_SEALINGSETUP_H
 #define CFDI33_BENCH_SUPPORT_SEALINGSETUP_H
 
-#include "credentials/CsdCredentials.h"
-#include "transforms/OriginalStrings.h"
+#include "seal/credentials/CsdCredentials.h"
+#include "seal/transforms/OriginalStrings.h"
 
 #include <benchmark/benchmark.h>
 

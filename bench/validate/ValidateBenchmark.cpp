@@ -3,10 +3,10 @@
 // checked as a stamping service does, every check and with the seal's left
 // out, against SealDocument of the same invoice. Goal: validating a document
 // costs no more than sealing it.
-#include "DocumentSealer.h"
-#include "SealingSetup.h"
-#include "transforms/TransformsFolder.h"
-#include "Validator.h"
+#include "bench/support/SealingSetup.h"
+#include "seal/DocumentSealer.h"
+#include "seal/transforms/TransformsFolder.h"
+#include "validation/Validator.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,8 +3,8 @@
 #include "transport/TaskSignal.h"
 #include "transport/TransportFailure.h"
 
-#include <cpprest/producerconsumerstream.h>
 #include <cpprest/http_client.h>
+#include <cpprest/producerconsumerstream.h>
 
 #if defined(_WIN32)
 #include "platform/HostEncoding.h"

@@ -1,9 +1,9 @@
 // The document text that sign_file builds for each kind, read back from the
 // signed result (the signature is put before the root's end tag, so the rest
 // of the text is the built document byte for byte).
-#include "CsdFixture.h"
-#include "SignedDocumentReading.h"
-#include "Xmlsec1Verifier.h"
+#include "tests/cancellation/CsdFixture.h"
+#include "tests/cancellation/SignedDocumentReading.h"
+#include "tests/cancellation/Xmlsec1Verifier.h"
 
 #include <CFDI33/CFDI33.h>
 

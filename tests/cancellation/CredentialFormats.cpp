@@ -1,4 +1,4 @@
-#include "CredentialFormats.h"
+#include "tests/cancellation/CredentialFormats.h"
 
 #include "handles/OpenSslHandles.h"
 

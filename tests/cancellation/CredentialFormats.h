@@ -3,7 +3,7 @@
 #ifndef CFDI33_TESTS_CANCELLATION_CREDENTIALFORMATS_H
 #define CFDI33_TESTS_CANCELLATION_CREDENTIALFORMATS_H
 
-#include "CsdFixture.h"
+#include "tests/cancellation/CsdFixture.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "CsdFixture.h"
+#include "tests/cancellation/CsdFixture.h"
 
 namespace cfdi33::testing {
 

@@ -2,7 +2,7 @@
 #ifndef CFDI33_TESTS_CANCELLATION_CSDFIXTURE_H
 #define CFDI33_TESTS_CANCELLATION_CSDFIXTURE_H
 
-#include "Fixtures.h"
+#include "tests/support/Fixtures.h"
 
 #include <string>
 

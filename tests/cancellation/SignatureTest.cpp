@@ -1,9 +1,9 @@
 // The signature of a produced document: the form the tax authority expects,
 // verified by xmlsec1 with the signer's certificate.
-#include "CsdFixture.h"
-#include "SignedDocumentReading.h"
-#include "Xmlsec1Verifier.h"
 #include "handles/OpenSslHandles.h"
+#include "tests/cancellation/CsdFixture.h"
+#include "tests/cancellation/SignedDocumentReading.h"
+#include "tests/cancellation/Xmlsec1Verifier.h"
 
 #include <CFDI33/CFDI33.h>
 

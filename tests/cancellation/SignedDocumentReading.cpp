@@ -1,7 +1,7 @@
-#include "SignedDocumentReading.h"
+#include "tests/cancellation/SignedDocumentReading.h"
 
-#include "CsdFixture.h"
 #include "handles/LibXmlHandles.h"
+#include "tests/cancellation/CsdFixture.h"
 
 #include <libxml/parser.h>
 #include <libxml/xmlschemas.h>

@@ -1,9 +1,9 @@
 // ZozOrivature called directly: the credential formats it reads and the
 // status and message of every failure.
-#include "CredentialFormats.h"
-#include "CsdFixture.h"
-#include "SignedDocumentReading.h"
-#include "Xmlsec1Verifier.h"
+#include "tests/cancellation/CredentialFormats.h"
+#include "tests/cancellation/CsdFixture.h"
+#include "tests/cancellation/SignedDocumentReading.h"
+#include "tests/cancellation/Xmlsec1Verifier.h"
 
 #include <ZozOriv.h>
 

@@ -1,8 +1,8 @@
-#include "Xmlsec1Verifier.h"
+#include "tests/cancellation/Xmlsec1Verifier.h"
 
 #ifdef _WIN32
 
-#include "WineDetection.h"
+#include "tests/support/WineDetection.h"
 
 #include <windows.h>
 

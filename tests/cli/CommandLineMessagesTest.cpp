@@ -1,9 +1,9 @@
 // What cfdi33 says about a command line it cannot run: every message starts
 // with "cfdi33:", a slip in a subcommand's name gets the name meant, and
 // values it can check itself are checked before anything is sent.
-#include "ChildProcess.h"
-#include "IdleListener.h"
-#include "TestFiles.h"
+#include "tests/cli/support/ChildProcess.h"
+#include "tests/cli/support/TestFiles.h"
+#include "tests/support/IdleListener.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Every command that takes a CSD tells a certificate, key or password that
 // cannot be read or used the same way: exit code 5, the file named, and what
 // was wrong with it.
-#include "ChildProcess.h"
-#include "TestFiles.h"
+#include "tests/cli/support/ChildProcess.h"
+#include "tests/cli/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 

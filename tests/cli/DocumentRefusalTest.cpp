@@ -1,7 +1,7 @@
 // Every command that reads a document refuses the same texts with the same
 // reason, before anything is sealed or sent.
-#include "ChildProcess.h"
-#include "TestFiles.h"
+#include "tests/cli/support/ChildProcess.h"
+#include "tests/cli/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // A document over the size the document model reads is refused before it is
 // read, by every command that reads one, from a file or standard input.
-#include "ChildProcess.h"
-#include "SealArguments.h"
-#include "TestFiles.h"
+#include "tests/cli/support/ChildProcess.h"
+#include "tests/cli/support/SealArguments.h"
+#include "tests/cli/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // --json, --quiet, --verbose and the connection options: accepted before or
 // after the subcommand, for every subcommand they apply to, and a usage error
 // where they would be without effect.
-#include "ChildProcess.h"
-#include "OutputLines.h"
-#include "SealArguments.h"
-#include "TestFiles.h"
+#include "tests/cli/support/ChildProcess.h"
+#include "tests/cli/support/OutputLines.h"
+#include "tests/cli/support/SealArguments.h"
+#include "tests/cli/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 

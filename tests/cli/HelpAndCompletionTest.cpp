@@ -2,8 +2,8 @@
 // (COMP_WORDS, COMP_CWORD, then the function), and the --help it must agree
 // with: every option a subcommand's help lists is completed for it, and no
 // other; every help ends with examples.
-#include "ChildProcess.h"
-#include "TestFiles.h"
+#include "tests/cli/support/ChildProcess.h"
+#include "tests/cli/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 // TimbreFiscalDigital) has the type null, and where the JSON goes to stderr
 // (-o -) nothing else goes there. Every run here is checked against the
 // output schema by RunProgram, and the JSON stream line by line.
-#include "ChildProcess.h"
-#include "OutputLines.h"
-#include "SealArguments.h"
-#include "TestFiles.h"
+#include "tests/cli/support/ChildProcess.h"
+#include "tests/cli/support/OutputLines.h"
+#include "tests/cli/support/SealArguments.h"
+#include "tests/cli/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 

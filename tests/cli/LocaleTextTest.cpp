@@ -2,9 +2,9 @@
 // Latin-1 locale the authority's "generación" arrives as Latin-1 bytes. JSON
 // stays UTF-8, a document written to standard output keeps its bytes, and the
 // C locale and UTF-8 ones get UTF-8 as ever.
-#include "ChildProcess.h"
-#include "SealArguments.h"
-#include "TestFiles.h"
+#include "tests/cli/support/ChildProcess.h"
+#include "tests/cli/support/SealArguments.h"
+#include "tests/cli/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // A folder, or a link to one, standing where an output goes is named as a
 // folder, not taken for a stale document, and is left as it is.
-#include "ChildProcess.h"
-#include "SealArguments.h"
-#include "TestFiles.h"
+#include "tests/cli/support/ChildProcess.h"
+#include "tests/cli/support/SealArguments.h"
+#include "tests/cli/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 

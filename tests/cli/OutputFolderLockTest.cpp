@@ -1,9 +1,9 @@
 // One run per output folder: while a batch writes into a folder, a second one
 // is refused at once naming the first's PID, and a holder killed outright
 // leaves the folder free for the next run.
-#include "ChildProcess.h"
-#include "SealArguments.h"
-#include "TestFiles.h"
+#include "tests/cli/support/ChildProcess.h"
+#include "tests/cli/support/SealArguments.h"
+#include "tests/cli/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "OutputSchema.h"
+#include "tests/cli/support/OutputSchema.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The cfdi33 program without a service: arguments, exit codes, help, and the
 // subcommands that work locally (cert, sign-cancel, sign-answer).
-#include "ChildProcess.h"
-#include "OutputLines.h"
-#include "TestFiles.h"
+#include "tests/cli/support/ChildProcess.h"
+#include "tests/cli/support/OutputLines.h"
+#include "tests/cli/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 

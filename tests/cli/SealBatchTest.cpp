@@ -1,8 +1,8 @@
 // cfdi33 seal over many documents: folders and files, --out and --jobs, the
 // summary, resuming by content, and the same bytes whatever the job count.
-#include "ChildProcess.h"
-#include "OutputLines.h"
-#include "TestFiles.h"
+#include "tests/cli/support/ChildProcess.h"
+#include "tests/cli/support/OutputLines.h"
+#include "tests/cli/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 

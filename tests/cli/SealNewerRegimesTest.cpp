@@ -1,7 +1,7 @@
 // The regimes 628, 629 and 630 end to end: seal's check passes a document
 // whose receiver is in one of them, and validate passes the sealed result.
-#include "ChildProcess.h"
-#include "TestFiles.h"
+#include "tests/cli/support/ChildProcess.h"
+#include "tests/cli/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // cfdi33 seal and cfdi33 verify without a service: what they write, what
 // they refuse and their exit codes.
-#include "ChildProcess.h"
-#include "TestFiles.h"
+#include "tests/cli/support/ChildProcess.h"
+#include "tests/cli/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 

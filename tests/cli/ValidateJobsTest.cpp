@@ -1,9 +1,9 @@
 // cfdi33 validate --jobs N checks in worker processes: the same lines (each
 // document's as it is done, as with threads), the same summary and exit code
 // as one job gives, and Ctrl-C stops the batch as it stops seal's.
-#include "ChildProcess.h"
-#include "OutputLines.h"
-#include "TestFiles.h"
+#include "tests/cli/support/ChildProcess.h"
+#include "tests/cli/support/OutputLines.h"
+#include "tests/cli/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // for documents the stamping service would stamp or refuse, in text and JSON,
 // one at a time or many, and with the date, the registry and the catalogs the
 // caller gives.
-#include "ChildProcess.h"
-#include "OutputLines.h"
-#include "TestFiles.h"
+#include "tests/cli/support/ChildProcess.h"
+#include "tests/cli/support/OutputLines.h"
+#include "tests/cli/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 

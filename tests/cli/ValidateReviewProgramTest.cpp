@@ -2,9 +2,9 @@
 // checked but for its seal (and seal's refusal names the command that lists
 // every finding of it), and a received invoice is judged as it stood when it
 // was stamped, its stamp's seal checked with --stamp-cert.
-#include "ChildProcess.h"
-#include "OutputLines.h"
-#include "TestFiles.h"
+#include "tests/cli/support/ChildProcess.h"
+#include "tests/cli/support/OutputLines.h"
+#include "tests/cli/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // What cfdi33 validate prints for people: the rules it could not check told
 // in one line counted by what would check them, every rule and note with
 // --verbose, and with --quiet only the documents that have findings.
-#include "ChildProcess.h"
-#include "OutputLines.h"
-#include "TestFiles.h"
+#include "tests/cli/support/ChildProcess.h"
+#include "tests/cli/support/OutputLines.h"
+#include "tests/cli/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // verify reads one stamp or none: a forged second TimbreFiscalDigital next to
 // the genuine one is refused, not passed behind the first.
-#include "ChildProcess.h"
-#include "TestFiles.h"
+#include "tests/cli/support/ChildProcess.h"
+#include "tests/cli/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 

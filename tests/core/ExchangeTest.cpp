@@ -5,10 +5,10 @@
 #include "core/RestServiceBase.h"
 #include "core/RestServiceException.h"
 
-#include "BuiltInTransports.h"
-#include "LoopbackServer.h"
-#include "ScriptedTransport.h"
-#include "StatusMatchers.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/StatusMatchers.h"
+#include "tests/support/exchange/BuiltInTransports.h"
+#include "tests/support/exchange/ScriptedTransport.h"
 
 #include <chrono>
 #include <optional>

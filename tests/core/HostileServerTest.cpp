@@ -4,13 +4,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "BuiltInTransports.h"
-#include "EmptyBodyService.h"
-#include "FloodingServer.h"
-#include "LoopbackServer.h"
-#include "PeakMemory.h"
-#include "ScopedEnvironment.h"
-#include "StatusMatchers.h"
+#include "tests/support/FloodingServer.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/PeakMemory.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/StatusMatchers.h"
+#include "tests/support/exchange/BuiltInTransports.h"
+#include "tests/support/exchange/EmptyBodyService.h"
 
 #include <string>
 #include <tuple>

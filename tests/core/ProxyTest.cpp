@@ -1,13 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "BuiltInTransports.h"
-#include "EmptyBodyService.h"
-#include "LoopbackServer.h"
-#include "RecordingProxy.h"
-#include "ScopedEnvironment.h"
-#include "StatusMatchers.h"
-#include "WineDetection.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/RecordingProxy.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/StatusMatchers.h"
+#include "tests/support/WineDetection.h"
+#include "tests/support/exchange/BuiltInTransports.h"
+#include "tests/support/exchange/EmptyBodyService.h"
 
 #include <string>
 

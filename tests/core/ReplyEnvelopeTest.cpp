@@ -4,7 +4,7 @@
 #include "core/ReplyEnvelope.h"
 #include "core/RestServiceException.h"
 
-#include "StatusMatchers.h"
+#include "tests/support/StatusMatchers.h"
 
 #include <functional>
 #include <ostream>

@@ -6,8 +6,8 @@
 #include "core/TextConversion.h"
 #include "platform/HostEncoding.h"
 
-#include "StatusMatchers.h"
-#include "ThreadLocale.h"
+#include "tests/support/StatusMatchers.h"
+#include "tests/support/ThreadLocale.h"
 
 #include <cpprest/asyncrt_utils.h>
 

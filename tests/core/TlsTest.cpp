@@ -1,10 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "BuiltInTransports.h"
-#include "EmptyBodyService.h"
-#include "LoopbackServer.h"
-#include "StatusMatchers.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/StatusMatchers.h"
+#include "tests/support/exchange/BuiltInTransports.h"
+#include "tests/support/exchange/EmptyBodyService.h"
 
 #include <cstdlib>
 

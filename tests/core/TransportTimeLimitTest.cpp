@@ -3,10 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "BuiltInTransports.h"
-#include "EmptyBodyService.h"
-#include "FloodingServer.h"
-#include "StatusMatchers.h"
+#include "tests/support/FloodingServer.h"
+#include "tests/support/StatusMatchers.h"
+#include "tests/support/exchange/BuiltInTransports.h"
+#include "tests/support/exchange/EmptyBodyService.h"
 
 #include <chrono>
 #include <ostream>

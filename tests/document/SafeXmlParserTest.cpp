@@ -1,5 +1,5 @@
-#include "DocumentError.h"
-#include "SafeXmlParser.h"
+#include "document/SafeXmlParser.h"
+#include "document/DocumentError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Fixtures.h"
-#include "TaxDocument.h"
+#include "document/TaxDocument.h"
+#include "tests/support/Fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "DocumentError.h"
-#include "FiscalStampFields.h"
-#include "Fixtures.h"
-#include "TaxDocument.h"
-#include "XmlTreeReading.h"
+#include "document/TaxDocument.h"
+#include "document/DocumentError.h"
+#include "document/FiscalStampFields.h"
+#include "document/XmlTreeReading.h"
+#include "tests/support/Fixtures.h"
 
 #include <gtest/gtest.h>
 

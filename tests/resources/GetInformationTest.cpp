@@ -1,6 +1,6 @@
-#include "InformationHarness.h"
+#include "tests/resources/InformationHarness.h"
 
-#include <StatusMatchers.h>
+#include "tests/support/StatusMatchers.h"
 
 #include <gmock/gmock.h>
 

@@ -1,4 +1,4 @@
-#include "InformationHarness.h"
+#include "tests/resources/InformationHarness.h"
 
 #include "resources/AdditionalResourcesService.h"
 

@@ -3,10 +3,10 @@
 #ifndef CFDI33_TESTS_RESOURCES_INFORMATIONHARNESS_H
 #define CFDI33_TESTS_RESOURCES_INFORMATIONHARNESS_H
 
-#include <CFDI33/CFDI33.h>
-#include <JsonReply.h>
-#include <LoopbackServer.h>
+#include "tests/support/JsonReply.h"
+#include "tests/support/LoopbackServer.h"
 #include <gtest/gtest.h>
+#include <CFDI33/CFDI33.h>
 
 #include <cstdint>
 #include <string>

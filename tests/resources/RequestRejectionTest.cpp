@@ -1,12 +1,12 @@
-#include "InformationHarness.h"
+#include "tests/resources/InformationHarness.h"
 
-#include <StatusMatchers.h>
+#include "tests/support/StatusMatchers.h"
 
 #include <gmock/gmock.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
-#include <ostream>
 
 namespace cfdi33::testing {
 namespace {

@@ -1,7 +1,7 @@
-#include "InformationHarness.h"
+#include "tests/resources/InformationHarness.h"
 
-#include <StatusMatchers.h>
-#include <ThreadLocale.h>
+#include "tests/support/StatusMatchers.h"
+#include "tests/support/ThreadLocale.h"
 
 #include <gmock/gmock.h>
 

@@ -1,12 +1,12 @@
 // The sandbox under abuse: slow and idle clients, a huge query and a burst
 // of wrong tokens, each while an ordinary client is served. Clients bound to
 // 127.0.0.2 and 127.0.0.3 count as other addresses than 127.0.0.1.
-#include "ConnectionProbe.h"
-#include "RawConnection.h"
-#include "SandboxFixture.h"
-#include "SandboxProcess.h"
-#include "SelfSignedCertificate.h"
-#include "TempDir.h"
+#include "tests/sandbox/ConnectionProbe.h"
+#include "tests/sandbox/SandboxFixture.h"
+#include "tests/sandbox/SandboxProcess.h"
+#include "tests/sandbox/TempDir.h"
+#include "tests/support/RawConnection.h"
+#include "tests/support/SelfSignedCertificate.h"
 
 #include <gtest/gtest.h>
 

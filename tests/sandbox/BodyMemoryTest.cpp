@@ -1,6 +1,6 @@
 // The memory request bodies share: small ones always fit, large ones take
 // from the pool and give back, and the ceiling makes room for the largest.
-#include "server/BodyMemory.h"
+#include "sandbox/server/BodyMemory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "SandboxFixture.h"
-#include "TestDocumentSigner.h"
+#include "tests/sandbox/SandboxFixture.h"
+#include "tests/sandbox/TestDocumentSigner.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>

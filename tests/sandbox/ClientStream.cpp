@@ -1,6 +1,6 @@
-#include "ClientStream.h"
+#include "tests/sandbox/ClientStream.h"
 
-#include "SelfSignedCertificate.h"
+#include "tests/support/SelfSignedCertificate.h"
 
 #include <cpprest/json.h>
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 #ifndef CFDI33_TESTS_SANDBOX_CLIENTSTREAM_H
 #define CFDI33_TESTS_SANDBOX_CLIENTSTREAM_H
 
-#include "RawConnection.h"
-#include "TempDir.h"
+#include "tests/sandbox/TempDir.h"
+#include "tests/support/RawConnection.h"
 
 #include <chrono>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "ConnectionProbe.h"
-#include "RawConnection.h"
-#include "SandboxFixture.h"
-#include "SandboxProcess.h"
+#include "tests/sandbox/ConnectionProbe.h"
+#include "tests/sandbox/SandboxFixture.h"
+#include "tests/sandbox/SandboxProcess.h"
+#include "tests/support/RawConnection.h"
 
 #include <gtest/gtest.h>
 

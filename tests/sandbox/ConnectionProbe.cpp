@@ -1,4 +1,4 @@
-#include "ConnectionProbe.h"
+#include "tests/sandbox/ConnectionProbe.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #ifndef CFDI33_TESTS_SANDBOX_CONNECTIONPROBE_H
 #define CFDI33_TESTS_SANDBOX_CONNECTIONPROBE_H
 
-#include "RawConnection.h"
-#include "SandboxFixture.h"
+#include "tests/sandbox/SandboxFixture.h"
+#include "tests/support/RawConnection.h"
 
 #include <chrono>
 #include <string>

@@ -1,14 +1,14 @@
 // The whole flow through the library's public API against the sandbox
 // program running in its own process.
-#include "Fixtures.h"
-#include "SandboxFixture.h"
-#include "SandboxProcess.h"
-#include "StatusMatchers.h"
+#include "tests/sandbox/SandboxFixture.h"
+#include "tests/sandbox/SandboxProcess.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/StatusMatchers.h"
 
-#include <CFDI33/CFDI33.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
+#include <CFDI33/CFDI33.h>
 
 namespace cfdi33::testing {
 namespace {

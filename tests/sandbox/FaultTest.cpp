@@ -1,5 +1,5 @@
-#include "server/FaultPlan.h"
-#include "SandboxFixture.h"
+#include "sandbox/server/FaultPlan.h"
+#include "tests/sandbox/SandboxFixture.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>

@@ -1,12 +1,12 @@
 // Request bodies that arrive slowly, stop, or are large, over plain HTTP and
 // TLS: they are closed at their rate, make room for new clients, and share a
 // memory ceiling, while an ordinary client is served.
-#include "ClientStream.h"
-#include "ConnectionProbe.h"
-#include "RawConnection.h"
-#include "SandboxFixture.h"
-#include "SandboxProcess.h"
-#include "TempDir.h"
+#include "tests/sandbox/ClientStream.h"
+#include "tests/sandbox/ConnectionProbe.h"
+#include "tests/sandbox/SandboxFixture.h"
+#include "tests/sandbox/SandboxProcess.h"
+#include "tests/sandbox/TempDir.h"
+#include "tests/support/RawConnection.h"
 
 #include <gtest/gtest.h>
 

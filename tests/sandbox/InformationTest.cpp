@@ -1,4 +1,4 @@
-#include "SandboxFixture.h"
+#include "tests/sandbox/SandboxFixture.h"
 
 #include <gtest/gtest.h>
 

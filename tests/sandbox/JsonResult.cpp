@@ -1,4 +1,4 @@
-#include "JsonResult.h"
+#include "tests/sandbox/JsonResult.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #ifndef CFDI33_TESTS_SANDBOX_JSONRESULT_H
 #define CFDI33_TESTS_SANDBOX_JSONRESULT_H
 
-#include "CurlClient.h"
+#include "tests/support/curl/CurlClient.h"
 
 #include <cpprest/json.h>
 

@@ -2,12 +2,12 @@
 // its slot without using it, never one whose request is on its way: floods of
 // idle connections and of stalled TLS handshakes that reconnect at once, over
 // plain HTTP and TLS, while an ordinary client is served.
-#include "ClientStream.h"
-#include "ConnectionProbe.h"
-#include "RawConnection.h"
-#include "SandboxFixture.h"
-#include "SandboxProcess.h"
-#include "TempDir.h"
+#include "tests/sandbox/ClientStream.h"
+#include "tests/sandbox/ConnectionProbe.h"
+#include "tests/sandbox/SandboxFixture.h"
+#include "tests/sandbox/SandboxProcess.h"
+#include "tests/sandbox/TempDir.h"
+#include "tests/support/RawConnection.h"
 
 #include <gtest/gtest.h>
 

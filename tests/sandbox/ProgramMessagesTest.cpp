@@ -1,8 +1,8 @@
 // What the cfdi33-sandbox program says about itself and about a start that
 // fails: its usage and token rules, a --listen value it cannot use, an
 // address already taken.
-#include "IdleListener.h"
-#include "SandboxProcess.h"
+#include "tests/sandbox/SandboxProcess.h"
+#include "tests/support/IdleListener.h"
 
 #include <gtest/gtest.h>
 

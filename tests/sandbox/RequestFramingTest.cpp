@@ -1,6 +1,6 @@
-#include "RawConnection.h"
-#include "SandboxFixture.h"
-#include "SandboxProcess.h"
+#include "tests/sandbox/SandboxFixture.h"
+#include "tests/sandbox/SandboxProcess.h"
+#include "tests/support/RawConnection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "SandboxFixture.h"
+#include "tests/sandbox/SandboxFixture.h"
 
-#include "DocumentSealer.h"
-#include "Fixtures.h"
+#include "seal/DocumentSealer.h"
+#include "tests/support/Fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #ifndef CFDI33_TESTS_SANDBOX_SANDBOXFIXTURE_H
 #define CFDI33_TESTS_SANDBOX_SANDBOXFIXTURE_H
 
-#include "JsonResult.h"
-#include "Sandbox.h"
+#include "sandbox/Sandbox.h"
+#include "tests/sandbox/JsonResult.h"
 
 #include <cpprest/json.h>
 

@@ -1,8 +1,8 @@
-#include "SandboxFixture.h"
-#include "SandboxProcess.h"
-#include "SelfSignedCertificate.h"
-#include "TempDir.h"
-#include "server/Router.h"
+#include "sandbox/server/Router.h"
+#include "tests/sandbox/SandboxFixture.h"
+#include "tests/sandbox/SandboxProcess.h"
+#include "tests/sandbox/TempDir.h"
+#include "tests/support/SelfSignedCertificate.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>

@@ -1,8 +1,8 @@
-#include "SandboxFixture.h"
-#include "SandboxProcess.h"
-#include "TestDocumentSigner.h"
+#include "tests/sandbox/SandboxFixture.h"
+#include "tests/sandbox/SandboxProcess.h"
+#include "tests/sandbox/TestDocumentSigner.h"
 
-#include "LoopbackAcceptor.h"
+#include "tests/support/LoopbackAcceptor.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>

@@ -1,9 +1,9 @@
-#include "signing/CsdCertificate.h"
-#include "Base64Codec.h"
-#include "Fixtures.h"
-#include "SandboxFixture.h"
+#include "common/Base64Codec.h"
 #include "handles/LibXmlHandles.h"
 #include "handles/OpenSslHandles.h"
+#include "sandbox/signing/CsdCertificate.h"
+#include "tests/sandbox/SandboxFixture.h"
+#include "tests/support/Fixtures.h"
 
 #include <gtest/gtest.h>
 #include <libxml/parser.h>

@@ -1,4 +1,4 @@
-#include "TempDir.h"
+#include "tests/sandbox/TempDir.h"
 
 #include <cstdlib>
 #include <filesystem>

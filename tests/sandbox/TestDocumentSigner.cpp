@@ -1,8 +1,8 @@
-#include "TestDocumentSigner.h"
+#include "tests/sandbox/TestDocumentSigner.h"
 
-#include "Fixtures.h"
 #include "handles/LibXmlHandles.h"
 #include "handles/XmlSecHandles.h"
+#include "tests/support/Fixtures.h"
 
 #include <libxml/parser.h>
 #include <xmlsec/crypto.h>

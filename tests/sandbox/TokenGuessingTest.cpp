@@ -1,10 +1,10 @@
 // Guessing tokens between valid requests: a valid token clears no count of
 // invalid ones, and an account that guesses from many addresses is made to
 // wait as an address is.
-#include "ConnectionProbe.h"
-#include "RawConnection.h"
-#include "SandboxFixture.h"
-#include "SandboxProcess.h"
+#include "tests/sandbox/ConnectionProbe.h"
+#include "tests/sandbox/SandboxFixture.h"
+#include "tests/sandbox/SandboxProcess.h"
+#include "tests/support/RawConnection.h"
 
 #include <gtest/gtest.h>
 

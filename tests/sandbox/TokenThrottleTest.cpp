@@ -1,6 +1,6 @@
 // The throttle's counts over time, with the clock given: what a valid token
 // clears (nothing), when a count is forgotten, and what an account is charged.
-#include "server/TokenThrottle.h"
+#include "sandbox/server/TokenThrottle.h"
 
 #include <gtest/gtest.h>
 

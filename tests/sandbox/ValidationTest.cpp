@@ -2,8 +2,8 @@
 // stamps it: a refusal is a FAIL reply whose ErrorMessages carry the
 // authority's codes and messages, the first finding first, and is not
 // charged.
-#include "Fixtures.h"
-#include "SandboxFixture.h"
+#include "tests/sandbox/SandboxFixture.h"
+#include "tests/support/Fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Base64Codec.h"
+#include "common/Base64Codec.h"
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>

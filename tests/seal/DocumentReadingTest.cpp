@@ -1,11 +1,11 @@
 // seal and verify read the document the way the authority's transform does:
 // by namespace, in every complement, and never an empty value as a match.
-#include "DocumentSealer.h"
-#include "xml/RootAttributes.h"
-#include "shared/SealError.h"
-#include "SealFixtures.h"
-#include "credentials/SealSignature.h"
-#include "SealVerification.h"
+#include "seal/DocumentSealer.h"
+#include "seal/SealVerification.h"
+#include "seal/credentials/SealSignature.h"
+#include "seal/shared/SealError.h"
+#include "seal/xml/RootAttributes.h"
+#include "tests/seal/SealFixtures.h"
 
 #include <gtest/gtest.h>
 

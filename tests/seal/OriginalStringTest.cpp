@@ -1,6 +1,6 @@
-#include "transforms/OriginalStrings.h"
-#include "shared/SealError.h"
-#include "SealFixtures.h"
+#include "seal/shared/SealError.h"
+#include "seal/transforms/OriginalStrings.h"
+#include "tests/seal/SealFixtures.h"
 
 #include <gtest/gtest.h>
 

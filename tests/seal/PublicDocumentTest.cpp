@@ -1,12 +1,12 @@
 // Documents sealed and stamped by others (testdata/public-cfdi): every seal
 // verifies, and those sealed with a test CSD are sealed again byte for byte.
-#include "DocumentSealer.h"
-#include "xml/RootAttributes.h"
-#include "shared/SealError.h"
-#include "SealFixtures.h"
-#include "credentials/SealSignature.h"
-#include "SealVerification.h"
-#include "TaxDocument.h"
+#include "document/TaxDocument.h"
+#include "seal/DocumentSealer.h"
+#include "seal/SealVerification.h"
+#include "seal/credentials/SealSignature.h"
+#include "seal/shared/SealError.h"
+#include "seal/xml/RootAttributes.h"
+#include "tests/seal/SealFixtures.h"
 
 #include <gtest/gtest.h>
 

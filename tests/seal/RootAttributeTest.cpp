@@ -1,5 +1,5 @@
-#include "xml/RootAttributes.h"
-#include "shared/SealError.h"
+#include "seal/shared/SealError.h"
+#include "seal/xml/RootAttributes.h"
 
 #include <gtest/gtest.h>
 

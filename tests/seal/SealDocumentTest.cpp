@@ -1,7 +1,7 @@
-#include "DocumentSealer.h"
-#include "shared/SealError.h"
-#include "SealFixtures.h"
-#include "SealVerification.h"
+#include "seal/DocumentSealer.h"
+#include "seal/SealVerification.h"
+#include "seal/shared/SealError.h"
+#include "tests/seal/SealFixtures.h"
 
 #include <gtest/gtest.h>
 

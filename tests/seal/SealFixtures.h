@@ -2,8 +2,8 @@
 #ifndef CFDI33_TESTS_SEAL_SEALFIXTURES_H
 #define CFDI33_TESTS_SEAL_SEALFIXTURES_H
 
-#include "credentials/CsdCredentials.h"
-#include "Fixtures.h"
+#include "seal/credentials/CsdCredentials.h"
+#include "tests/support/Fixtures.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 // Transforms may read files of their own folder only: an include or a
 // document() outside it, or any URL, fails with a message that says so.
-#include "transforms/CompiledStylesheet.h"
-#include "shared/SealError.h"
-#include "xml/XmlDocument.h"
+#include "seal/shared/SealError.h"
+#include "seal/transforms/CompiledStylesheet.h"
+#include "seal/xml/XmlDocument.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "shared/SealError.h"
-#include "SealFixtures.h"
-#include "SealVerification.h"
+#include "seal/SealVerification.h"
+#include "seal/shared/SealError.h"
+#include "tests/seal/SealFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 
 #include <CFDI33/CFDI33.h>
 
-#include "LoopbackServer.h"
-#include "StatusMatchers.h"
-#include "ThreadLocale.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/StatusMatchers.h"
+#include "tests/support/ThreadLocale.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include "core/RestServiceException.h"
 #include "stamping/ReplyDocumentReaders.h"
 
-#include "Fixtures.h"
-#include "StampServiceCall.h"
-#include "StatusMatchers.h"
+#include "tests/stamping/StampServiceCall.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/StatusMatchers.h"
 
 #include <ostream>
 #include <regex>

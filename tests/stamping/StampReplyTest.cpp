@@ -1,9 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "StampServiceCall.h"
+#include "tests/stamping/StampServiceCall.h"
 
-#include "StatusMatchers.h"
+#include "tests/support/StatusMatchers.h"
 
 #include <ostream>
 

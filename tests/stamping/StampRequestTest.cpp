@@ -1,10 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "StampServiceCall.h"
+#include "tests/stamping/StampServiceCall.h"
 
-#include "StatusMatchers.h"
-#include "ThreadLocale.h"
+#include "tests/support/StatusMatchers.h"
+#include "tests/support/ThreadLocale.h"
 
 #include <ostream>
 

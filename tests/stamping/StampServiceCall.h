@@ -4,8 +4,8 @@
 
 #include "stamping/StampService.h"
 
-#include "JsonReply.h"
-#include "LoopbackServer.h"
+#include "tests/support/JsonReply.h"
+#include "tests/support/LoopbackServer.h"
 
 #include <CFDI33/CFDI33.h>
 

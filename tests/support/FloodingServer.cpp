@@ -1,6 +1,6 @@
-#include "FloodingServer.h"
+#include "tests/support/FloodingServer.h"
 
-#include "AsciiLower.h"
+#include "common/AsciiLower.h"
 #include "handles/UniqueFd.h"
 
 #include <arpa/inet.h>

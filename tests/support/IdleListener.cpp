@@ -1,4 +1,4 @@
-#include "IdleListener.h"
+#include "tests/support/IdleListener.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -2,7 +2,7 @@
 #ifndef CFDI33_TESTS_SUPPORT_JSONREPLY_H
 #define CFDI33_TESTS_SUPPORT_JSONREPLY_H
 
-#include "LoopbackServer.h"
+#include "tests/support/LoopbackServer.h"
 
 #include <string>
 #include <utility>

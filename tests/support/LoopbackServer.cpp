@@ -1,10 +1,10 @@
-#include "LoopbackServer.h"
+#include "tests/support/LoopbackServer.h"
 
-#include "LoopbackAcceptor.h"
-#include "ReplyScript.h"
-#include "RequestLog.h"
-#include "ScriptedSessions.h"
-#include "SelfSignedCertificate.h"
+#include "tests/support/LoopbackAcceptor.h"
+#include "tests/support/ReplyScript.h"
+#include "tests/support/RequestLog.h"
+#include "tests/support/ScriptedSessions.h"
+#include "tests/support/SelfSignedCertificate.h"
 
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/io_context.hpp>

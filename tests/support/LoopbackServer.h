@@ -1,9 +1,9 @@
 #ifndef CFDI33_TESTS_SUPPORT_LOOPBACKSERVER_H
 #define CFDI33_TESTS_SUPPORT_LOOPBACKSERVER_H
 
-#include "RecordedRequest.h"
-#include "ScriptedReply.h"
-#include "SelfSignedCertificate.h"
+#include "tests/support/RecordedRequest.h"
+#include "tests/support/ScriptedReply.h"
+#include "tests/support/SelfSignedCertificate.h"
 
 #include <chrono>
 #include <cstddef>

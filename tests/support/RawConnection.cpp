@@ -1,6 +1,6 @@
-#include "RawConnection.h"
+#include "tests/support/RawConnection.h"
 
-#include "AsciiLower.h"
+#include "common/AsciiLower.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

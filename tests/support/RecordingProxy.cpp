@@ -1,9 +1,9 @@
-#include "RecordingProxy.h"
+#include "tests/support/RecordingProxy.h"
 
-#include "AsciiLower.h"
-#include "AsyncReadRequest.h"
-#include "LoopbackAcceptor.h"
-#include "RequestLog.h"
+#include "common/AsciiLower.h"
+#include "tests/support/AsyncReadRequest.h"
+#include "tests/support/LoopbackAcceptor.h"
+#include "tests/support/RequestLog.h"
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>

@@ -1,7 +1,7 @@
 #ifndef CFDI33_TESTS_SUPPORT_RECORDINGPROXY_H
 #define CFDI33_TESTS_SUPPORT_RECORDINGPROXY_H
 
-#include "RecordedRequest.h"
+#include "tests/support/RecordedRequest.h"
 
 #include <chrono>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "ReplyScript.h"
+#include "tests/support/ReplyScript.h"
 
 #include <utility>
 

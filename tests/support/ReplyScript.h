@@ -3,7 +3,7 @@
 #ifndef CFDI33_TESTS_SUPPORT_REPLYSCRIPT_H
 #define CFDI33_TESTS_SUPPORT_REPLYSCRIPT_H
 
-#include "ScriptedReply.h"
+#include "tests/support/ScriptedReply.h"
 
 #include <deque>
 #include <mutex>

@@ -1,6 +1,6 @@
-#include "RequestLog.h"
+#include "tests/support/RequestLog.h"
 
-#include "AsciiLower.h"
+#include "common/AsciiLower.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 #ifndef CFDI33_TESTS_SUPPORT_REQUESTLOG_H
 #define CFDI33_TESTS_SUPPORT_REQUESTLOG_H
 
-#include "RecordedRequest.h"
+#include "tests/support/RecordedRequest.h"
 
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/string_body.hpp>

@@ -1,4 +1,4 @@
-#include "ScriptedReplyBytes.h"
+#include "tests/support/ScriptedReplyBytes.h"
 
 // Beast's status header streams its names without including <ostream>.
 #include <ostream>

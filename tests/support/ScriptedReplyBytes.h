@@ -2,7 +2,7 @@
 #ifndef CFDI33_TESTS_SUPPORT_SCRIPTEDREPLYBYTES_H
 #define CFDI33_TESTS_SUPPORT_SCRIPTEDREPLYBYTES_H
 
-#include "ScriptedReply.h"
+#include "tests/support/ScriptedReply.h"
 
 #include <string>
 

@@ -4,11 +4,11 @@
 #ifndef CFDI33_TESTS_SUPPORT_SCRIPTEDSESSION_H
 #define CFDI33_TESTS_SUPPORT_SCRIPTEDSESSION_H
 
-#include "ReplyScript.h"
-#include "RequestLog.h"
-#include "ScriptedReply.h"
-#include "ScriptedReplyBytes.h"
-#include "SessionStreamIo.h"
+#include "tests/support/ReplyScript.h"
+#include "tests/support/RequestLog.h"
+#include "tests/support/ScriptedReply.h"
+#include "tests/support/ScriptedReplyBytes.h"
+#include "tests/support/SessionStreamIo.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/stream.hpp>

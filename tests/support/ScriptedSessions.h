@@ -5,8 +5,8 @@
 #ifndef CFDI33_TESTS_SUPPORT_SCRIPTEDSESSIONS_H
 #define CFDI33_TESTS_SUPPORT_SCRIPTEDSESSIONS_H
 
-#include "ReplyScript.h"
-#include "RequestLog.h"
+#include "tests/support/ReplyScript.h"
+#include "tests/support/RequestLog.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/context.hpp>

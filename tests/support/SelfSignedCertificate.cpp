@@ -1,4 +1,4 @@
-#include "SelfSignedCertificate.h"
+#include "tests/support/SelfSignedCertificate.h"
 
 #include "handles/OpenSslHandles.h"
 

@@ -5,7 +5,7 @@
 #ifndef CFDI33_TESTS_SUPPORT_SESSIONSTREAMIO_H
 #define CFDI33_TESTS_SUPPORT_SESSIONSTREAMIO_H
 
-#include "AsyncReadRequest.h"
+#include "tests/support/AsyncReadRequest.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/stream.hpp>

@@ -1,6 +1,6 @@
-#include "StatusMatchers.h"
+#include "tests/support/StatusMatchers.h"
 
-#include "StatusCodeNames.h"
+#include "common/StatusCodeNames.h"
 
 #include <utility>
 

@@ -1,8 +1,8 @@
 #ifndef CFDI33_TESTS_SUPPORT_STATUSMATCHERS_H
 #define CFDI33_TESTS_SUPPORT_STATUSMATCHERS_H
 
-#include <CFDI33/CFDI33.h>
 #include <gmock/gmock.h>
+#include <CFDI33/CFDI33.h>
 
 #include <cstdint>
 #include <ostream>

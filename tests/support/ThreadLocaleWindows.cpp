@@ -1,4 +1,4 @@
-#include "ThreadLocale.h"
+#include "tests/support/ThreadLocale.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,4 +1,4 @@
-#include "SessionStreamIo.h"
+#include "tests/support/SessionStreamIo.h"
 
 #include <utility>
 

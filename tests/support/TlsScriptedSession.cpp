@@ -1,5 +1,5 @@
-#include "ScriptedSession.h"
-#include "ScriptedSessions.h"
+#include "tests/support/ScriptedSession.h"
+#include "tests/support/ScriptedSessions.h"
 
 #include <memory>
 #include <utility>

@@ -1,8 +1,8 @@
 // Catalog rows found by their table's whole key and by their validity at the
 // document's date: the states, municipalities and localities are keyed by
 // two columns, and a state's key changed (DIF until 2023-06-30, then CMX).
-#include "catalogs/Catalogs.h"
-#include "ScratchDatabase.h"
+#include "tests/validation/support/ScratchDatabase.h"
+#include "validation/catalogs/Catalogs.h"
 
 #include <gtest/gtest.h>
 

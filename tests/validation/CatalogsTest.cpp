@@ -1,5 +1,5 @@
-#include "catalogs/Catalogs.h"
-#include "ScratchDatabase.h"
+#include "validation/catalogs/Catalogs.h"
+#include "tests/validation/support/ScratchDatabase.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // A CFDI 3.3 is judged by the catalogs of 3.3 (catCFDI-v33.xsd, from the
 // cfdi_* tables), not by those of 4.0: keys differ between the versions.
-#include "ValidationTestSupport.h"
+#include "tests/validation/support/ValidationTestSupport.h"
 
 #include <gtest/gtest.h>
 

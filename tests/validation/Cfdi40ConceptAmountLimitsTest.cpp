@@ -1,6 +1,6 @@
 // The limits of a product amount at their edges: a value exactly at a limit
 // passes, one unit of the Importe's last decimal beyond fails.
-#include "cfdi40/concepts/Cfdi40ConceptAmountLimits.h"
+#include "validation/cfdi40/concepts/Cfdi40ConceptAmountLimits.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // c_ClaveProdServ, and the complement and transferred taxes the catalog asks
 // of it must be there. Without the database the key is checked by its
 // pattern and division only (see Cfdi40ProductDivisionTest).
-#include "Cfdi40ConceptRuleRun.h"
-#include "cases/RuleCases.h"
-#include "ValidationTestSupport.h"
+#include "tests/validation/Cfdi40ConceptRuleRun.h"
+#include "tests/validation/cases/RuleCases.h"
+#include "tests/validation/support/ValidationTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

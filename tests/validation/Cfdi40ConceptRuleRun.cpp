@@ -1,12 +1,12 @@
-#include "Cfdi40ConceptRuleRun.h"
+#include "tests/validation/Cfdi40ConceptRuleRun.h"
 
-#include "catalogs/Catalogs.h"
-#include "findings/FindingSink.h"
-#include "RuleContext.h"
-#include "cfdi40/concepts/Cfdi40ConceptChecks.h"
-#include "values/Decimal.h"
-#include "TaxDocument.h"
-#include "ValidationTestSupport.h"
+#include "document/TaxDocument.h"
+#include "tests/validation/support/ValidationTestSupport.h"
+#include "validation/catalogs/Catalogs.h"
+#include "validation/cfdi40/concepts/Cfdi40ConceptChecks.h"
+#include "validation/checks/RuleContext.h"
+#include "validation/findings/FindingSink.h"
+#include "validation/values/Decimal.h"
 
 #include <gtest/gtest.h>
 #include <libxml/parser.h>

@@ -5,9 +5,9 @@
 #ifndef CFDI33_TESTS_VALIDATION_CFDI40CONCEPTRULERUN_H
 #define CFDI33_TESTS_VALIDATION_CFDI40CONCEPTRULERUN_H
 
-#include "cases/RuleCases.h"
-#include "findings/Finding.h"
-#include "catalogs/TaxpayerRegistry.h"
+#include "tests/validation/cases/RuleCases.h"
+#include "validation/catalogs/TaxpayerRegistry.h"
+#include "validation/findings/Finding.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The Concepto rules, third parties, customs entries and parts: each case
 // breaks one rule of the base invoice, which itself breaks none.
-#include "Cfdi40ConceptRuleRun.h"
-#include "cases/RuleCases.h"
-#include "findings/RuleBook.h"
-#include "ValidationTestSupport.h"
+#include "tests/validation/Cfdi40ConceptRuleRun.h"
+#include "tests/validation/cases/RuleCases.h"
+#include "tests/validation/support/ValidationTestSupport.h"
+#include "validation/findings/RuleBook.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The comprobante's Impuestos: totals, rows grouped by tax, factor and rate,
 // and sums rounded once to the currency. Each case breaks one rule of the
 // base invoice.
-#include "Cfdi40ConceptRuleRun.h"
-#include "cases/RuleCases.h"
-#include "ValidationTestSupport.h"
+#include "tests/validation/Cfdi40ConceptRuleRun.h"
+#include "tests/validation/cases/RuleCases.h"
+#include "tests/validation/support/ValidationTestSupport.h"
 
 #include <gtest/gtest.h>
 

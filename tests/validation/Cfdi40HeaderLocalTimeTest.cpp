@@ -1,8 +1,8 @@
 // CFDI40101 and CFDI40126 with a user catalog database of postal codes: the
 // Fecha is compared with the local time of LugarExpedicion, summer time
 // included.
-#include "Cfdi40HeaderTestRun.h"
-#include "ValidationTestSupport.h"
+#include "tests/validation/Cfdi40HeaderTestRun.h"
+#include "tests/validation/support/ValidationTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

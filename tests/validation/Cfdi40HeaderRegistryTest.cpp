@@ -1,6 +1,6 @@
 // The rules that need the authority's list of RFCs: not checked without a
 // registry or without the entry's column, decided with them.
-#include "Cfdi40HeaderTestRun.h"
+#include "tests/validation/Cfdi40HeaderTestRun.h"
 
 #include <gtest/gtest.h>
 

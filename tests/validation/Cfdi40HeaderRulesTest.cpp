@@ -1,8 +1,8 @@
 // Each case breaks one header rule of the base invoice and expects the
 // authority's code where a provider reports it, with what was expected and
 // what was found.
-#include "Cfdi40HeaderTestRun.h"
-#include "cases/RuleCases.h"
+#include "tests/validation/Cfdi40HeaderTestRun.h"
+#include "tests/validation/cases/RuleCases.h"
 
 #include <gtest/gtest.h>
 

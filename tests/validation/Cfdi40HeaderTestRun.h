@@ -4,14 +4,14 @@
 #ifndef CFDI33_TESTS_VALIDATION_CFDI40HEADERTESTRUN_H
 #define CFDI33_TESTS_VALIDATION_CFDI40HEADERTESTRUN_H
 
-#include "catalogs/Catalogs.h"
-#include "findings/FindingSink.h"
-#include "findings/RuleBook.h"
-#include "RuleContext.h"
-#include "cfdi40/Cfdi40HeaderParts.h"
-#include "TaxDocument.h"
-#include "catalogs/TaxpayerRegistry.h"
-#include "ValidationTestSupport.h"
+#include "document/TaxDocument.h"
+#include "tests/validation/support/ValidationTestSupport.h"
+#include "validation/catalogs/Catalogs.h"
+#include "validation/catalogs/TaxpayerRegistry.h"
+#include "validation/cfdi40/Cfdi40HeaderParts.h"
+#include "validation/checks/RuleContext.h"
+#include "validation/findings/FindingSink.h"
+#include "validation/findings/RuleBook.h"
 
 #include <memory>
 #include <string>

@@ -3,7 +3,7 @@
 // else, and the variations of a valid invoice the authority accepts (global
 // invoices, foreign receivers, other currencies, related documents, other
 // types) are accepted.
-#include "ValidationTestSupport.h"
+#include "tests/validation/support/ValidationTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Without the product catalog, a ClaveProdServ outside every division the
 // filling guide publishes (and not 01010101) is refused; any key of a
 // division passes, down to a class (the guide lets a key stop there).
-#include "findings/RuleBook.h"
-#include "ValidationTestSupport.h"
+#include "tests/validation/support/ValidationTestSupport.h"
+#include "validation/findings/RuleBook.h"
 
 #include <gtest/gtest.h>
 

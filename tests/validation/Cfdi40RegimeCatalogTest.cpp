@@ -2,7 +2,7 @@
 // persons) that c_RegimenFiscal has from 2024-01-01: a document with them is
 // accepted, their person kind and dates are judged as for any regime, and
 // UsoCFDI, whose catalog lists no use for them, is judged by person kind only.
-#include "Cfdi40HeaderTestRun.h"
+#include "tests/validation/Cfdi40HeaderTestRun.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // A concept's Traslado and Retencion: each case breaks one rule of the base
 // invoice; c_TasaOCuota's fixed values and ranges by direction.
-#include "catalogs/Catalogs.h"
-#include "Cfdi40ConceptRuleRun.h"
-#include "cases/RuleCases.h"
-#include "cfdi40/Cfdi40TaxRates.h"
-#include "ValidationTestSupport.h"
+#include "tests/validation/Cfdi40ConceptRuleRun.h"
+#include "tests/validation/cases/RuleCases.h"
+#include "tests/validation/support/ValidationTestSupport.h"
+#include "validation/catalogs/Catalogs.h"
+#include "validation/cfdi40/Cfdi40TaxRates.h"
 
 #include <gtest/gtest.h>
 

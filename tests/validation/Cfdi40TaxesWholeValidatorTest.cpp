@@ -4,7 +4,7 @@
 // stamping service accepts (other rates and factors, exempt and 0 % rows,
 // withholdings, a foreign currency, fuel sold before its complement was
 // asked for) give no finding at all.
-#include "ValidationTestSupport.h"
+#include "tests/validation/support/ValidationTestSupport.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "MatrixList.h"
-#include "findings/RuleBook.h"
-#include "RuleCoverage.h"
+#include "validation/MatrixList.h"
+#include "validation/RuleCoverage.h"
+#include "validation/findings/RuleBook.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "values/Decimal.h"
+#include "validation/values/Decimal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Which entries of the matrix list a document is checked against, from the
 // shipped fixtures: the general checks and CFDI 4.0 for a CFDI 4.0, Pagos 2.0
 // only for one that carries its complement, none for other kinds.
-#include "MatrixList.h"
-#include "ValidationTestSupport.h"
+#include "validation/MatrixList.h"
+#include "tests/validation/support/ValidationTestSupport.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

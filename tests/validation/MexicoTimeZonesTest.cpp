@@ -1,6 +1,6 @@
 // The zones of Mexico as the tools hold them, against the system's time-zone
 // database (tzdata): every hour from 2012, when Fecha may start, to 2027.
-#include "values/MexicoTimeZones.h"
+#include "validation/values/MexicoTimeZones.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // validator: several currencies, zero-decimal currencies, exempt beside taxed
 // transfers, retentions, truncated conversions. Each replaces the fixture's
 // Totales and Pago.
-#include "Pagos20TestDocument.h"
+#include "tests/validation/Pagos20TestDocument.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Where one fault of a Pago breaks what is computed from it, the fault is
 // answered and what it breaks is not judged from a guessed or refused value.
-#include "Pagos20TestDocument.h"
-#include "findings/RuleBook.h"
+#include "tests/validation/Pagos20TestDocument.h"
+#include "validation/findings/RuleBook.h"
 
 #include <gtest/gtest.h>
 

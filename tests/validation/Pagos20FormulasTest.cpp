@@ -1,8 +1,8 @@
 // The formulas of the Pagos 2.0 matrix at their boundaries: the limits of
 // Monto and of the tax amounts, the converted sums of ImpuestosP, the exempt
 // transfers, and the totals rounded once.
-#include "Pagos20TestDocument.h"
-#include "cases/RuleCases.h"
+#include "tests/validation/Pagos20TestDocument.h"
+#include "tests/validation/cases/RuleCases.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

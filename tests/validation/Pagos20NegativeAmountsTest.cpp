@@ -1,7 +1,7 @@
 // An amount of a Pago or a related document below zero is what the rule on
 // that amount answers ("mayor a cero", "mayor o igual a cero"), through the
 // whole validator: the schema leaves the sign to the rule.
-#include "Pagos20TestDocument.h"
+#include "tests/validation/Pagos20TestDocument.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The Pagos 2.0 rules over the payment fixture: each case breaks one rule
 // (and what follows from it by arithmetic) and is refused with the code,
 // node, attribute and values the rule gives.
-#include "Pagos20TestDocument.h"
-#include "cases/RuleCases.h"
-#include "findings/RuleBook.h"
+#include "tests/validation/Pagos20TestDocument.h"
+#include "tests/validation/cases/RuleCases.h"
+#include "validation/findings/RuleBook.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

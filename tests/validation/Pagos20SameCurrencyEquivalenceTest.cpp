@@ -1,8 +1,8 @@
 // EquivalenciaDR of a related document in the payment's own currency: the
 // value 1, written with or without zeros on its right, beside documents in
 // other currencies too (the margin formula takes it with ten places).
-#include "Pagos20TestDocument.h"
-#include "findings/RuleBook.h"
+#include "tests/validation/Pagos20TestDocument.h"
+#include "validation/findings/RuleBook.h"
 
 #include <gtest/gtest.h>
 

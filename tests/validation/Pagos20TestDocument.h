@@ -3,13 +3,13 @@
 #ifndef CFDI33_TESTS_VALIDATION_PAGOS20TESTDOCUMENT_H
 #define CFDI33_TESTS_VALIDATION_PAGOS20TESTDOCUMENT_H
 
-#include "catalogs/Catalogs.h"
-#include "findings/FindingSink.h"
-#include "RuleContext.h"
-#include "pagos20/Pagos20Matrix.h"
-#include "TaxDocument.h"
-#include "catalogs/TaxpayerRegistry.h"
-#include "ValidationTestSupport.h"
+#include "document/TaxDocument.h"
+#include "tests/validation/support/ValidationTestSupport.h"
+#include "validation/catalogs/Catalogs.h"
+#include "validation/catalogs/TaxpayerRegistry.h"
+#include "validation/checks/RuleContext.h"
+#include "validation/findings/FindingSink.h"
+#include "validation/pagos20/Pagos20Matrix.h"
 
 #include <functional>
 #include <set>

@@ -1,8 +1,8 @@
 // The Pagos 2.0 rules that need what a document cannot give (the published
 // exchange rate, the registry of RFCs), their coverage, and the payment
 // fixture through the whole validator.
-#include "Pagos20TestDocument.h"
-#include "findings/RuleBook.h"
+#include "tests/validation/Pagos20TestDocument.h"
+#include "validation/findings/RuleBook.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

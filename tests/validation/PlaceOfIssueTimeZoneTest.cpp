@@ -2,8 +2,8 @@
 // state for the date window (401) and CFDI40101, the window widened, with a
 // note, only where the catalog alone tells the zone; postal codes of no state
 // refused.
-#include "Cfdi40HeaderTestRun.h"
-#include "ValidationTestSupport.h"
+#include "tests/validation/Cfdi40HeaderTestRun.h"
+#include "tests/validation/support/ValidationTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "catalogs/TaxpayerRegistry.h"
+#include "validation/catalogs/TaxpayerRegistry.h"
 
 #include <gtest/gtest.h>
 

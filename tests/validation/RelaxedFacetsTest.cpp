@@ -1,10 +1,10 @@
 // rules/structure/relaxed-facets.tsv, the facets the structure schemas leave to the
 // rules: each row's example, put where the row says in a valid document,
 // passes the schema and is refused by the row's rule, on that attribute.
-#include "catalogs/SchemaSet.h"
+#include "document/TaxDocument.h"
 #include "handles/LibXmlHandles.h"
-#include "TaxDocument.h"
-#include "ValidationTestSupport.h"
+#include "tests/validation/support/ValidationTestSupport.h"
+#include "validation/catalogs/SchemaSet.h"
 
 #include <gtest/gtest.h>
 #include <libxml/xmlschemas.h>

@@ -1,7 +1,7 @@
-#include "MatrixList.h"
-#include "findings/EmbeddedRules.h"
-#include "findings/FindingSink.h"
-#include "findings/RuleBook.h"
+#include "validation/findings/RuleBook.h"
+#include "validation/MatrixList.h"
+#include "validation/findings/EmbeddedRules.h"
+#include "validation/findings/FindingSink.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

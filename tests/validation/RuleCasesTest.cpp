@@ -1,9 +1,9 @@
 // The families' case tables together: every case raises its code, and every
 // code a family declares checked is raised by at least one case.
-#include "cases/RuleCases.h"
+#include "tests/validation/cases/RuleCases.h"
 
-#include "MatrixList.h"
-#include "ValidationTestSupport.h"
+#include "tests/validation/support/ValidationTestSupport.h"
+#include "validation/MatrixList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The schemas as shipped and the catalog schema generated from the catalog
 // database, through the validator's first step (301) and directly.
-#include "LoopbackServer.h"
-#include "catalogs/SchemaSet.h"
+#include "document/TaxDocument.h"
 #include "handles/LibXmlHandles.h"
-#include "TaxDocument.h"
-#include "ValidationTestSupport.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/validation/support/ValidationTestSupport.h"
+#include "validation/catalogs/SchemaSet.h"
 
 #include <libxml/xmlschemas.h>
 #include <libxml/xpath.h>

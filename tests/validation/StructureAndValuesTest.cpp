@@ -3,8 +3,8 @@
 // rule's code, first, by a one-edit violation of a valid document; a value
 // no rule names is still 301; and a structural 301 leaves the values'
 // findings in place after it.
-#include "TaxDocument.h"
-#include "ValidationTestSupport.h"
+#include "document/TaxDocument.h"
+#include "tests/validation/support/ValidationTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <libxml/tree.h>

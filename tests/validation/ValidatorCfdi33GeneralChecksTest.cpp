@@ -1,8 +1,8 @@
 // A CFDI 3.3 goes through the same general checks as a 4.0 (seal over the
 // 3.3 cadena original, certificate, an earlier stamp, the date window); its
 // matrix is not checked yet, and a note says so.
-#include "TestCertificates.h"
-#include "ValidationTestSupport.h"
+#include "tests/validation/support/TestCertificates.h"
+#include "tests/validation/support/ValidationTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // A draft (no Sello, NoCertificado or Certificado, absent or empty) reviewed
 // by its holder gets every check but the seal's, its schema included; sent
 // for stamping it is still refused for what it lacks.
-#include "ValidationTestSupport.h"
+#include "tests/validation/support/ValidationTestSupport.h"
 
 #include <gtest/gtest.h>
 

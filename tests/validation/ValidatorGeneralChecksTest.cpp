@@ -1,9 +1,9 @@
 // The general checks a provider makes before the matrices, on documents
 // sealed for the test with the authority's test CSD or with certificates
 // made to differ from a CSD in one way.
-#include "Base64Codec.h"
-#include "TestCertificates.h"
-#include "ValidationTestSupport.h"
+#include "common/Base64Codec.h"
+#include "tests/validation/support/TestCertificates.h"
+#include "tests/validation/support/ValidationTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // reviewed by its holder: judged as it stood when it was stamped
 // (FechaTimbrado is the stamping time), its own stamp is no 307, and the
 // stamp's SelloSAT is checked with the stamp certificate when given.
-#include "credentials/CsdCredentials.h"
-#include "TestCertificates.h"
-#include "ValidationTestSupport.h"
+#include "seal/credentials/CsdCredentials.h"
+#include "tests/validation/support/TestCertificates.h"
+#include "tests/validation/support/ValidationTestSupport.h"
 
 #include <gtest/gtest.h>
 

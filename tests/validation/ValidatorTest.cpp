@@ -1,5 +1,5 @@
-#include "ScratchDatabase.h"
-#include "ValidationTestSupport.h"
+#include "tests/validation/support/ScratchDatabase.h"
+#include "tests/validation/support/ValidationTestSupport.h"
 
 #include <gtest/gtest.h>
 

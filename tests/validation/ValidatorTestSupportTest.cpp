@@ -1,6 +1,6 @@
 // The edits every rule test builds its cases with: a wrong edit would make
 // a test pass for the wrong reason.
-#include "ValidationTestSupport.h"
+#include "tests/validation/support/ValidationTestSupport.h"
 
 #include <gtest/gtest.h>
 

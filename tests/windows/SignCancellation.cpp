@@ -3,7 +3,7 @@
 // named by its argument, for verification on the build machine.
 #include <CFDI33/CFDI33.h>
 
-#include "CsdFixture.h"
+#include "tests/cancellation/CsdFixture.h"
 
 #include <cstdio>
 #include <fstream>

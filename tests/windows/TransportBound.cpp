@@ -8,11 +8,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <iterator>
-#include <vector>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 

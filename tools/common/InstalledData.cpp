@@ -1,4 +1,4 @@
-#include "InstalledData.h"
+#include "common/InstalledData.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

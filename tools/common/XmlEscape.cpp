@@ -1,4 +1,4 @@
-#include "XmlEscape.h"
+#include "common/XmlEscape.h"
 
 namespace cfdi33::tools {
 

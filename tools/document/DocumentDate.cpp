@@ -1,4 +1,4 @@
-#include "DocumentDate.h"
+#include "document/DocumentDate.h"
 
 #include <cstdio>
 

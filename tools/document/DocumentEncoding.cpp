@@ -1,7 +1,7 @@
-#include "DocumentEncoding.h"
+#include "document/DocumentEncoding.h"
 
-#include "AsciiLower.h"
-#include "DocumentError.h"
+#include "common/AsciiLower.h"
+#include "document/DocumentError.h"
 
 #include <string>
 

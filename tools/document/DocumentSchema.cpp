@@ -1,7 +1,7 @@
-#include "DocumentSchema.h"
+#include "document/DocumentSchema.h"
 
-#include "DocumentError.h"
-#include "XmlTreeReading.h"
+#include "document/DocumentError.h"
+#include "document/XmlTreeReading.h"
 
 #include <cstring>
 #include <string>

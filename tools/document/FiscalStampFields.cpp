@@ -1,6 +1,6 @@
-#include "FiscalStampFields.h"
+#include "document/FiscalStampFields.h"
 
-#include "XmlTreeReading.h"
+#include "document/XmlTreeReading.h"
 
 namespace cfdi33::document {
 

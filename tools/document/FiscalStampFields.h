@@ -4,7 +4,7 @@
 #ifndef CFDI33_TOOLS_DOCUMENT_FISCALSTAMPFIELDS_H
 #define CFDI33_TOOLS_DOCUMENT_FISCALSTAMPFIELDS_H
 
-#include "DocumentSchema.h"
+#include "document/DocumentSchema.h"
 
 #include <libxml/tree.h>
 

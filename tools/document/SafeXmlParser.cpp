@@ -1,7 +1,7 @@
-#include "SafeXmlParser.h"
+#include "document/SafeXmlParser.h"
 
-#include "DocumentEncoding.h"
-#include "DocumentError.h"
+#include "document/DocumentEncoding.h"
+#include "document/DocumentError.h"
 
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>

@@ -1,7 +1,7 @@
-#include "TaxDocument.h"
+#include "document/TaxDocument.h"
 
-#include "SafeXmlParser.h"
-#include "XmlTreeReading.h"
+#include "document/SafeXmlParser.h"
+#include "document/XmlTreeReading.h"
 
 namespace cfdi33::document {
 

@@ -5,7 +5,7 @@
 #ifndef CFDI33_TOOLS_DOCUMENT_TAXDOCUMENT_H
 #define CFDI33_TOOLS_DOCUMENT_TAXDOCUMENT_H
 
-#include "DocumentSchema.h"
+#include "document/DocumentSchema.h"
 #include "handles/LibXmlHandles.h"
 
 #include <string>

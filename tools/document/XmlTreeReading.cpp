@@ -1,4 +1,4 @@
-#include "XmlTreeReading.h"
+#include "document/XmlTreeReading.h"
 
 #include "handles/LibXmlHandles.h"
 

@@ -1,8 +1,8 @@
-#include "Sandbox.h"
+#include "sandbox/Sandbox.h"
 
-#include "data/EmbeddedData.h"
+#include "sandbox/data/EmbeddedData.h"
 
-#include "transforms/TransformsFolder.h"
+#include "seal/transforms/TransformsFolder.h"
 
 #include <fstream>
 #include <sstream>

@@ -3,19 +3,19 @@
 #ifndef CFDI33_TOOLS_SANDBOX_SANDBOX_H
 #define CFDI33_TOOLS_SANDBOX_SANDBOX_H
 
-#include "services/CancellationService.h"
-#include "store/Clock.h"
-#include "server/FaultPlan.h"
-#include "server/HttpServer.h"
-#include "services/InformationService.h"
-#include "server/Router.h"
-#include "SandboxOptions.h"
-#include "store/SandboxStore.h"
-#include "services/SealCheck.h"
-#include "signing/StampSigner.h"
-#include "services/StampValidation.h"
-#include "services/StampingService.h"
-#include "store/TokenStore.h"
+#include "sandbox/SandboxOptions.h"
+#include "sandbox/server/FaultPlan.h"
+#include "sandbox/server/HttpServer.h"
+#include "sandbox/server/Router.h"
+#include "sandbox/services/CancellationService.h"
+#include "sandbox/services/InformationService.h"
+#include "sandbox/services/SealCheck.h"
+#include "sandbox/services/StampValidation.h"
+#include "sandbox/services/StampingService.h"
+#include "sandbox/signing/StampSigner.h"
+#include "sandbox/store/Clock.h"
+#include "sandbox/store/SandboxStore.h"
+#include "sandbox/store/TokenStore.h"
 
 #include <memory>
 #include <string>

@@ -1,8 +1,8 @@
-#include "SandboxOptions.h"
+#include "sandbox/SandboxOptions.h"
 
-#include "store/Clock.h"
-#include "server/FaultPlan.h"
-#include "server/HttpServer.h"
+#include "sandbox/server/FaultPlan.h"
+#include "sandbox/server/HttpServer.h"
+#include "sandbox/store/Clock.h"
 
 #include <CLI/CLI.hpp>
 

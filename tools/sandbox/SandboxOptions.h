@@ -3,7 +3,7 @@
 #ifndef CFDI33_TOOLS_SANDBOX_SANDBOXOPTIONS_H
 #define CFDI33_TOOLS_SANDBOX_SANDBOXOPTIONS_H
 
-#include "services/SealCheckOptions.h"
+#include "sandbox/services/SealCheckOptions.h"
 
 #include <cstdint>
 #include <optional>

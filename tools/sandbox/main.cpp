@@ -1,7 +1,7 @@
 // cfdi33-sandbox: prints its base URL as the first line of stdout, then
 // serves until SIGINT or SIGTERM.
-#include "Sandbox.h"
-#include "SandboxOptions.h"
+#include "sandbox/Sandbox.h"
+#include "sandbox/SandboxOptions.h"
 
 #include <csignal>
 #include <cstdio>

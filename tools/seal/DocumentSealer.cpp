@@ -1,9 +1,9 @@
-#include "DocumentSealer.h"
+#include "seal/DocumentSealer.h"
 
-#include "DocumentDate.h"
-#include "xml/RootAttributes.h"
-#include "shared/SealError.h"
-#include "credentials/SealSignature.h"
+#include "document/DocumentDate.h"
+#include "seal/credentials/SealSignature.h"
+#include "seal/shared/SealError.h"
+#include "seal/xml/RootAttributes.h"
 
 #include <ctime>
 

@@ -3,8 +3,8 @@
 #ifndef CFDI33_TOOLS_SEAL_DOCUMENTSEALER_H
 #define CFDI33_TOOLS_SEAL_DOCUMENTSEALER_H
 
-#include "credentials/CsdCredentials.h"
-#include "transforms/OriginalStrings.h"
+#include "seal/credentials/CsdCredentials.h"
+#include "seal/transforms/OriginalStrings.h"
 
 #include <string>
 #include <string_view>

@@ -1,9 +1,9 @@
-#include "SealVerification.h"
+#include "seal/SealVerification.h"
 
-#include "FiscalStampFields.h"
-#include "shared/SealError.h"
-#include "credentials/SealSignature.h"
-#include "XmlTreeReading.h"
+#include "document/FiscalStampFields.h"
+#include "document/XmlTreeReading.h"
+#include "seal/credentials/SealSignature.h"
+#include "seal/shared/SealError.h"
 
 #include <algorithm>
 #include <optional>

@@ -3,9 +3,9 @@
 #ifndef CFDI33_TOOLS_SEAL_SEALVERIFICATION_H
 #define CFDI33_TOOLS_SEAL_SEALVERIFICATION_H
 
-#include "credentials/CsdCredentials.h"
-#include "xml/DocumentLayout.h"
-#include "transforms/OriginalStrings.h"
+#include "seal/credentials/CsdCredentials.h"
+#include "seal/transforms/OriginalStrings.h"
+#include "seal/xml/DocumentLayout.h"
 
 #include <libxml/tree.h>
 

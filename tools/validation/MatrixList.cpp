@@ -1,10 +1,10 @@
-#include "MatrixList.h"
+#include "validation/MatrixList.h"
 
-#include "CarriedComplements.h"
-#include "cfdi40/Cfdi40Matrix.h"
-#include "findings/RuleTables.h"
-#include "general/GeneralChecks.h"
-#include "pagos20/Pagos20Matrix.h"
+#include "validation/cfdi40/Cfdi40Matrix.h"
+#include "validation/checks/CarriedComplements.h"
+#include "validation/findings/RuleTables.h"
+#include "validation/general/GeneralChecks.h"
+#include "validation/pagos20/Pagos20Matrix.h"
 
 #include <algorithm>
 

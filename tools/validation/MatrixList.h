@@ -5,9 +5,9 @@
 #ifndef CFDI33_TOOLS_VALIDATION_MATRIXLIST_H
 #define CFDI33_TOOLS_VALIDATION_MATRIXLIST_H
 
-#include "DocumentSchema.h"
-#include "RuleFamily.h"
-#include "TaxDocument.h"
+#include "document/DocumentSchema.h"
+#include "document/TaxDocument.h"
+#include "validation/checks/RuleFamily.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
-#include "RuleCoverage.h"
+#include "validation/RuleCoverage.h"
 
-#include "findings/RuleBook.h"
-#include "MatrixList.h"
+#include "validation/MatrixList.h"
+#include "validation/findings/RuleBook.h"
 
 #include <map>
 

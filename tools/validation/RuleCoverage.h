@@ -5,7 +5,7 @@
 #ifndef CFDI33_TOOLS_VALIDATION_RULECOVERAGE_H
 #define CFDI33_TOOLS_VALIDATION_RULECOVERAGE_H
 
-#include "findings/RuleRecord.h"
+#include "validation/findings/RuleRecord.h"
 
 #include <string>
 #include <vector>

@@ -1,14 +1,14 @@
-#include "Validator.h"
+#include "validation/Validator.h"
 
-#include "DocumentDate.h"
-#include "DocumentError.h"
-#include "general/DraftDocument.h"
-#include "general/ReceivedStamp.h"
-#include "transforms/OriginalStrings.h"
-#include "RuleContext.h"
-#include "MatrixList.h"
-#include "TaxDocument.h"
-#include "transforms/TransformsFolder.h"
+#include "document/DocumentDate.h"
+#include "document/DocumentError.h"
+#include "document/TaxDocument.h"
+#include "seal/transforms/OriginalStrings.h"
+#include "seal/transforms/TransformsFolder.h"
+#include "validation/MatrixList.h"
+#include "validation/checks/RuleContext.h"
+#include "validation/general/DraftDocument.h"
+#include "validation/general/ReceivedStamp.h"
 
 #include <algorithm>
 #include <optional>

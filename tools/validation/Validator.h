@@ -7,10 +7,10 @@
 #ifndef CFDI33_TOOLS_VALIDATION_VALIDATOR_H
 #define CFDI33_TOOLS_VALIDATION_VALIDATOR_H
 
-#include "catalogs/Catalogs.h"
-#include "findings/Finding.h"
-#include "catalogs/SchemaSet.h"
-#include "catalogs/TaxpayerRegistry.h"
+#include "validation/catalogs/Catalogs.h"
+#include "validation/catalogs/SchemaSet.h"
+#include "validation/catalogs/TaxpayerRegistry.h"
+#include "validation/findings/Finding.h"
 
 #include <ctime>
 #include <memory>

@@ -1,12 +1,12 @@
 // The stamp batch against the real sandbox: resuming, an unreachable or
 // untrusted service, and interruption.
-#include "ChildProcess.h"
-#include "OutputLines.h"
-#include "CliTestSandbox.h"
-#include "TestFiles.h"
+#include "tests/cli/support/ChildProcess.h"
+#include "tests/cli/support/CliTestSandbox.h"
+#include "tests/cli/support/OutputLines.h"
+#include "tests/cli/support/TestFiles.h"
 
-#include "ScopedEnvironment.h"
-#include "SelfSignedCertificate.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/SelfSignedCertificate.h"
 
 #include <openssl/pem.h>
 #include <openssl/x509.h>

@@ -1,8 +1,8 @@
 // Every subcommand of cfdi33 against the real sandbox binary on loopback.
-#include "ChildProcess.h"
-#include "OutputLines.h"
-#include "CliTestSandbox.h"
-#include "TestFiles.h"
+#include "tests/cli/support/ChildProcess.h"
+#include "tests/cli/support/CliTestSandbox.h"
+#include "tests/cli/support/OutputLines.h"
+#include "tests/cli/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>

@@ -1,10 +1,10 @@
 // stamp --json with the stamped document on standard output: stderr is the
 // JSON stream, and -v's lines come there as "trace" objects, never as plain
 // lines. RunProgram checks every object against the output schema.
-#include "ChildProcess.h"
-#include "OutputLines.h"
-#include "CliTestSandbox.h"
-#include "TestFiles.h"
+#include "tests/cli/support/ChildProcess.h"
+#include "tests/cli/support/CliTestSandbox.h"
+#include "tests/cli/support/OutputLines.h"
+#include "tests/cli/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The whole chain from an unsealed invoice: seal, stamp at the sandbox,
 // verify with the sandbox's stamping certificate; and the sandbox refusing a
 // document edited after sealing.
-#include "ChildProcess.h"
-#include "CliTestSandbox.h"
-#include "TestFiles.h"
+#include "tests/cli/support/ChildProcess.h"
+#include "tests/cli/support/CliTestSandbox.h"
+#include "tests/cli/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 

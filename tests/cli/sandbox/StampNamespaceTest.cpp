@@ -1,12 +1,12 @@
 // stamp places the stamp by the parsed namespace, whatever form the text
 // gives it, and what it writes passes the schema: checked through the real
 // program against the real sandbox.
-#include "ChildProcess.h"
-#include "OutputLines.h"
-#include "CliTestSandbox.h"
-#include "TestFiles.h"
+#include "tests/cli/support/ChildProcess.h"
+#include "tests/cli/support/CliTestSandbox.h"
+#include "tests/cli/support/OutputLines.h"
+#include "tests/cli/support/TestFiles.h"
 
-#include "TaxDocument.h"
+#include "document/TaxDocument.h"
 
 #include <gtest/gtest.h>
 

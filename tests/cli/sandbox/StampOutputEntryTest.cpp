@@ -1,8 +1,8 @@
 // stamp names a link to a folder where an output goes as a folder, not as a
 // stale output, and sends nothing for that input.
-#include "ChildProcess.h"
-#include "CliTestSandbox.h"
-#include "TestFiles.h"
+#include "tests/cli/support/ChildProcess.h"
+#include "tests/cli/support/CliTestSandbox.h"
+#include "tests/cli/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 

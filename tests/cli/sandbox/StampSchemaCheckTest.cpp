@@ -1,9 +1,9 @@
 // What stamp writes passes the schema of its kind: a document the service
 // stamped although the schema refuses it (a sandbox that checks nothing, and
 // stamp's own checks off) is not written, and the failure gives the UUID.
-#include "ChildProcess.h"
-#include "CliTestSandbox.h"
-#include "TestFiles.h"
+#include "tests/cli/support/ChildProcess.h"
+#include "tests/cli/support/CliTestSandbox.h"
+#include "tests/cli/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 

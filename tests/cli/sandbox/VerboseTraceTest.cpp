@@ -1,9 +1,9 @@
 // -v against the real sandbox: one line per probe and per service call, with
 // the method, the address, the outcome and the time, and nothing secret.
-#include "ChildProcess.h"
-#include "OutputLines.h"
-#include "CliTestSandbox.h"
-#include "TestFiles.h"
+#include "tests/cli/support/ChildProcess.h"
+#include "tests/cli/support/CliTestSandbox.h"
+#include "tests/cli/support/OutputLines.h"
+#include "tests/cli/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,17 +1,17 @@
-#include "ChildProcess.h"
+#include "tests/cli/support/ChildProcess.h"
 
-#include "OutputSchema.h"
+#include "tests/cli/support/OutputSchema.h"
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <pty.h>
 #include <sstream>
 #include <stdexcept>
-#include <pty.h>
-#include <sys/wait.h>
 #include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace cfdi33::testing {

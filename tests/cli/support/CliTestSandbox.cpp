@@ -1,6 +1,6 @@
-#include "CliTestSandbox.h"
+#include "tests/cli/support/CliTestSandbox.h"
 
-#include "DocumentSealer.h"
+#include "seal/DocumentSealer.h"
 
 #include <ctime>
 #include <stdexcept>

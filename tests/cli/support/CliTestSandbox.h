@@ -3,8 +3,8 @@
 #ifndef CFDI33_TESTS_CLI_CLITESTSANDBOX_H
 #define CFDI33_TESTS_CLI_CLITESTSANDBOX_H
 
-#include "ChildProcess.h"
-#include "TestFiles.h"
+#include "tests/cli/support/ChildProcess.h"
+#include "tests/cli/support/TestFiles.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "OutputLines.h"
+#include "tests/cli/support/OutputLines.h"
 
 #include <cctype>
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "OutputSchema.h"
+#include "tests/cli/support/OutputSchema.h"
 
-#include "ChildProcess.h"
-#include "OutputLines.h"
+#include "tests/cli/support/ChildProcess.h"
+#include "tests/cli/support/OutputLines.h"
 
 #include <gtest/gtest.h>
 

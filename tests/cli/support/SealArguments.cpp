@@ -1,6 +1,6 @@
-#include "SealArguments.h"
+#include "tests/cli/support/SealArguments.h"
 
-#include "Fixtures.h"
+#include "tests/support/Fixtures.h"
 
 namespace cfdi33::testing {
 

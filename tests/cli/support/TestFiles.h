@@ -3,7 +3,7 @@
 #ifndef CFDI33_TESTS_CLI_TESTFILES_H
 #define CFDI33_TESTS_CLI_TESTFILES_H
 
-#include "Fixtures.h"
+#include "tests/support/Fixtures.h"
 
 #include <string>
 

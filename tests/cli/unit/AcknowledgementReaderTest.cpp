@@ -1,5 +1,5 @@
-#include "documents/AcknowledgementReader.h"
-#include "output/RecordPrinter.h"
+#include "cli/documents/AcknowledgementReader.h"
+#include "cli/output/RecordPrinter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "batch/BatchRunner.h"
-#include "batch/ProgressLine.h"
+#include "cli/batch/BatchRunner.h"
+#include "cli/batch/ProgressLine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "sealing/CertificateInspection.h"
-#include "failures/CliFailure.h"
-#include "files/FileAccess.h"
+#include "cli/sealing/CertificateInspection.h"
+#include "cli/failures/CliFailure.h"
+#include "cli/files/FileAccess.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "output/CharsetStreambuf.h"
+#include "cli/output/CharsetStreambuf.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "failures/CliFailure.h"
-#include "documents/DocumentDetection.h"
-#include "files/FileAccess.h"
+#include "cli/documents/DocumentDetection.h"
+#include "cli/failures/CliFailure.h"
+#include "cli/files/FileAccess.h"
 
 #include <gtest/gtest.h>
 

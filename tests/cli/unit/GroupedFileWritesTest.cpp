@@ -1,7 +1,7 @@
 // GroupedFileWrites: every file in place after Finish, whatever the threads,
 // and a group that cannot be put in place named and cleaned up.
-#include "failures/CliFailure.h"
-#include "files/GroupedFileWrites.h"
+#include "cli/files/GroupedFileWrites.h"
+#include "cli/failures/CliFailure.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "failures/CliFailure.h"
-#include "input/InputValidation.h"
+#include "cli/input/InputValidation.h"
+#include "cli/failures/CliFailure.h"
 
 #include <gtest/gtest.h>
 

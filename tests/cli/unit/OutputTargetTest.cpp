@@ -1,12 +1,12 @@
 // Every output goes through one rule: links are written through to their
 // file and stay links, devices, FIFOs and sockets are written as they are and
 // stay what they are, and what cannot be written safely is refused by name.
-#include "failures/CliFailure.h"
-#include "files/FileAccess.h"
-#include "files/FolderLock.h"
-#include "files/GroupedFileWrites.h"
-#include "files/OutputFolder.h"
-#include "TestFiles.h"
+#include "cli/failures/CliFailure.h"
+#include "cli/files/FileAccess.h"
+#include "cli/files/FolderLock.h"
+#include "cli/files/GroupedFileWrites.h"
+#include "cli/files/OutputFolder.h"
+#include "tests/cli/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "output/RecordPrinter.h"
+#include "cli/output/RecordPrinter.h"
 
 #include <gtest/gtest.h>
 

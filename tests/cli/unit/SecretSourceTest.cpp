@@ -1,5 +1,5 @@
-#include "failures/CliFailure.h"
-#include "service/SecretSource.h"
+#include "cli/service/SecretSource.h"
+#include "cli/failures/CliFailure.h"
 
 #include <gtest/gtest.h>
 

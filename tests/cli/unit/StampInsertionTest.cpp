@@ -1,7 +1,7 @@
-#include "failures/CliFailure.h"
-#include "documents/DocumentDetection.h"
-#include "files/FileAccess.h"
-#include "documents/StampInsertion.h"
+#include "cli/documents/StampInsertion.h"
+#include "cli/documents/DocumentDetection.h"
+#include "cli/failures/CliFailure.h"
+#include "cli/files/FileAccess.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>

@@ -1,6 +1,6 @@
-#include "failures/CliFailure.h"
-#include "files/FileAccess.h"
-#include "service/StatusQueryText.h"
+#include "cli/service/StatusQueryText.h"
+#include "cli/failures/CliFailure.h"
+#include "cli/files/FileAccess.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "batch/ValidationReportMessage.h"
-#include "output/DocumentTypeWireName.h"
-#include "output/Record.h"
-#include "output/ValidationRecord.h"
+#include "cli/batch/ValidationReportMessage.h"
+#include "cli/output/DocumentTypeWireName.h"
+#include "cli/output/Record.h"
+#include "cli/output/ValidationRecord.h"
 
-#include "DocumentSchema.h"
+#include "document/DocumentSchema.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // WorkerProcesses: each reply reaches the thread that sent its request, with
 // many threads on few workers, and a worker that dies is told as such.
-#include "batch/WorkerProcesses.h"
+#include "cli/batch/WorkerProcesses.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "XmlEscape.h"
+#include "common/XmlEscape.h"
 
 #include <pugixml.hpp>
 

@@ -1,6 +1,6 @@
-#include "CurlClient.h"
+#include "tests/support/curl/CurlClient.h"
 
-#include "AsciiLower.h"
+#include "common/AsciiLower.h"
 
 #include <mutex>
 #include <stdexcept>

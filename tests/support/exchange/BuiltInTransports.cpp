@@ -1,4 +1,4 @@
-#include "BuiltInTransports.h"
+#include "tests/support/exchange/BuiltInTransports.h"
 
 #include "transport/CppRestTransport.h"
 #if defined(CFDI33_TESTS_WITH_CURL_TRANSPORT)

@@ -1,4 +1,4 @@
-#include "EmptyBodyService.h"
+#include "tests/support/exchange/EmptyBodyService.h"
 
 namespace cfdi33::testing {
 

@@ -1,4 +1,4 @@
-#include "ScriptedTransport.h"
+#include "tests/support/exchange/ScriptedTransport.h"
 
 #include <utility>
 

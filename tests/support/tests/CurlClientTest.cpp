@@ -1,6 +1,6 @@
-#include "CurlClient.h"
-#include "JsonReply.h"
-#include "LoopbackServer.h"
+#include "tests/support/curl/CurlClient.h"
+#include "tests/support/JsonReply.h"
+#include "tests/support/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "LoopbackServer.h"
+#include "tests/support/LoopbackServer.h"
 
-#include "CurlClient.h"
-#include "RawConnection.h"
+#include "tests/support/RawConnection.h"
+#include "tests/support/curl/CurlClient.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

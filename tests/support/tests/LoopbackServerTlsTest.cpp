@@ -1,8 +1,8 @@
-#include "LoopbackServer.h"
+#include "tests/support/LoopbackServer.h"
 
-#include "CurlClient.h"
-#include "Fixtures.h"
 #include "handles/OpenSslHandles.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/curl/CurlClient.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "JsonReply.h"
-#include "LoopbackServer.h"
-#include "RawConnection.h"
+#include "tests/support/RawConnection.h"
+#include "tests/support/JsonReply.h"
+#include "tests/support/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 

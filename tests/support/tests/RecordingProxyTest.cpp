@@ -1,7 +1,7 @@
-#include "RecordingProxy.h"
+#include "tests/support/RecordingProxy.h"
 
-#include "CurlClient.h"
-#include "LoopbackServer.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/curl/CurlClient.h"
 
 #include <gtest/gtest.h>
 

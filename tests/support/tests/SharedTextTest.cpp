@@ -1,7 +1,7 @@
 // The small tables and text helpers the tools and the tests share.
-#include "AsciiLower.h"
-#include "StatusCodeNames.h"
-#include "StatusMatchers.h"
+#include "common/AsciiLower.h"
+#include "common/StatusCodeNames.h"
+#include "tests/support/StatusMatchers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "StatusMatchers.h"
+#include "tests/support/StatusMatchers.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "ThreadLocale.h"
+#include "tests/support/ThreadLocale.h"
 
 #include <gtest/gtest.h>
 #include <langinfo.h>

@@ -1,10 +1,10 @@
 // The general checks broken one at a time on the base invoice, through the
 // whole validator; certificates made to differ from a CSD in one way.
-#include "cases/RuleCases.h"
+#include "tests/validation/cases/RuleCases.h"
 
-#include "TestCertificates.h"
-#include "ValidationTestSupport.h"
-#include "Base64Codec.h"
+#include "common/Base64Codec.h"
+#include "tests/validation/support/TestCertificates.h"
+#include "tests/validation/support/ValidationTestSupport.h"
 
 #include <openssl/x509v3.h>
 

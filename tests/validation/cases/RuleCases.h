@@ -6,7 +6,7 @@
 #ifndef CFDI33_TESTS_VALIDATION_CASES_RULECASES_H
 #define CFDI33_TESTS_VALIDATION_CASES_RULECASES_H
 
-#include "findings/Finding.h"
+#include "validation/findings/Finding.h"
 
 #include <functional>
 #include <ostream>

@@ -1,4 +1,4 @@
-#include "ScratchDatabase.h"
+#include "tests/validation/support/ScratchDatabase.h"
 
 #include <sqlite3.h>
 #include <unistd.h>

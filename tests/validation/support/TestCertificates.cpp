@@ -1,9 +1,9 @@
-#include "TestCertificates.h"
+#include "tests/validation/support/TestCertificates.h"
 
-#include "credentials/CsdCredentials.h"
-#include "DocumentSealer.h"
-#include "transforms/OriginalStrings.h"
-#include "ValidationTestSupport.h"
+#include "seal/DocumentSealer.h"
+#include "seal/credentials/CsdCredentials.h"
+#include "seal/transforms/OriginalStrings.h"
+#include "tests/validation/support/ValidationTestSupport.h"
 
 #include <openssl/bn.h>
 #include <openssl/rsa.h>

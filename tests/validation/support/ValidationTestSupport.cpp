@@ -1,6 +1,6 @@
-#include "ValidationTestSupport.h"
+#include "tests/validation/support/ValidationTestSupport.h"
 
-#include "DocumentDate.h"
+#include "document/DocumentDate.h"
 #include "handles/LibXmlHandles.h"
 
 #include <libxml/xpathInternals.h>

@@ -4,8 +4,8 @@
 #ifndef CFDI33_TESTS_VALIDATION_SUPPORT_VALIDATIONTESTSUPPORT_H
 #define CFDI33_TESTS_VALIDATION_SUPPORT_VALIDATIONTESTSUPPORT_H
 
-#include "findings/Finding.h"
-#include "Validator.h"
+#include "validation/Validator.h"
+#include "validation/findings/Finding.h"
 
 #include <gmock/gmock.h>
 

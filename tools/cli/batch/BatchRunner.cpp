@@ -1,4 +1,4 @@
-#include "batch/BatchRunner.h"
+#include "cli/batch/BatchRunner.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "batch/ChannelMessage.h"
+#include "cli/batch/ChannelMessage.h"
 
 #include <cstring>
 #include <stdexcept>

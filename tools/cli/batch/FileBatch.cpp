@@ -1,8 +1,8 @@
-#include "batch/FileBatch.h"
+#include "cli/batch/FileBatch.h"
 
-#include "batch/BatchRunner.h"
-#include "failures/ErrorFields.h"
-#include "batch/ProgressLine.h"
+#include "cli/batch/BatchRunner.h"
+#include "cli/batch/ProgressLine.h"
+#include "cli/failures/ErrorFields.h"
 
 #include <algorithm>
 #include <iostream>

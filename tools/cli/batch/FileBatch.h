@@ -4,9 +4,9 @@
 #ifndef CFDI33_TOOLS_CLI_FILEBATCH_H
 #define CFDI33_TOOLS_CLI_FILEBATCH_H
 
-#include "failures/ExitCode.h"
-#include "output/Record.h"
-#include "output/RecordPrinter.h"
+#include "cli/failures/ExitCode.h"
+#include "cli/output/Record.h"
+#include "cli/output/RecordPrinter.h"
 
 #include <functional>
 #include <string>

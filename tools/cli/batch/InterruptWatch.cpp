@@ -1,8 +1,8 @@
-#include "batch/InterruptWatch.h"
+#include "cli/batch/InterruptWatch.h"
 
-#include "output/TerminalLine.h"
+#include "cli/output/TerminalLine.h"
 
-#include "failures/ExitCode.h"
+#include "cli/failures/ExitCode.h"
 
 #include <cstdio>
 #include <ctime>

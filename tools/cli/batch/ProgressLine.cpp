@@ -1,6 +1,6 @@
-#include "batch/ProgressLine.h"
+#include "cli/batch/ProgressLine.h"
 
-#include "output/TerminalLine.h"
+#include "cli/output/TerminalLine.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
-#include "batch/RefusedFile.h"
+#include "cli/batch/RefusedFile.h"
 
-#include "failures/ExitCode.h"
-#include "output/Record.h"
-#include "output/ValidationRecord.h"
+#include "cli/failures/ExitCode.h"
+#include "cli/output/Record.h"
+#include "cli/output/ValidationRecord.h"
 
 #include <utility>
 

@@ -2,9 +2,9 @@
 #ifndef CFDI33_TOOLS_CLI_REFUSEDFILE_H
 #define CFDI33_TOOLS_CLI_REFUSEDFILE_H
 
-#include "batch/FileBatch.h"
+#include "cli/batch/FileBatch.h"
 
-#include "findings/Finding.h"
+#include "validation/findings/Finding.h"
 
 #include <string>
 

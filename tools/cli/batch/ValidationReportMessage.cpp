@@ -1,4 +1,4 @@
-#include "batch/ValidationReportMessage.h"
+#include "cli/batch/ValidationReportMessage.h"
 
 #include <stdexcept>
 

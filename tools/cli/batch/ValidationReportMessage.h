@@ -4,9 +4,9 @@
 #ifndef CFDI33_TOOLS_CLI_VALIDATIONREPORTMESSAGE_H
 #define CFDI33_TOOLS_CLI_VALIDATIONREPORTMESSAGE_H
 
-#include "batch/ChannelMessage.h"
+#include "cli/batch/ChannelMessage.h"
 
-#include "findings/Finding.h"
+#include "validation/findings/Finding.h"
 
 namespace cfdi33::cli {
 

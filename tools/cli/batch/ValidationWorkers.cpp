@@ -1,7 +1,7 @@
-#include "batch/ValidationWorkers.h"
+#include "cli/batch/ValidationWorkers.h"
 
-#include "batch/ChannelMessage.h"
-#include "batch/ValidationReportMessage.h"
+#include "cli/batch/ChannelMessage.h"
+#include "cli/batch/ValidationReportMessage.h"
 
 #include <cstdint>
 #include <exception>

@@ -5,9 +5,9 @@
 #ifndef CFDI33_TOOLS_CLI_VALIDATIONWORKERS_H
 #define CFDI33_TOOLS_CLI_VALIDATIONWORKERS_H
 
-#include "batch/WorkerProcesses.h"
+#include "cli/batch/WorkerProcesses.h"
 
-#include "Validator.h"
+#include "validation/Validator.h"
 
 #include <string_view>
 

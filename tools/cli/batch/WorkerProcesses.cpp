@@ -1,6 +1,6 @@
-#include "batch/WorkerProcesses.h"
+#include "cli/batch/WorkerProcesses.h"
 
-#include "failures/CliFailure.h"
+#include "cli/failures/CliFailure.h"
 
 #include <sys/socket.h>
 #include <sys/wait.h>

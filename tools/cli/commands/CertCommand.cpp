@@ -1,10 +1,10 @@
-#include "commands/Commands.h"
+#include "cli/commands/Commands.h"
 
-#include "sealing/CertificateInspection.h"
-#include "failures/CliFailure.h"
-#include "output/OutputOptions.h"
-#include "sealing/CsdFiles.h"
-#include "output/RecordPrinter.h"
+#include "cli/failures/CliFailure.h"
+#include "cli/output/OutputOptions.h"
+#include "cli/output/RecordPrinter.h"
+#include "cli/sealing/CertificateInspection.h"
+#include "cli/sealing/CsdFiles.h"
 
 #include <CLI/CLI.hpp>
 

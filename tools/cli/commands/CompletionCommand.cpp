@@ -1,7 +1,7 @@
-#include "commands/CompletionCommand.h"
+#include "cli/commands/CompletionCommand.h"
 
-#include "help/BashCompletion.h"
-#include "help/HelpGroups.h"
+#include "cli/help/BashCompletion.h"
+#include "cli/help/HelpGroups.h"
 
 #include <CLI/CLI.hpp>
 

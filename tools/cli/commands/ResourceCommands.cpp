@@ -1,13 +1,13 @@
-#include "commands/Commands.h"
+#include "cli/commands/Commands.h"
 
-#include "service/CallTrace.h"
-#include "failures/CliFailure.h"
-#include "service/ConnectionOptions.h"
-#include "input/InputValidation.h"
-#include "output/RecordPrinter.h"
-#include "service/RetryNotice.h"
-#include "service/ServiceOutcome.h"
-#include "service/ServiceProbe.h"
+#include "cli/failures/CliFailure.h"
+#include "cli/input/InputValidation.h"
+#include "cli/output/RecordPrinter.h"
+#include "cli/service/CallTrace.h"
+#include "cli/service/ConnectionOptions.h"
+#include "cli/service/RetryNotice.h"
+#include "cli/service/ServiceOutcome.h"
+#include "cli/service/ServiceProbe.h"
 
 #include <CLI/CLI.hpp>
 

@@ -1,14 +1,14 @@
-#include "commands/Commands.h"
+#include "cli/commands/Commands.h"
 
-#include "sealing/CertificateInspection.h"
-#include "failures/CliFailure.h"
-#include "sealing/CsdFiles.h"
-#include "output/OutputOptions.h"
-#include "files/FileAccess.h"
-#include "input/InputValidation.h"
-#include "files/OutputTarget.h"
-#include "output/RecordPrinter.h"
-#include "service/SecretSource.h"
+#include "cli/failures/CliFailure.h"
+#include "cli/files/FileAccess.h"
+#include "cli/files/OutputTarget.h"
+#include "cli/input/InputValidation.h"
+#include "cli/output/OutputOptions.h"
+#include "cli/output/RecordPrinter.h"
+#include "cli/sealing/CertificateInspection.h"
+#include "cli/sealing/CsdFiles.h"
+#include "cli/service/SecretSource.h"
 
 #include <CLI/CLI.hpp>
 

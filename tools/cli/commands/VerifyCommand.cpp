@@ -1,17 +1,17 @@
-#include "commands/Commands.h"
+#include "cli/commands/Commands.h"
 
-#include "failures/CliFailure.h"
-#include "output/DocumentTypeWireName.h"
-#include "output/OutputOptions.h"
-#include "files/DocumentFileRead.h"
-#include "files/FileAccess.h"
-#include "files/NamedFileRead.h"
-#include "output/RecordPrinter.h"
-#include "failures/SealFailure.h"
-#include "sealing/CsdFiles.h"
+#include "cli/failures/CliFailure.h"
+#include "cli/failures/SealFailure.h"
+#include "cli/files/DocumentFileRead.h"
+#include "cli/files/FileAccess.h"
+#include "cli/files/NamedFileRead.h"
+#include "cli/output/DocumentTypeWireName.h"
+#include "cli/output/OutputOptions.h"
+#include "cli/output/RecordPrinter.h"
+#include "cli/sealing/CsdFiles.h"
 
-#include "transforms/OriginalStrings.h"
-#include "SealVerification.h"
+#include "seal/SealVerification.h"
+#include "seal/transforms/OriginalStrings.h"
 
 #include <CLI/CLI.hpp>
 

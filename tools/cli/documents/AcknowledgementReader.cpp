@@ -1,11 +1,11 @@
-#include "documents/AcknowledgementReader.h"
+#include "cli/documents/AcknowledgementReader.h"
 
-#include "documents/AuthorityFieldNames.h"
-#include "failures/ErrorFields.h"
+#include "cli/documents/AuthorityFieldNames.h"
+#include "cli/failures/ErrorFields.h"
 
-#include "DocumentError.h"
-#include "SafeXmlParser.h"
-#include "XmlTreeReading.h"
+#include "document/DocumentError.h"
+#include "document/SafeXmlParser.h"
+#include "document/XmlTreeReading.h"
 
 #include <cstring>
 #include <map>

@@ -1,4 +1,4 @@
-#include "documents/AuthorityCodes.h"
+#include "cli/documents/AuthorityCodes.h"
 
 #include <cstring>
 #include <string>

@@ -4,7 +4,7 @@
 #ifndef CFDI33_TOOLS_CLI_AUTHORITYCODES_H
 #define CFDI33_TOOLS_CLI_AUTHORITYCODES_H
 
-#include "output/Record.h"
+#include "cli/output/Record.h"
 
 #include <cstddef>
 

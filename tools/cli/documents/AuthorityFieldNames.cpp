@@ -1,4 +1,4 @@
-#include "documents/AuthorityFieldNames.h"
+#include "cli/documents/AuthorityFieldNames.h"
 
 #include <utility>
 

@@ -1,10 +1,10 @@
-#include "documents/DocumentDetection.h"
+#include "cli/documents/DocumentDetection.h"
 
-#include "failures/CliFailure.h"
+#include "cli/failures/CliFailure.h"
 
-#include "DocumentError.h"
-#include "FiscalStampFields.h"
-#include "TaxDocument.h"
+#include "document/DocumentError.h"
+#include "document/FiscalStampFields.h"
+#include "document/TaxDocument.h"
 
 namespace cfdi33::cli {
 

@@ -3,7 +3,7 @@
 #ifndef CFDI33_TOOLS_CLI_DOCUMENTDETECTION_H
 #define CFDI33_TOOLS_CLI_DOCUMENTDETECTION_H
 
-#include "TaxDocument.h"
+#include "document/TaxDocument.h"
 
 #include <CFDI33/CFDI33.h>
 

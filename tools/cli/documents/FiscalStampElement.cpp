@@ -1,6 +1,6 @@
-#include "documents/FiscalStampElement.h"
+#include "cli/documents/FiscalStampElement.h"
 
-#include "XmlEscape.h"
+#include "common/XmlEscape.h"
 
 namespace cfdi33::cli {
 

@@ -1,10 +1,10 @@
-#include "documents/StampInsertion.h"
+#include "cli/documents/StampInsertion.h"
 
-#include "failures/CliFailure.h"
-#include "documents/DocumentDetection.h"
-#include "documents/XmlTagScanner.h"
+#include "cli/documents/DocumentDetection.h"
+#include "cli/documents/XmlTagScanner.h"
+#include "cli/failures/CliFailure.h"
 
-#include "XmlTreeReading.h"
+#include "document/XmlTreeReading.h"
 
 #include <optional>
 #include <stdexcept>

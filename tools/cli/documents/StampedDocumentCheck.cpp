@@ -1,7 +1,7 @@
-#include "documents/StampedDocumentCheck.h"
+#include "cli/documents/StampedDocumentCheck.h"
 
-#include "documents/DocumentDetection.h"
-#include "failures/CliFailure.h"
+#include "cli/documents/DocumentDetection.h"
+#include "cli/failures/CliFailure.h"
 
 namespace cfdi33::cli {
 

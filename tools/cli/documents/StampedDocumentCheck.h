@@ -4,7 +4,7 @@
 #ifndef CFDI33_TOOLS_CLI_STAMPEDDOCUMENTCHECK_H
 #define CFDI33_TOOLS_CLI_STAMPEDDOCUMENTCHECK_H
 
-#include "catalogs/SchemaSet.h"
+#include "validation/catalogs/SchemaSet.h"
 
 #include <string_view>
 

@@ -1,9 +1,9 @@
-#include "documents/Utf8Check.h"
+#include "cli/documents/Utf8Check.h"
 
-#include "failures/CliFailure.h"
+#include "cli/failures/CliFailure.h"
 
-#include "DocumentEncoding.h"
-#include "DocumentError.h"
+#include "document/DocumentEncoding.h"
+#include "document/DocumentError.h"
 
 #include "utf8/WellFormedUtf8.h"
 

@@ -1,4 +1,4 @@
-#include "documents/XmlTagScanner.h"
+#include "cli/documents/XmlTagScanner.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,4 +1,4 @@
-#include "failures/CliFailure.h"
+#include "cli/failures/CliFailure.h"
 
 namespace cfdi33::cli {
 

@@ -5,8 +5,8 @@
 #ifndef CFDI33_TOOLS_CLI_CLIFAILURE_H
 #define CFDI33_TOOLS_CLI_CLIFAILURE_H
 
-#include "failures/ExitCode.h"
-#include "output/Record.h"
+#include "cli/failures/ExitCode.h"
+#include "cli/output/Record.h"
 
 #include <stdexcept>
 #include <string>

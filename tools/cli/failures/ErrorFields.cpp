@@ -1,4 +1,4 @@
-#include "failures/ErrorFields.h"
+#include "cli/failures/ErrorFields.h"
 
 namespace cfdi33::cli {
 

@@ -1,7 +1,7 @@
-#include "failures/FailureReport.h"
+#include "cli/failures/FailureReport.h"
 
-#include "failures/ErrorFields.h"
-#include "output/RecordPrinter.h"
+#include "cli/failures/ErrorFields.h"
+#include "cli/output/RecordPrinter.h"
 
 namespace cfdi33::cli {
 

@@ -10,8 +10,8 @@
 #ifndef CFDI33_TOOLS_CLI_FAILUREREPORT_H
 #define CFDI33_TOOLS_CLI_FAILUREREPORT_H
 
-#include "failures/CliFailure.h"
-#include "output/Record.h"
+#include "cli/failures/CliFailure.h"
+#include "cli/output/Record.h"
 
 #include <ostream>
 #include <string>

@@ -1,4 +1,4 @@
-#include "failures/SealFailure.h"
+#include "cli/failures/SealFailure.h"
 
 namespace cfdi33::cli {
 

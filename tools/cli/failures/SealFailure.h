@@ -4,9 +4,9 @@
 #ifndef CFDI33_TOOLS_CLI_SEALFAILURE_H
 #define CFDI33_TOOLS_CLI_SEALFAILURE_H
 
-#include "failures/CliFailure.h"
+#include "cli/failures/CliFailure.h"
 
-#include "shared/SealError.h"
+#include "seal/shared/SealError.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
-#include "files/DocumentFileRead.h"
+#include "cli/files/DocumentFileRead.h"
 
-#include "failures/CliFailure.h"
-#include "files/FileAccess.h"
+#include "cli/failures/CliFailure.h"
+#include "cli/files/FileAccess.h"
 
-#include "SafeXmlParser.h"
+#include "document/SafeXmlParser.h"
 
 namespace cfdi33::cli {
 

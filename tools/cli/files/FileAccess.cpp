@@ -1,7 +1,7 @@
-#include "files/FileAccess.h"
+#include "cli/files/FileAccess.h"
 
-#include "failures/CliFailure.h"
-#include "files/OutputTarget.h"
+#include "cli/failures/CliFailure.h"
+#include "cli/files/OutputTarget.h"
 #include "handles/UniqueFd.h"
 
 #include <atomic>
@@ -9,14 +9,14 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fcntl.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
+#include <filesystem>
 #include <iostream>
 #include <limits>
 #include <sstream>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace cfdi33::cli {

@@ -1,6 +1,6 @@
-#include "files/FolderLock.h"
+#include "cli/files/FolderLock.h"
 
-#include "failures/CliFailure.h"
+#include "cli/failures/CliFailure.h"
 
 #include <cerrno>
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "files/GroupedFileWrites.h"
+#include "cli/files/GroupedFileWrites.h"
 
-#include "failures/CliFailure.h"
-#include "files/FileAccess.h"
-#include "files/OutputTarget.h"
+#include "cli/failures/CliFailure.h"
+#include "cli/files/FileAccess.h"
+#include "cli/files/OutputTarget.h"
 #include "handles/UniqueFd.h"
 
 #include <cerrno>

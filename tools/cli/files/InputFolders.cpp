@@ -1,8 +1,8 @@
-#include "files/InputFolders.h"
+#include "cli/files/InputFolders.h"
 
-#include "AsciiLower.h"
+#include "common/AsciiLower.h"
 
-#include "failures/CliFailure.h"
+#include "cli/failures/CliFailure.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,7 +1,7 @@
-#include "files/NamedFileRead.h"
+#include "cli/files/NamedFileRead.h"
 
-#include "failures/CliFailure.h"
-#include "files/FileAccess.h"
+#include "cli/failures/CliFailure.h"
+#include "cli/files/FileAccess.h"
 
 namespace cfdi33::cli {
 

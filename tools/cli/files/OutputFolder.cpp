@@ -1,8 +1,8 @@
-#include "files/OutputFolder.h"
+#include "cli/files/OutputFolder.h"
 
-#include "failures/CliFailure.h"
-#include "files/FileAccess.h"
-#include "files/OutputTarget.h"
+#include "cli/failures/CliFailure.h"
+#include "cli/files/FileAccess.h"
+#include "cli/files/OutputTarget.h"
 
 #include <filesystem>
 #include <set>

@@ -5,7 +5,7 @@
 #ifndef CFDI33_TOOLS_CLI_OUTPUTFOLDER_H
 #define CFDI33_TOOLS_CLI_OUTPUTFOLDER_H
 
-#include "files/FolderLock.h"
+#include "cli/files/FolderLock.h"
 
 #include <optional>
 #include <string>

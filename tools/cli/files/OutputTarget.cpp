@@ -1,6 +1,6 @@
-#include "files/OutputTarget.h"
+#include "cli/files/OutputTarget.h"
 
-#include "failures/CliFailure.h"
+#include "cli/failures/CliFailure.h"
 
 #include <cerrno>
 #include <cstring>

@@ -12,7 +12,7 @@
 #ifndef CFDI33_TOOLS_CLI_OUTPUTTARGET_H
 #define CFDI33_TOOLS_CLI_OUTPUTTARGET_H
 
-#include "failures/ExitCode.h"
+#include "cli/failures/ExitCode.h"
 
 #include <string>
 

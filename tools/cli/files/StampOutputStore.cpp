@@ -1,9 +1,9 @@
-#include "files/StampOutputStore.h"
+#include "cli/files/StampOutputStore.h"
 
-#include "failures/CliFailure.h"
-#include "documents/DocumentDetection.h"
-#include "files/FileAccess.h"
-#include "documents/StampInsertion.h"
+#include "cli/documents/DocumentDetection.h"
+#include "cli/documents/StampInsertion.h"
+#include "cli/failures/CliFailure.h"
+#include "cli/files/FileAccess.h"
 
 namespace cfdi33::cli {
 

@@ -6,7 +6,7 @@
 #ifndef CFDI33_TOOLS_CLI_STAMPOUTPUTSTORE_H
 #define CFDI33_TOOLS_CLI_STAMPOUTPUTSTORE_H
 
-#include "files/OutputFolder.h"
+#include "cli/files/OutputFolder.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
-#include "help/BashCompletion.h"
+#include "cli/help/BashCompletion.h"
 
-#include "help/HelpGroups.h"
+#include "cli/help/HelpGroups.h"
 
 #include <CLI/CLI.hpp>
 

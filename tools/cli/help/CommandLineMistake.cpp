@@ -1,4 +1,4 @@
-#include "help/CommandLineMistake.h"
+#include "cli/help/CommandLineMistake.h"
 
 #include <CLI/CLI.hpp>
 

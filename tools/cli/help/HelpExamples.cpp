@@ -1,4 +1,4 @@
-#include "help/HelpExamples.h"
+#include "cli/help/HelpExamples.h"
 
 #include <map>
 

@@ -1,7 +1,7 @@
-#include "help/HelpFooter.h"
+#include "cli/help/HelpFooter.h"
 
-#include "help/HelpExamples.h"
-#include "help/HelpGroups.h"
+#include "cli/help/HelpExamples.h"
+#include "cli/help/HelpGroups.h"
 
 #include <CLI/CLI.hpp>
 

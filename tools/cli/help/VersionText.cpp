@@ -1,4 +1,4 @@
-#include "help/VersionText.h"
+#include "cli/help/VersionText.h"
 
 #include <libxml/globals.h>
 #include <libxslt/xslt.h>

@@ -1,6 +1,6 @@
-#include "input/InputValidation.h"
+#include "cli/input/InputValidation.h"
 
-#include "failures/CliFailure.h"
+#include "cli/failures/CliFailure.h"
 
 #include <cstdlib>
 #include <ctime>

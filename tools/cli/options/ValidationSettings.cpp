@@ -1,9 +1,9 @@
-#include "options/ValidationSettings.h"
+#include "cli/options/ValidationSettings.h"
 
-#include "failures/CliFailure.h"
-#include "files/FileAccess.h"
+#include "cli/failures/CliFailure.h"
+#include "cli/files/FileAccess.h"
 
-#include "transforms/TransformsFolder.h"
+#include "seal/transforms/TransformsFolder.h"
 
 #include <CLI/CLI.hpp>
 

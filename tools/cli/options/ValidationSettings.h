@@ -4,7 +4,7 @@
 #ifndef CFDI33_TOOLS_CLI_VALIDATIONSETTINGS_H
 #define CFDI33_TOOLS_CLI_VALIDATIONSETTINGS_H
 
-#include "Validator.h"
+#include "validation/Validator.h"
 
 #include <ctime>
 #include <memory>

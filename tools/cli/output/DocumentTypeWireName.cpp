@@ -1,4 +1,4 @@
-#include "output/DocumentTypeWireName.h"
+#include "cli/output/DocumentTypeWireName.h"
 
 namespace cfdi33::cli {
 namespace {

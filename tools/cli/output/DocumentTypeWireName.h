@@ -4,7 +4,7 @@
 #ifndef CFDI33_TOOLS_CLI_DOCUMENTTYPEWIRENAME_H
 #define CFDI33_TOOLS_CLI_DOCUMENTTYPEWIRENAME_H
 
-#include "DocumentSchema.h"
+#include "document/DocumentSchema.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "output/LocaleSetup.h"
+#include "cli/output/LocaleSetup.h"
 
 #include <clocale>
 #include <cstring>

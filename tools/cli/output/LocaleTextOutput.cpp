@@ -1,4 +1,4 @@
-#include "output/LocaleTextOutput.h"
+#include "cli/output/LocaleTextOutput.h"
 
 #include <iostream>
 #include <stdexcept>

@@ -5,7 +5,7 @@
 #ifndef CFDI33_TOOLS_CLI_LOCALETEXTOUTPUT_H
 #define CFDI33_TOOLS_CLI_LOCALETEXTOUTPUT_H
 
-#include "output/CharsetStreambuf.h"
+#include "cli/output/CharsetStreambuf.h"
 
 #include <memory>
 #include <streambuf>

@@ -1,6 +1,6 @@
-#include "output/OutputOptions.h"
+#include "cli/output/OutputOptions.h"
 
-#include "help/HelpGroups.h"
+#include "cli/help/HelpGroups.h"
 
 #include <CLI/CLI.hpp>
 

@@ -1,4 +1,4 @@
-#include "output/Record.h"
+#include "cli/output/Record.h"
 
 namespace cfdi33::cli {
 

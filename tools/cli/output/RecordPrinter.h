@@ -4,7 +4,7 @@
 #ifndef CFDI33_TOOLS_CLI_RECORDPRINTER_H
 #define CFDI33_TOOLS_CLI_RECORDPRINTER_H
 
-#include "output/Record.h"
+#include "cli/output/Record.h"
 
 #include <mutex>
 #include <ostream>

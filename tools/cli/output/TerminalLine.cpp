@@ -1,4 +1,4 @@
-#include "output/TerminalLine.h"
+#include "cli/output/TerminalLine.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "output/UncheckedSummary.h"
+#include "cli/output/UncheckedSummary.h"
 
 #include <algorithm>
 #include <string_view>

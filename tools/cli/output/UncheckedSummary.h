@@ -6,7 +6,7 @@
 #ifndef CFDI33_TOOLS_CLI_UNCHECKEDSUMMARY_H
 #define CFDI33_TOOLS_CLI_UNCHECKEDSUMMARY_H
 
-#include "findings/Finding.h"
+#include "validation/findings/Finding.h"
 
 #include <string>
 #include <vector>

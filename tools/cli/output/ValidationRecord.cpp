@@ -1,7 +1,7 @@
-#include "output/ValidationRecord.h"
+#include "cli/output/ValidationRecord.h"
 
-#include "output/DocumentTypeWireName.h"
-#include "output/UncheckedSummary.h"
+#include "cli/output/DocumentTypeWireName.h"
+#include "cli/output/UncheckedSummary.h"
 
 namespace cfdi33::cli {
 namespace {

@@ -5,9 +5,9 @@
 #ifndef CFDI33_TOOLS_CLI_VALIDATIONRECORD_H
 #define CFDI33_TOOLS_CLI_VALIDATIONRECORD_H
 
-#include "output/Record.h"
+#include "cli/output/Record.h"
 
-#include "findings/Finding.h"
+#include "validation/findings/Finding.h"
 
 #include <stdexcept>
 #include <string>

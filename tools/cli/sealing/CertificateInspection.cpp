@@ -1,6 +1,6 @@
-#include "sealing/CertificateInspection.h"
+#include "cli/sealing/CertificateInspection.h"
 
-#include "failures/CliFailure.h"
+#include "cli/failures/CliFailure.h"
 #include "handles/OpenSslHandles.h"
 
 #include <openssl/asn1.h>

@@ -1,6 +1,6 @@
-#include "sealing/CheckedSealing.h"
+#include "cli/sealing/CheckedSealing.h"
 
-#include "output/ValidationRecord.h"
+#include "cli/output/ValidationRecord.h"
 
 namespace cfdi33::cli {
 

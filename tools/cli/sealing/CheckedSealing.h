@@ -5,10 +5,10 @@
 #ifndef CFDI33_TOOLS_CLI_CHECKEDSEALING_H
 #define CFDI33_TOOLS_CLI_CHECKEDSEALING_H
 
-#include "credentials/CsdCredentials.h"
-#include "DocumentSealer.h"
-#include "transforms/OriginalStrings.h"
-#include "Validator.h"
+#include "seal/DocumentSealer.h"
+#include "seal/credentials/CsdCredentials.h"
+#include "seal/transforms/OriginalStrings.h"
+#include "validation/Validator.h"
 
 #include <string_view>
 

@@ -1,9 +1,9 @@
-#include "sealing/CsdFiles.h"
+#include "cli/sealing/CsdFiles.h"
 
-#include "failures/CliFailure.h"
-#include "failures/SealFailure.h"
-#include "files/NamedFileRead.h"
-#include "service/SecretSource.h"
+#include "cli/failures/CliFailure.h"
+#include "cli/failures/SealFailure.h"
+#include "cli/files/NamedFileRead.h"
+#include "cli/service/SecretSource.h"
 
 namespace cfdi33::cli {
 

@@ -4,7 +4,7 @@
 #ifndef CFDI33_TOOLS_CLI_CSDFILES_H
 #define CFDI33_TOOLS_CLI_CSDFILES_H
 
-#include "credentials/CsdCredentials.h"
+#include "seal/credentials/CsdCredentials.h"
 
 #include <string>
 

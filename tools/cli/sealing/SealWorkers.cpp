@@ -1,9 +1,9 @@
-#include "sealing/SealWorkers.h"
+#include "cli/sealing/SealWorkers.h"
 
-#include "shared/SealError.h"
-#include "batch/ChannelMessage.h"
-#include "batch/ValidationReportMessage.h"
-#include "output/ValidationRecord.h"
+#include "cli/batch/ChannelMessage.h"
+#include "cli/batch/ValidationReportMessage.h"
+#include "cli/output/ValidationRecord.h"
+#include "seal/shared/SealError.h"
 
 #include <cstdint>
 #include <exception>

@@ -6,8 +6,8 @@
 #ifndef CFDI33_TOOLS_CLI_SEALWORKERS_H
 #define CFDI33_TOOLS_CLI_SEALWORKERS_H
 
-#include "batch/WorkerProcesses.h"
-#include "sealing/CheckedSealing.h"
+#include "cli/batch/WorkerProcesses.h"
+#include "cli/sealing/CheckedSealing.h"
 
 #include <string_view>
 

@@ -1,8 +1,8 @@
-#include "service/CallTrace.h"
+#include "cli/service/CallTrace.h"
 
-#include "service/ServiceOutcome.h"
-#include "output/RecordPrinter.h"
-#include "output/TerminalLine.h"
+#include "cli/output/RecordPrinter.h"
+#include "cli/output/TerminalLine.h"
+#include "cli/service/ServiceOutcome.h"
 
 #include <cstdio>
 

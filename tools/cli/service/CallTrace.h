@@ -7,8 +7,8 @@
 #ifndef CFDI33_TOOLS_CLI_CALLTRACE_H
 #define CFDI33_TOOLS_CLI_CALLTRACE_H
 
-#include "service/ConnectionOptions.h"
-#include "service/ServiceAddress.h"
+#include "cli/service/ConnectionOptions.h"
+#include "cli/service/ServiceAddress.h"
 
 #include <CFDI33/CFDI33.h>
 

@@ -1,9 +1,9 @@
-#include "service/ConnectionOptions.h"
+#include "cli/service/ConnectionOptions.h"
 
-#include "failures/CliFailure.h"
-#include "help/HelpGroups.h"
-#include "service/SecretSource.h"
-#include "service/ServiceAddress.h"
+#include "cli/failures/CliFailure.h"
+#include "cli/help/HelpGroups.h"
+#include "cli/service/SecretSource.h"
+#include "cli/service/ServiceAddress.h"
 
 #include <CLI/CLI.hpp>
 

@@ -8,7 +8,7 @@
 
 #include <CFDI33/CFDI33.h>
 
-#include "output/OutputOptions.h"
+#include "cli/output/OutputOptions.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "service/RetryNotice.h"
+#include "cli/service/RetryNotice.h"
 
-#include "output/TerminalLine.h"
+#include "cli/output/TerminalLine.h"
 
 namespace cfdi33::cli {
 

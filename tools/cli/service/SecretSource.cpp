@@ -1,7 +1,7 @@
-#include "service/SecretSource.h"
+#include "cli/service/SecretSource.h"
 
-#include "failures/CliFailure.h"
-#include "files/NamedFileRead.h"
+#include "cli/failures/CliFailure.h"
+#include "cli/files/NamedFileRead.h"
 
 #include <cstdlib>
 

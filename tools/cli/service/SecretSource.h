@@ -4,7 +4,7 @@
 #ifndef CFDI33_TOOLS_CLI_SECRETSOURCE_H
 #define CFDI33_TOOLS_CLI_SECRETSOURCE_H
 
-#include "failures/ExitCode.h"
+#include "cli/failures/ExitCode.h"
 
 #include <optional>
 #include <string>

@@ -1,8 +1,8 @@
-#include "service/ServiceAddress.h"
+#include "cli/service/ServiceAddress.h"
 
-#include "AsciiLower.h"
+#include "common/AsciiLower.h"
 
-#include "failures/CliFailure.h"
+#include "cli/failures/CliFailure.h"
 
 namespace cfdi33::cli {
 

@@ -1,6 +1,6 @@
-#include "service/ServiceOutcome.h"
+#include "cli/service/ServiceOutcome.h"
 
-#include "StatusCodeNames.h"
+#include "common/StatusCodeNames.h"
 
 namespace cfdi33::cli {
 

@@ -5,8 +5,8 @@
 #ifndef CFDI33_TOOLS_CLI_SERVICEOUTCOME_H
 #define CFDI33_TOOLS_CLI_SERVICEOUTCOME_H
 
-#include "failures/ExitCode.h"
-#include "output/Record.h"
+#include "cli/failures/ExitCode.h"
+#include "cli/output/Record.h"
 
 #include <CFDI33/CFDI33.h>
 

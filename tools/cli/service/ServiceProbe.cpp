@@ -1,7 +1,7 @@
-#include "service/ServiceProbe.h"
+#include "cli/service/ServiceProbe.h"
 
-#include "service/CallTrace.h"
-#include "failures/CliFailure.h"
+#include "cli/failures/CliFailure.h"
+#include "cli/service/CallTrace.h"
 
 #include "handles/UniqueFd.h"
 #include "handles/UniqueHandle.h"
@@ -11,8 +11,8 @@
 #include <openssl/x509v3.h>
 
 #include <arpa/inet.h>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <netdb.h>

@@ -4,8 +4,8 @@
 #ifndef CFDI33_TOOLS_CLI_SERVICEPROBE_H
 #define CFDI33_TOOLS_CLI_SERVICEPROBE_H
 
-#include "service/ConnectionOptions.h"
-#include "service/ServiceAddress.h"
+#include "cli/service/ConnectionOptions.h"
+#include "cli/service/ServiceAddress.h"
 
 #include <optional>
 #include <string>

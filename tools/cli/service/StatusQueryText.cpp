@@ -1,7 +1,7 @@
-#include "service/StatusQueryText.h"
+#include "cli/service/StatusQueryText.h"
 
-#include "failures/CliFailure.h"
-#include "documents/DocumentDetection.h"
+#include "cli/documents/DocumentDetection.h"
+#include "cli/failures/CliFailure.h"
 
 #include <cstdio>
 

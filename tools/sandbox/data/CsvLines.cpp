@@ -1,4 +1,4 @@
-#include "data/CsvLines.h"
+#include "sandbox/data/CsvLines.h"
 
 #include <sstream>
 #include <stdexcept>

@@ -1,7 +1,7 @@
-#include "data/ExchangeRates.h"
+#include "sandbox/data/ExchangeRates.h"
 
-#include "store/Clock.h"
-#include "data/CsvLines.h"
+#include "sandbox/data/CsvLines.h"
+#include "sandbox/store/Clock.h"
 
 #include <cstdio>
 #include <stdexcept>

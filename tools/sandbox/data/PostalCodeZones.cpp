@@ -1,7 +1,7 @@
-#include "data/PostalCodeZones.h"
+#include "sandbox/data/PostalCodeZones.h"
 
-#include "store/Clock.h"
-#include "data/CsvLines.h"
+#include "sandbox/data/CsvLines.h"
+#include "sandbox/store/Clock.h"
 
 #include <cctype>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "data/RfcRegistry.h"
+#include "sandbox/data/RfcRegistry.h"
 
 namespace cfdi33::sandbox {
 

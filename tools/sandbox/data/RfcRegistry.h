@@ -3,7 +3,7 @@
 #ifndef CFDI33_TOOLS_SANDBOX_RFCREGISTRY_H
 #define CFDI33_TOOLS_SANDBOX_RFCREGISTRY_H
 
-#include "catalogs/TaxpayerRegistry.h"
+#include "validation/catalogs/TaxpayerRegistry.h"
 
 #include <memory>
 #include <string>

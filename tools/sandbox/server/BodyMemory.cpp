@@ -1,4 +1,4 @@
-#include "server/BodyMemory.h"
+#include "sandbox/server/BodyMemory.h"
 
 #include <algorithm>
 

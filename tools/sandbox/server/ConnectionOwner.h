@@ -3,7 +3,7 @@
 #ifndef CFDI33_TOOLS_SANDBOX_CONNECTIONOWNER_H
 #define CFDI33_TOOLS_SANDBOX_CONNECTIONOWNER_H
 
-#include "server/WaitingConnections.h"
+#include "sandbox/server/WaitingConnections.h"
 
 #include <boost/asio/ip/address.hpp>
 

@@ -1,4 +1,4 @@
-#include "server/ConnectionsPerClient.h"
+#include "sandbox/server/ConnectionsPerClient.h"
 
 namespace cfdi33::sandbox {
 

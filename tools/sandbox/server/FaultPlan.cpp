@@ -1,4 +1,4 @@
-#include "server/FaultPlan.h"
+#include "sandbox/server/FaultPlan.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
-#include "server/HttpServer.h"
+#include "sandbox/server/HttpServer.h"
 
-#include "server/RequestRefusal.h"
+#include "sandbox/server/RequestRefusal.h"
 
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>

@@ -10,12 +10,12 @@
 #ifndef CFDI33_TOOLS_SANDBOX_HTTPSERVER_H
 #define CFDI33_TOOLS_SANDBOX_HTTPSERVER_H
 
-#include "server/BodyMemory.h"
-#include "server/ConnectionOwner.h"
-#include "server/ConnectionsPerClient.h"
-#include "server/FaultPlan.h"
-#include "server/HttpExchange.h"
-#include "server/WaitingConnections.h"
+#include "sandbox/server/BodyMemory.h"
+#include "sandbox/server/ConnectionOwner.h"
+#include "sandbox/server/ConnectionsPerClient.h"
+#include "sandbox/server/FaultPlan.h"
+#include "sandbox/server/HttpExchange.h"
+#include "sandbox/server/WaitingConnections.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>

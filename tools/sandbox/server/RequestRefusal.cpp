@@ -1,9 +1,9 @@
-#include "server/RequestRefusal.h"
+#include "sandbox/server/RequestRefusal.h"
 
-#include "server/BodyMemory.h"
+#include "sandbox/server/BodyMemory.h"
 
-#include "wire/WireReply.h"
-#include "wire/ServiceError.h"
+#include "sandbox/wire/ServiceError.h"
+#include "sandbox/wire/WireReply.h"
 
 #include <boost/beast/core/string.hpp>
 #include <boost/beast/http/error.hpp>

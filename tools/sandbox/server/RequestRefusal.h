@@ -4,7 +4,7 @@
 #ifndef CFDI33_TOOLS_SANDBOX_REQUESTREFUSAL_H
 #define CFDI33_TOOLS_SANDBOX_REQUESTREFUSAL_H
 
-#include "server/HttpExchange.h"
+#include "sandbox/server/HttpExchange.h"
 
 #include <boost/beast/http/fields.hpp>
 #include <boost/system/error_code.hpp>

@@ -1,8 +1,8 @@
-#include "server/Router.h"
+#include "sandbox/server/Router.h"
 
-#include "wire/WireReply.h"
-#include "wire/ServiceError.h"
-#include "wire/WireRequest.h"
+#include "sandbox/wire/ServiceError.h"
+#include "sandbox/wire/WireReply.h"
+#include "sandbox/wire/WireRequest.h"
 
 #include <chrono>
 #include <string>

@@ -4,13 +4,13 @@
 #ifndef CFDI33_TOOLS_SANDBOX_ROUTER_H
 #define CFDI33_TOOLS_SANDBOX_ROUTER_H
 
-#include "services/CancellationService.h"
-#include "server/HttpExchange.h"
-#include "services/InformationService.h"
-#include "store/SandboxStore.h"
-#include "services/StampingService.h"
-#include "store/TokenStore.h"
-#include "server/TokenThrottle.h"
+#include "sandbox/server/HttpExchange.h"
+#include "sandbox/server/TokenThrottle.h"
+#include "sandbox/services/CancellationService.h"
+#include "sandbox/services/InformationService.h"
+#include "sandbox/services/StampingService.h"
+#include "sandbox/store/SandboxStore.h"
+#include "sandbox/store/TokenStore.h"
 
 namespace cfdi33::sandbox {
 

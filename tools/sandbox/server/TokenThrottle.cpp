@@ -1,4 +1,4 @@
-#include "server/TokenThrottle.h"
+#include "sandbox/server/TokenThrottle.h"
 
 #include <algorithm>
 #include <iterator>

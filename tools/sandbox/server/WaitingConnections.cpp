@@ -1,4 +1,4 @@
-#include "server/WaitingConnections.h"
+#include "sandbox/server/WaitingConnections.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
-#include "services/Acknowledgements.h"
+#include "sandbox/services/Acknowledgements.h"
 
-#include "XmlEscape.h"
+#include "common/XmlEscape.h"
 
 namespace cfdi33::sandbox {
 

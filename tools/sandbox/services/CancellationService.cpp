@@ -1,10 +1,10 @@
-#include "services/CancellationService.h"
+#include "sandbox/services/CancellationService.h"
 
-#include "services/Acknowledgements.h"
-#include "wire/WireReply.h"
-#include "wire/ServiceError.h"
-#include "signing/SignedDocument.h"
-#include "services/StatusQuery.h"
+#include "sandbox/services/Acknowledgements.h"
+#include "sandbox/services/StatusQuery.h"
+#include "sandbox/signing/SignedDocument.h"
+#include "sandbox/wire/ServiceError.h"
+#include "sandbox/wire/WireReply.h"
 
 #include <algorithm>
 #include <cctype>

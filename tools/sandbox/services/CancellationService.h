@@ -3,9 +3,9 @@
 #ifndef CFDI33_TOOLS_SANDBOX_CANCELLATIONSERVICE_H
 #define CFDI33_TOOLS_SANDBOX_CANCELLATIONSERVICE_H
 
-#include "store/Clock.h"
-#include "store/SandboxStore.h"
-#include "wire/WireRequest.h"
+#include "sandbox/store/Clock.h"
+#include "sandbox/store/SandboxStore.h"
+#include "sandbox/wire/WireRequest.h"
 
 #include <cpprest/json.h>
 

@@ -1,7 +1,7 @@
-#include "services/InformationService.h"
+#include "sandbox/services/InformationService.h"
 
-#include "wire/WireReply.h"
-#include "wire/ServiceError.h"
+#include "sandbox/wire/ServiceError.h"
+#include "sandbox/wire/WireReply.h"
 
 #include <string>
 #include <utility>

@@ -3,11 +3,11 @@
 #ifndef CFDI33_TOOLS_SANDBOX_INFORMATIONSERVICE_H
 #define CFDI33_TOOLS_SANDBOX_INFORMATIONSERVICE_H
 
-#include "store/Clock.h"
-#include "data/ExchangeRates.h"
-#include "data/PostalCodeZones.h"
-#include "data/RfcRegistry.h"
-#include "wire/WireRequest.h"
+#include "sandbox/data/ExchangeRates.h"
+#include "sandbox/data/PostalCodeZones.h"
+#include "sandbox/data/RfcRegistry.h"
+#include "sandbox/store/Clock.h"
+#include "sandbox/wire/WireRequest.h"
 
 #include <cpprest/json.h>
 

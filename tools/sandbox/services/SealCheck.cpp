@@ -1,11 +1,11 @@
-#include "services/SealCheck.h"
+#include "sandbox/services/SealCheck.h"
 
-#include "wire/ServiceError.h"
+#include "sandbox/wire/ServiceError.h"
 
-#include "shared/SealError.h"
-#include "SealVerification.h"
-#include "transforms/TransformsFolder.h"
-#include "xml/XmlDocument.h"
+#include "seal/SealVerification.h"
+#include "seal/shared/SealError.h"
+#include "seal/transforms/TransformsFolder.h"
+#include "seal/xml/XmlDocument.h"
 
 namespace cfdi33::sandbox {
 

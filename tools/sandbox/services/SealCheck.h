@@ -3,9 +3,9 @@
 #ifndef CFDI33_TOOLS_SANDBOX_SEALCHECK_H
 #define CFDI33_TOOLS_SANDBOX_SEALCHECK_H
 
-#include "services/SealCheckOptions.h"
+#include "sandbox/services/SealCheckOptions.h"
 
-#include "transforms/OriginalStrings.h"
+#include "seal/transforms/OriginalStrings.h"
 
 #include <memory>
 #include <string>

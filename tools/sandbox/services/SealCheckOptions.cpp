@@ -1,4 +1,4 @@
-#include "services/SealCheckOptions.h"
+#include "sandbox/services/SealCheckOptions.h"
 
 #include <CLI/CLI.hpp>
 

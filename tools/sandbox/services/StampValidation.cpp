@@ -1,6 +1,6 @@
-#include "services/StampValidation.h"
+#include "sandbox/services/StampValidation.h"
 
-#include "wire/ServiceError.h"
+#include "sandbox/wire/ServiceError.h"
 
 #include <vector>
 

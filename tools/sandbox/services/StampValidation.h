@@ -5,7 +5,7 @@
 #ifndef CFDI33_TOOLS_SANDBOX_STAMPVALIDATION_H
 #define CFDI33_TOOLS_SANDBOX_STAMPVALIDATION_H
 
-#include "Validator.h"
+#include "validation/Validator.h"
 
 #include <ctime>
 #include <memory>

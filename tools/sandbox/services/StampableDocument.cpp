@@ -1,11 +1,11 @@
-#include "services/StampableDocument.h"
+#include "sandbox/services/StampableDocument.h"
 
-#include "signing/CsdCertificate.h"
-#include "Base64Codec.h"
-#include "wire/ServiceError.h"
+#include "common/Base64Codec.h"
+#include "sandbox/signing/CsdCertificate.h"
+#include "sandbox/wire/ServiceError.h"
 
-#include "DocumentError.h"
-#include "TaxDocument.h"
+#include "document/DocumentError.h"
+#include "document/TaxDocument.h"
 
 #include <cstdlib>
 #include <optional>

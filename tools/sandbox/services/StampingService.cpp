@@ -1,10 +1,10 @@
-#include "services/StampingService.h"
+#include "sandbox/services/StampingService.h"
 
-#include "wire/Sha256Hex.h"
-#include "signing/FiscalStamp.h"
-#include "wire/WireReply.h"
-#include "wire/ServiceError.h"
-#include "services/StampableDocument.h"
+#include "sandbox/services/StampableDocument.h"
+#include "sandbox/signing/FiscalStamp.h"
+#include "sandbox/wire/ServiceError.h"
+#include "sandbox/wire/Sha256Hex.h"
+#include "sandbox/wire/WireReply.h"
 
 namespace cfdi33::sandbox {
 

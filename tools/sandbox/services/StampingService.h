@@ -3,12 +3,12 @@
 #ifndef CFDI33_TOOLS_SANDBOX_STAMPINGSERVICE_H
 #define CFDI33_TOOLS_SANDBOX_STAMPINGSERVICE_H
 
-#include "store/Clock.h"
-#include "store/SandboxStore.h"
-#include "services/SealCheck.h"
-#include "signing/StampSigner.h"
-#include "services/StampValidation.h"
-#include "wire/WireRequest.h"
+#include "sandbox/services/SealCheck.h"
+#include "sandbox/services/StampValidation.h"
+#include "sandbox/signing/StampSigner.h"
+#include "sandbox/store/Clock.h"
+#include "sandbox/store/SandboxStore.h"
+#include "sandbox/wire/WireRequest.h"
 
 #include <cpprest/json.h>
 

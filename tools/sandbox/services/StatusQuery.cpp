@@ -1,6 +1,6 @@
-#include "services/StatusQuery.h"
+#include "sandbox/services/StatusQuery.h"
 
-#include "wire/ServiceError.h"
+#include "sandbox/wire/ServiceError.h"
 
 #include <cmath>
 #include <cstdlib>

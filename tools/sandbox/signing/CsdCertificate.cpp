@@ -1,4 +1,4 @@
-#include "signing/CsdCertificate.h"
+#include "sandbox/signing/CsdCertificate.h"
 
 #include <openssl/objects.h>
 #include <openssl/pem.h>

@@ -1,9 +1,9 @@
-#include "signing/EmbeddedCertificate.h"
+#include "sandbox/signing/EmbeddedCertificate.h"
 
-#include "signing/CsdCertificate.h"
-#include "Base64Codec.h"
-#include "wire/ServiceError.h"
+#include "common/Base64Codec.h"
 #include "handles/LibXmlHandles.h"
+#include "sandbox/signing/CsdCertificate.h"
+#include "sandbox/wire/ServiceError.h"
 
 #include <xmlsec/strings.h>
 #include <xmlsec/xmltree.h>

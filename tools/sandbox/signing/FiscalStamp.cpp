@@ -1,6 +1,6 @@
-#include "signing/FiscalStamp.h"
+#include "sandbox/signing/FiscalStamp.h"
 
-#include "XmlEscape.h"
+#include "common/XmlEscape.h"
 
 #include <openssl/rand.h>
 

@@ -3,7 +3,7 @@
 #ifndef CFDI33_TOOLS_SANDBOX_FISCALSTAMP_H
 #define CFDI33_TOOLS_SANDBOX_FISCALSTAMP_H
 
-#include "signing/StampSigner.h"
+#include "sandbox/signing/StampSigner.h"
 
 #include <string>
 

@@ -1,14 +1,14 @@
-#include "signing/SignedDocument.h"
+#include "sandbox/signing/SignedDocument.h"
 
-#include "signing/CsdCertificate.h"
-#include "signing/EmbeddedCertificate.h"
-#include "wire/ServiceError.h"
 #include "handles/LibXmlHandles.h"
 #include "handles/XmlSecHandles.h"
+#include "sandbox/signing/CsdCertificate.h"
+#include "sandbox/signing/EmbeddedCertificate.h"
+#include "sandbox/wire/ServiceError.h"
 
-#include "DocumentError.h"
-#include "SafeXmlParser.h"
-#include "XmlTreeReading.h"
+#include "document/DocumentError.h"
+#include "document/SafeXmlParser.h"
+#include "document/XmlTreeReading.h"
 
 #include <libxml/parser.h>
 #include <xmlsec/crypto.h>

@@ -1,7 +1,7 @@
-#include "signing/StampSigner.h"
+#include "sandbox/signing/StampSigner.h"
 
-#include "signing/CsdCertificate.h"
-#include "Base64Codec.h"
+#include "common/Base64Codec.h"
+#include "sandbox/signing/CsdCertificate.h"
 
 #include <openssl/err.h>
 #include <openssl/pem.h>

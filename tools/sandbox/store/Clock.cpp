@@ -1,4 +1,4 @@
-#include "store/Clock.h"
+#include "sandbox/store/Clock.h"
 
 #include <cstdio>
 

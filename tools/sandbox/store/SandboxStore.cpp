@@ -1,4 +1,4 @@
-#include "store/SandboxStore.h"
+#include "sandbox/store/SandboxStore.h"
 
 #include <sqlite3.h>
 

@@ -1,6 +1,6 @@
-#include "store/TokenStore.h"
+#include "sandbox/store/TokenStore.h"
 
-#include "wire/Sha256Hex.h"
+#include "sandbox/wire/Sha256Hex.h"
 
 #include <openssl/crypto.h>
 

@@ -1,4 +1,4 @@
-#include "wire/Sha256Hex.h"
+#include "sandbox/wire/Sha256Hex.h"
 
 #include <openssl/sha.h>
 

@@ -1,4 +1,4 @@
-#include "wire/WireReply.h"
+#include "sandbox/wire/WireReply.h"
 
 namespace cfdi33::sandbox {
 

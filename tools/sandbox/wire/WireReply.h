@@ -2,7 +2,7 @@
 #ifndef CFDI33_TOOLS_SANDBOX_WIRE_WIREREPLY_H
 #define CFDI33_TOOLS_SANDBOX_WIRE_WIREREPLY_H
 
-#include "wire/ServiceError.h"
+#include "sandbox/wire/ServiceError.h"
 
 #include <cpprest/json.h>
 

@@ -1,6 +1,6 @@
-#include "wire/WireRequest.h"
+#include "sandbox/wire/WireRequest.h"
 
-#include "wire/ServiceError.h"
+#include "sandbox/wire/ServiceError.h"
 
 namespace cfdi33::sandbox {
 namespace {

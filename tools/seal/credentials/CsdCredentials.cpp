@@ -1,7 +1,7 @@
-#include "credentials/CsdCredentials.h"
+#include "seal/credentials/CsdCredentials.h"
 
-#include "Base64Codec.h"
-#include "shared/SealError.h"
+#include "common/Base64Codec.h"
+#include "seal/shared/SealError.h"
 
 #include <openssl/bn.h>
 #include <openssl/err.h>

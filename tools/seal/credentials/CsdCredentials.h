@@ -4,7 +4,7 @@
 #ifndef CFDI33_TOOLS_SEAL_CSDCREDENTIALS_H
 #define CFDI33_TOOLS_SEAL_CSDCREDENTIALS_H
 
-#include "shared/SealHandles.h"
+#include "seal/shared/SealHandles.h"
 
 #include <ctime>
 #include <optional>

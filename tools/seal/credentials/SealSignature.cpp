@@ -1,8 +1,8 @@
-#include "credentials/SealSignature.h"
+#include "seal/credentials/SealSignature.h"
 
-#include "Base64Codec.h"
-#include "shared/SealError.h"
-#include "shared/SealHandles.h"
+#include "common/Base64Codec.h"
+#include "seal/shared/SealError.h"
+#include "seal/shared/SealHandles.h"
 
 #include <openssl/err.h>
 

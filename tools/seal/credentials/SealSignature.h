@@ -3,7 +3,7 @@
 #ifndef CFDI33_TOOLS_SEAL_SEALSIGNATURE_H
 #define CFDI33_TOOLS_SEAL_SEALSIGNATURE_H
 
-#include "xml/DocumentLayout.h"
+#include "seal/xml/DocumentLayout.h"
 
 #include <openssl/evp.h>
 

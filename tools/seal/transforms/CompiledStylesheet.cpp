@@ -1,7 +1,7 @@
-#include "transforms/CompiledStylesheet.h"
+#include "seal/transforms/CompiledStylesheet.h"
 
-#include "shared/SealError.h"
-#include "transforms/TransformFence.h"
+#include "seal/shared/SealError.h"
+#include "seal/transforms/TransformFence.h"
 
 #include <libxslt/xsltutils.h>
 

@@ -2,8 +2,8 @@
 #ifndef CFDI33_TOOLS_SEAL_COMPILEDSTYLESHEET_H
 #define CFDI33_TOOLS_SEAL_COMPILEDSTYLESHEET_H
 
-#include "shared/SealHandles.h"
-#include "xml/XmlDocument.h"
+#include "seal/shared/SealHandles.h"
+#include "seal/xml/XmlDocument.h"
 
 #include <string>
 

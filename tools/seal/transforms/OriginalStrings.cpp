@@ -1,6 +1,6 @@
-#include "transforms/OriginalStrings.h"
+#include "seal/transforms/OriginalStrings.h"
 
-#include "transforms/TransformsFolder.h"
+#include "seal/transforms/TransformsFolder.h"
 
 namespace cfdi33::seal {
 

@@ -5,9 +5,9 @@
 #ifndef CFDI33_TOOLS_SEAL_ORIGINALSTRINGS_H
 #define CFDI33_TOOLS_SEAL_ORIGINALSTRINGS_H
 
-#include "transforms/CompiledStylesheet.h"
-#include "xml/DocumentLayout.h"
-#include "xml/XmlDocument.h"
+#include "seal/transforms/CompiledStylesheet.h"
+#include "seal/xml/DocumentLayout.h"
+#include "seal/xml/XmlDocument.h"
 
 #include <array>
 #include <memory>

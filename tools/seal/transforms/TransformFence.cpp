@@ -1,4 +1,4 @@
-#include "transforms/TransformFence.h"
+#include "seal/transforms/TransformFence.h"
 
 #include "handles/LibXmlHandles.h"
 

@@ -1,6 +1,6 @@
-#include "transforms/TransformsFolder.h"
+#include "seal/transforms/TransformsFolder.h"
 
-#include "InstalledData.h"
+#include "common/InstalledData.h"
 
 namespace cfdi33::seal {
 

@@ -1,7 +1,7 @@
-#include "xml/DocumentLayout.h"
+#include "seal/xml/DocumentLayout.h"
 
-#include "DocumentError.h"
-#include "shared/SealError.h"
+#include "document/DocumentError.h"
+#include "seal/shared/SealError.h"
 
 namespace cfdi33::seal {
 namespace {

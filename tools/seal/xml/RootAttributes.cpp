@@ -1,7 +1,7 @@
-#include "xml/RootAttributes.h"
+#include "seal/xml/RootAttributes.h"
 
-#include "shared/SealError.h"
-#include "XmlEscape.h"
+#include "common/XmlEscape.h"
+#include "seal/shared/SealError.h"
 
 namespace cfdi33::seal {
 namespace {

@@ -1,8 +1,8 @@
-#include "xml/XmlDocument.h"
+#include "seal/xml/XmlDocument.h"
 
-#include "DocumentError.h"
-#include "SafeXmlParser.h"
-#include "shared/SealError.h"
+#include "document/DocumentError.h"
+#include "document/SafeXmlParser.h"
+#include "seal/shared/SealError.h"
 
 namespace cfdi33::seal {
 

@@ -3,8 +3,8 @@
 #ifndef CFDI33_TOOLS_SEAL_XMLDOCUMENT_H
 #define CFDI33_TOOLS_SEAL_XMLDOCUMENT_H
 
-#include "shared/SealHandles.h"
-#include "TaxDocument.h"
+#include "document/TaxDocument.h"
+#include "seal/shared/SealHandles.h"
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
-#include "catalogs/Catalogs.h"
+#include "validation/catalogs/Catalogs.h"
 
-#include "catalogs/DataFolder.h"
+#include "validation/catalogs/DataFolder.h"
 
 #include <sqlite3.h>
 

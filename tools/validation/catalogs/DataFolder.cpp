@@ -1,6 +1,6 @@
-#include "catalogs/DataFolder.h"
+#include "validation/catalogs/DataFolder.h"
 
-#include "InstalledData.h"
+#include "common/InstalledData.h"
 
 namespace cfdi33::validation {
 

@@ -1,4 +1,4 @@
-#include "catalogs/PostalCodeStates.h"
+#include "validation/catalogs/PostalCodeStates.h"
 
 #include <array>
 

@@ -1,9 +1,9 @@
-#include "catalogs/SchemaSet.h"
+#include "validation/catalogs/SchemaSet.h"
 
-#include "catalogs/DataFolder.h"
-#include "findings/NodePath.h"
-#include "XmlTreeReading.h"
+#include "document/XmlTreeReading.h"
 #include "handles/LibXmlHandles.h"
+#include "validation/catalogs/DataFolder.h"
+#include "validation/findings/NodePath.h"
 
 #include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>

@@ -6,7 +6,7 @@
 #ifndef CFDI33_TOOLS_VALIDATION_SCHEMASET_H
 #define CFDI33_TOOLS_VALIDATION_SCHEMASET_H
 
-#include "DocumentSchema.h"
+#include "document/DocumentSchema.h"
 
 #include <libxml/tree.h>
 

@@ -1,4 +1,4 @@
-#include "catalogs/TaxpayerRegistry.h"
+#include "validation/catalogs/TaxpayerRegistry.h"
 
 #include <stdexcept>
 #include <string_view>

@@ -1,10 +1,10 @@
 // The amounts of Comprobante: SubTotal and Descuento against the concepts,
 // the decimals of the currency, the exchange rate and the Total, all in exact
 // decimals (the sums are rounded once, half up, to the currency's decimals).
-#include "cfdi40/Cfdi40HeaderParts.h"
-#include "cfdi40/Cfdi40HeaderReading.h"
-#include "findings/NodePath.h"
-#include "XmlTreeReading.h"
+#include "document/XmlTreeReading.h"
+#include "validation/cfdi40/Cfdi40HeaderParts.h"
+#include "validation/cfdi40/Cfdi40HeaderReading.h"
+#include "validation/findings/NodePath.h"
 
 namespace cfdi33::validation {
 namespace {

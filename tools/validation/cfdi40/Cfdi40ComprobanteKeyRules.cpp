@@ -1,12 +1,12 @@
 // The keys of Comprobante: FormaPago, Certificado, TipoDeComprobante,
 // Exportacion, MetodoPago, LugarExpedicion, and the Confirmacion that the
 // provider issues for an amount beyond the limits.
-#include "cfdi40/Cfdi40HeaderParts.h"
-#include "cfdi40/Cfdi40HeaderReading.h"
-#include "catalogs/PostalCodeStates.h"
-#include "credentials/CsdCredentials.h"
-#include "findings/NodePath.h"
-#include "XmlTreeReading.h"
+#include "document/XmlTreeReading.h"
+#include "seal/credentials/CsdCredentials.h"
+#include "validation/catalogs/PostalCodeStates.h"
+#include "validation/cfdi40/Cfdi40HeaderParts.h"
+#include "validation/cfdi40/Cfdi40HeaderReading.h"
+#include "validation/findings/NodePath.h"
 
 namespace cfdi33::validation {
 namespace {

@@ -5,9 +5,9 @@
 // currency's decimals. A row is summed only when it is itself well formed
 // (its tax, rate and decimals, not a repeat), so its own code is the answer
 // and not the sums it no longer matches.
-#include "cfdi40/concepts/Cfdi40ConceptChecks.h"
-#include "cfdi40/Cfdi40TaxRates.h"
-#include "XmlTreeReading.h"
+#include "document/XmlTreeReading.h"
+#include "validation/cfdi40/Cfdi40TaxRates.h"
+#include "validation/cfdi40/concepts/Cfdi40ConceptChecks.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,9 +1,9 @@
 // Emisor: its name as the registry of RFCs has it, its regime for its kind
 // of person, and the acquirer's operation number.
-#include "cfdi40/Cfdi40HeaderParts.h"
-#include "cfdi40/Cfdi40HeaderReading.h"
-#include "findings/NodePath.h"
-#include "XmlTreeReading.h"
+#include "document/XmlTreeReading.h"
+#include "validation/cfdi40/Cfdi40HeaderParts.h"
+#include "validation/cfdi40/Cfdi40HeaderReading.h"
+#include "validation/findings/NodePath.h"
 
 namespace cfdi33::validation {
 namespace {

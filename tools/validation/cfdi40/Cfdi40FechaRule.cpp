@@ -2,12 +2,12 @@
 // issue. A Fecha ahead of that local time (beyond a provider's usual few
 // minutes of clock difference) is what this code refuses; a Fecha too far in
 // the past is general code 401.
-#include "cfdi40/Cfdi40HeaderParts.h"
-#include "cfdi40/Cfdi40HeaderReading.h"
-#include "values/Cfdi40LocalTime.h"
-#include "values/PlaceOfIssueZone.h"
-#include "findings/NodePath.h"
-#include "XmlTreeReading.h"
+#include "document/XmlTreeReading.h"
+#include "validation/cfdi40/Cfdi40HeaderParts.h"
+#include "validation/cfdi40/Cfdi40HeaderReading.h"
+#include "validation/findings/NodePath.h"
+#include "validation/values/Cfdi40LocalTime.h"
+#include "validation/values/PlaceOfIssueZone.h"
 
 namespace cfdi33::validation {
 namespace {

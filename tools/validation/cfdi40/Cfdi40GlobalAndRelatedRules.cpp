@@ -1,10 +1,10 @@
 // InformacionGlobal, the node of a global invoice to the general public, and
 // the relation types of CfdiRelacionados.
-#include "cfdi40/Cfdi40HeaderParts.h"
-#include "cfdi40/Cfdi40HeaderReading.h"
-#include "values/Cfdi40LocalTime.h"
-#include "findings/NodePath.h"
-#include "XmlTreeReading.h"
+#include "document/XmlTreeReading.h"
+#include "validation/cfdi40/Cfdi40HeaderParts.h"
+#include "validation/cfdi40/Cfdi40HeaderReading.h"
+#include "validation/findings/NodePath.h"
+#include "validation/values/Cfdi40LocalTime.h"
 
 #include <algorithm>
 

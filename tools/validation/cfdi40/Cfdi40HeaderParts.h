@@ -3,8 +3,8 @@
 #ifndef CFDI33_TOOLS_VALIDATION_CFDI40HEADERPARTS_H
 #define CFDI33_TOOLS_VALIDATION_CFDI40HEADERPARTS_H
 
-#include "RuleContext.h"
-#include "RuleFamily.h"
+#include "validation/checks/RuleContext.h"
+#include "validation/checks/RuleFamily.h"
 
 namespace cfdi33::validation {
 

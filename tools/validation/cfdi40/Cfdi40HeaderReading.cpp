@@ -1,7 +1,7 @@
-#include "cfdi40/Cfdi40HeaderReading.h"
+#include "validation/cfdi40/Cfdi40HeaderReading.h"
 
-#include "findings/NodePath.h"
-#include "XmlTreeReading.h"
+#include "document/XmlTreeReading.h"
+#include "validation/findings/NodePath.h"
 
 #include <cstring>
 

@@ -5,8 +5,8 @@
 #ifndef CFDI33_TOOLS_VALIDATION_CFDI40HEADERREADING_H
 #define CFDI33_TOOLS_VALIDATION_CFDI40HEADERREADING_H
 
-#include "values/Decimal.h"
-#include "RuleContext.h"
+#include "validation/checks/RuleContext.h"
+#include "validation/values/Decimal.h"
 
 #include <libxml/tree.h>
 

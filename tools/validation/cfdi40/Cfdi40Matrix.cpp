@@ -1,8 +1,8 @@
-#include "cfdi40/Cfdi40Matrix.h"
+#include "validation/cfdi40/Cfdi40Matrix.h"
 
-#include "CarriedComplements.h"
-#include "cfdi40/Cfdi40HeaderParts.h"
-#include "cfdi40/concepts/Cfdi40ConceptChecks.h"
+#include "validation/cfdi40/Cfdi40HeaderParts.h"
+#include "validation/cfdi40/concepts/Cfdi40ConceptChecks.h"
+#include "validation/checks/CarriedComplements.h"
 
 namespace cfdi33::validation {
 namespace {

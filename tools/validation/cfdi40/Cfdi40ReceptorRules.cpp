@@ -1,11 +1,11 @@
 // Receptor: what the registry of RFCs says of it, the generic RFCs of the
 // general public and of foreigners, the fiscal residence and tax id of a
 // foreigner, its regime and the use it gives the invoice.
-#include "cfdi40/Cfdi40HeaderParts.h"
-#include "cfdi40/Cfdi40HeaderReading.h"
-#include "catalogs/PostalCodeStates.h"
-#include "findings/NodePath.h"
-#include "XmlTreeReading.h"
+#include "document/XmlTreeReading.h"
+#include "validation/catalogs/PostalCodeStates.h"
+#include "validation/cfdi40/Cfdi40HeaderParts.h"
+#include "validation/cfdi40/Cfdi40HeaderReading.h"
+#include "validation/findings/NodePath.h"
 
 #include <algorithm>
 #include <regex>

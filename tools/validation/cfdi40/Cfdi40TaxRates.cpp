@@ -1,4 +1,4 @@
-#include "cfdi40/Cfdi40TaxRates.h"
+#include "validation/cfdi40/Cfdi40TaxRates.h"
 
 #include <optional>
 

@@ -4,8 +4,8 @@
 #ifndef CFDI33_TOOLS_VALIDATION_CFDI40TAXRATES_H
 #define CFDI33_TOOLS_VALIDATION_CFDI40TAXRATES_H
 
-#include "catalogs/Catalogs.h"
-#include "values/Decimal.h"
+#include "validation/catalogs/Catalogs.h"
+#include "validation/values/Decimal.h"
 
 #include <string>
 

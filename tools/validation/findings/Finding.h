@@ -3,7 +3,7 @@
 #ifndef CFDI33_TOOLS_VALIDATION_FINDING_H
 #define CFDI33_TOOLS_VALIDATION_FINDING_H
 
-#include "DocumentSchema.h"
+#include "document/DocumentSchema.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
-#include "findings/FindingSink.h"
+#include "validation/findings/FindingSink.h"
 
-#include "findings/RuleBook.h"
+#include "validation/findings/RuleBook.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #ifndef CFDI33_TOOLS_VALIDATION_FINDINGSINK_H
 #define CFDI33_TOOLS_VALIDATION_FINDINGSINK_H
 
-#include "findings/Finding.h"
+#include "validation/findings/Finding.h"
 
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "findings/NodePath.h"
+#include "validation/findings/NodePath.h"
 
 #include <cstring>
 #include <vector>

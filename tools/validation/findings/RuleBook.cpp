@@ -1,7 +1,7 @@
-#include "findings/RuleBook.h"
+#include "validation/findings/RuleBook.h"
 
-#include "findings/EmbeddedRules.h"
-#include "findings/RuleTables.h"
+#include "validation/findings/EmbeddedRules.h"
+#include "validation/findings/RuleTables.h"
 
 #include <map>
 #include <stdexcept>

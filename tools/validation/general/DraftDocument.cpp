@@ -1,4 +1,4 @@
-#include "general/DraftDocument.h"
+#include "validation/general/DraftDocument.h"
 
 #include <libxml/tree.h>
 

@@ -5,7 +5,7 @@
 #ifndef CFDI33_TOOLS_VALIDATION_DRAFTDOCUMENT_H
 #define CFDI33_TOOLS_VALIDATION_DRAFTDOCUMENT_H
 
-#include "TaxDocument.h"
+#include "document/TaxDocument.h"
 #include "handles/LibXmlHandles.h"
 
 namespace cfdi33::validation {

@@ -1,16 +1,16 @@
-#include "general/GeneralChecks.h"
+#include "validation/general/GeneralChecks.h"
 
-#include "credentials/CsdCredentials.h"
-#include "DocumentDate.h"
-#include "DocumentError.h"
-#include "findings/NodePath.h"
-#include "general/ReceivedStamp.h"
-#include "transforms/OriginalStrings.h"
-#include "shared/SealError.h"
-#include "SealVerification.h"
-#include "values/Cfdi40LocalTime.h"
-#include "values/PlaceOfIssueZone.h"
-#include "XmlTreeReading.h"
+#include "document/DocumentDate.h"
+#include "document/DocumentError.h"
+#include "document/XmlTreeReading.h"
+#include "seal/SealVerification.h"
+#include "seal/credentials/CsdCredentials.h"
+#include "seal/shared/SealError.h"
+#include "seal/transforms/OriginalStrings.h"
+#include "validation/findings/NodePath.h"
+#include "validation/general/ReceivedStamp.h"
+#include "validation/values/Cfdi40LocalTime.h"
+#include "validation/values/PlaceOfIssueZone.h"
 
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>

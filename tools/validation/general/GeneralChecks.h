@@ -5,11 +5,11 @@
 #ifndef CFDI33_TOOLS_VALIDATION_GENERALCHECKS_H
 #define CFDI33_TOOLS_VALIDATION_GENERALCHECKS_H
 
-#include "findings/FindingSink.h"
-#include "RuleFamily.h"
-#include "TaxDocument.h"
-#include "catalogs/Catalogs.h"
-#include "catalogs/TaxpayerRegistry.h"
+#include "document/TaxDocument.h"
+#include "validation/catalogs/Catalogs.h"
+#include "validation/catalogs/TaxpayerRegistry.h"
+#include "validation/checks/RuleFamily.h"
+#include "validation/findings/FindingSink.h"
 
 #include <ctime>
 #include <string_view>

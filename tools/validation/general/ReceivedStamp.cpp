@@ -1,11 +1,11 @@
-#include "general/ReceivedStamp.h"
+#include "validation/general/ReceivedStamp.h"
 
-#include "DocumentDate.h"
-#include "DocumentError.h"
-#include "FiscalStampFields.h"
-#include "findings/NodePath.h"
-#include "shared/SealError.h"
-#include "SealVerification.h"
+#include "document/DocumentDate.h"
+#include "document/DocumentError.h"
+#include "document/FiscalStampFields.h"
+#include "seal/SealVerification.h"
+#include "seal/shared/SealError.h"
+#include "validation/findings/NodePath.h"
 
 namespace cfdi33::validation {
 namespace {

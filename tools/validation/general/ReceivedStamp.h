@@ -4,9 +4,9 @@
 #ifndef CFDI33_TOOLS_VALIDATION_RECEIVEDSTAMP_H
 #define CFDI33_TOOLS_VALIDATION_RECEIVEDSTAMP_H
 
-#include "credentials/CsdCredentials.h"
-#include "findings/FindingSink.h"
-#include "TaxDocument.h"
+#include "document/TaxDocument.h"
+#include "seal/credentials/CsdCredentials.h"
+#include "validation/findings/FindingSink.h"
 
 #include <ctime>
 #include <memory>

@@ -1,6 +1,6 @@
 // Writes docs/validation-coverage.md from the rule families' declarations:
 //   cfdi33_validation_coverage FILE
-#include "RuleCoverage.h"
+#include "validation/RuleCoverage.h"
 
 #include <fstream>
 #include <iostream>

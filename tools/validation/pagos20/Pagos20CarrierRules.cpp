@@ -1,10 +1,10 @@
 // The CFDI that carries the payment complement: the fixed values of the
 // Comprobante and of its single Concepto.
-#include "pagos20/Pagos20Reading.h"
-#include "pagos20/Pagos20RuleParts.h"
+#include "validation/pagos20/Pagos20Reading.h"
+#include "validation/pagos20/Pagos20RuleParts.h"
 
-#include "findings/NodePath.h"
-#include "XmlTreeReading.h"
+#include "document/XmlTreeReading.h"
+#include "validation/findings/NodePath.h"
 
 #include <cstring>
 

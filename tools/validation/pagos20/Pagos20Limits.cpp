@@ -1,8 +1,8 @@
-#include "pagos20/Pagos20Limits.h"
+#include "validation/pagos20/Pagos20Limits.h"
 
-#include "pagos20/Pagos20Reading.h"
+#include "validation/pagos20/Pagos20Reading.h"
 
-#include "XmlTreeReading.h"
+#include "document/XmlTreeReading.h"
 
 #include <algorithm>
 

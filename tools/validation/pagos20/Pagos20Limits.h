@@ -3,8 +3,8 @@
 #ifndef CFDI33_TOOLS_VALIDATION_PAGOS20LIMITS_H
 #define CFDI33_TOOLS_VALIDATION_PAGOS20LIMITS_H
 
-#include "values/Decimal.h"
-#include "RuleContext.h"
+#include "validation/checks/RuleContext.h"
+#include "validation/values/Decimal.h"
 
 #include <libxml/tree.h>
 

@@ -1,11 +1,11 @@
 // Pagos 2.0, revision B: the CFDI that carries the complement, then the
 // complement node by node. The sink puts the findings in the matrix's order.
-#include "pagos20/Pagos20Matrix.h"
+#include "validation/pagos20/Pagos20Matrix.h"
 
-#include "pagos20/Pagos20Reading.h"
-#include "pagos20/Pagos20RuleParts.h"
+#include "validation/pagos20/Pagos20Reading.h"
+#include "validation/pagos20/Pagos20RuleParts.h"
 
-#include "XmlTreeReading.h"
+#include "document/XmlTreeReading.h"
 
 namespace cfdi33::validation {
 

@@ -3,7 +3,7 @@
 #ifndef CFDI33_TOOLS_VALIDATION_PAGOS20MATRIX_H
 #define CFDI33_TOOLS_VALIDATION_PAGOS20MATRIX_H
 
-#include "RuleFamily.h"
+#include "validation/checks/RuleFamily.h"
 
 #include <vector>
 

@@ -1,11 +1,11 @@
 // One Pago: its form of payment and the bank data it allows, its currency
 // and exchange rate, and its Monto against the amounts it pays.
-#include "pagos20/Pagos20Limits.h"
-#include "pagos20/Pagos20Reading.h"
-#include "pagos20/Pagos20RuleParts.h"
+#include "validation/pagos20/Pagos20Limits.h"
+#include "validation/pagos20/Pagos20Reading.h"
+#include "validation/pagos20/Pagos20RuleParts.h"
 
-#include "findings/NodePath.h"
-#include "XmlTreeReading.h"
+#include "document/XmlTreeReading.h"
+#include "validation/findings/NodePath.h"
 
 #include <algorithm>
 #include <initializer_list>

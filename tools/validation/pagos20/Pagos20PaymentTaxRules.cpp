@@ -1,12 +1,12 @@
 // One Pago's ImpuestosP: each row once, its keys in the catalogs, and its
 // amounts equal to the related documents' taxes converted to the payment's
 // currency.
-#include "pagos20/Pagos20Limits.h"
-#include "pagos20/Pagos20Reading.h"
-#include "pagos20/Pagos20RuleParts.h"
+#include "validation/pagos20/Pagos20Limits.h"
+#include "validation/pagos20/Pagos20Reading.h"
+#include "validation/pagos20/Pagos20RuleParts.h"
 
-#include "findings/NodePath.h"
-#include "XmlTreeReading.h"
+#include "document/XmlTreeReading.h"
+#include "validation/findings/NodePath.h"
 
 #include <algorithm>
 #include <string_view>

@@ -1,6 +1,6 @@
-#include "pagos20/Pagos20Reading.h"
+#include "validation/pagos20/Pagos20Reading.h"
 
-#include "XmlTreeReading.h"
+#include "document/XmlTreeReading.h"
 
 #include <algorithm>
 #include <ctime>

@@ -1,11 +1,11 @@
 // The related documents of one Pago: currency and equivalence, balances,
 // the object of tax and the taxes each one carries.
-#include "pagos20/Pagos20Limits.h"
-#include "pagos20/Pagos20Reading.h"
-#include "pagos20/Pagos20RuleParts.h"
+#include "validation/pagos20/Pagos20Limits.h"
+#include "validation/pagos20/Pagos20Reading.h"
+#include "validation/pagos20/Pagos20RuleParts.h"
 
-#include "findings/NodePath.h"
-#include "XmlTreeReading.h"
+#include "document/XmlTreeReading.h"
+#include "validation/findings/NodePath.h"
 
 #include <algorithm>
 

@@ -4,8 +4,8 @@
 #ifndef CFDI33_TOOLS_VALIDATION_PAGOS20RULEPARTS_H
 #define CFDI33_TOOLS_VALIDATION_PAGOS20RULEPARTS_H
 
-#include "RuleContext.h"
-#include "findings/RuleRecord.h"
+#include "validation/checks/RuleContext.h"
+#include "validation/findings/RuleRecord.h"
 
 #include <libxml/tree.h>
 

@@ -1,11 +1,11 @@
 // Totales: each total is the sum over every Pago of its taxes (or Monto)
 // times TipoCambioP, rounded once to pesos with two decimals; and a kind of
 // tax in the payments needs at least one of its totals.
-#include "pagos20/Pagos20Reading.h"
-#include "pagos20/Pagos20RuleParts.h"
+#include "validation/pagos20/Pagos20Reading.h"
+#include "validation/pagos20/Pagos20RuleParts.h"
 
-#include "findings/NodePath.h"
-#include "XmlTreeReading.h"
+#include "document/XmlTreeReading.h"
+#include "validation/findings/NodePath.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "values/Cfdi40LocalTime.h"
+#include "validation/values/Cfdi40LocalTime.h"
 
 #include <array>
 #include <cstdio>

@@ -5,7 +5,7 @@
 #ifndef CFDI33_TOOLS_VALIDATION_CFDI40LOCALTIME_H
 #define CFDI33_TOOLS_VALIDATION_CFDI40LOCALTIME_H
 
-#include "catalogs/Catalogs.h"
+#include "validation/catalogs/Catalogs.h"
 
 #include <ctime>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "values/MexicoTimeZones.h"
+#include "validation/values/MexicoTimeZones.h"
 
-#include "values/Cfdi40LocalTime.h"
+#include "validation/values/Cfdi40LocalTime.h"
 
 namespace cfdi33::validation {
 namespace {

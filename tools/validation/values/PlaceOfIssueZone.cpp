@@ -1,4 +1,4 @@
-#include "values/PlaceOfIssueZone.h"
+#include "validation/values/PlaceOfIssueZone.h"
 
 namespace cfdi33::validation {
 namespace {

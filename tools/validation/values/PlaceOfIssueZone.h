@@ -5,9 +5,9 @@
 #ifndef CFDI33_TOOLS_VALIDATION_PLACEOFISSUEZONE_H
 #define CFDI33_TOOLS_VALIDATION_PLACEOFISSUEZONE_H
 
-#include "catalogs/Catalogs.h"
-#include "values/Cfdi40LocalTime.h"
-#include "values/PostalCodeTimeZone.h"
+#include "validation/catalogs/Catalogs.h"
+#include "validation/values/Cfdi40LocalTime.h"
+#include "validation/values/PostalCodeTimeZone.h"
 
 #include <optional>
 #include <string_view>

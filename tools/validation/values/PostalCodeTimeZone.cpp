@@ -1,6 +1,6 @@
-#include "values/PostalCodeTimeZone.h"
+#include "validation/values/PostalCodeTimeZone.h"
 
-#include "catalogs/PostalCodeStates.h"
+#include "validation/catalogs/PostalCodeStates.h"
 
 #include <array>
 

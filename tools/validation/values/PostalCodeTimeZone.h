@@ -4,7 +4,7 @@
 #ifndef CFDI33_TOOLS_VALIDATION_POSTALCODETIMEZONE_H
 #define CFDI33_TOOLS_VALIDATION_POSTALCODETIMEZONE_H
 
-#include "values/MexicoTimeZones.h"
+#include "validation/values/MexicoTimeZones.h"
 
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include "cfdi40/concepts/Cfdi40ConceptAmountLimits.h"
+#include "validation/cfdi40/concepts/Cfdi40ConceptAmountLimits.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #ifndef CFDI33_TOOLS_VALIDATION_CFDI40CONCEPTAMOUNTLIMITS_H
 #define CFDI33_TOOLS_VALIDATION_CFDI40CONCEPTAMOUNTLIMITS_H
 
-#include "values/Decimal.h"
+#include "validation/values/Decimal.h"
 
 #include <string>
 

@@ -4,9 +4,9 @@
 #ifndef CFDI33_TOOLS_VALIDATION_CFDI40CONCEPTCHECKS_H
 #define CFDI33_TOOLS_VALIDATION_CFDI40CONCEPTCHECKS_H
 
-#include "cfdi40/concepts/Cfdi40ConceptFacts.h"
-#include "RuleContext.h"
-#include "RuleFamily.h"
+#include "validation/cfdi40/concepts/Cfdi40ConceptFacts.h"
+#include "validation/checks/RuleContext.h"
+#include "validation/checks/RuleFamily.h"
 
 #include <libxml/tree.h>
 

@@ -4,9 +4,9 @@
 // broker's licence (c_PatenteAduanal) and the office's numbering, which
 // must not pass what c_NumPedimentoAduana allows that office, licence and
 // year. Each catalog part is checked when its table has rows.
-#include "cfdi40/concepts/Cfdi40ConceptAmountLimits.h"
-#include "cfdi40/concepts/Cfdi40ConceptChecks.h"
-#include "XmlTreeReading.h"
+#include "document/XmlTreeReading.h"
+#include "validation/cfdi40/concepts/Cfdi40ConceptAmountLimits.h"
+#include "validation/cfdi40/concepts/Cfdi40ConceptChecks.h"
 
 #include <cctype>
 #include <cstdlib>

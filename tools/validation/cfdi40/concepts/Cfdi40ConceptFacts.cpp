@@ -1,7 +1,7 @@
-#include "cfdi40/concepts/Cfdi40ConceptFacts.h"
+#include "validation/cfdi40/concepts/Cfdi40ConceptFacts.h"
 
-#include "findings/NodePath.h"
-#include "XmlTreeReading.h"
+#include "document/XmlTreeReading.h"
+#include "validation/findings/NodePath.h"
 
 #include <cstdlib>
 #include <ctime>

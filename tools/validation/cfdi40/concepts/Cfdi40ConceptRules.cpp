@@ -1,11 +1,11 @@
 // The Concepto node of CFDI 4.0 (CFDI40162 to CFDI40173, CFDI140226 to
 // CFDI140228), and the entry of the family that walks every concept in
 // document order before the comprobante's Impuestos.
-#include "cfdi40/concepts/Cfdi40ConceptAmountLimits.h"
-#include "cfdi40/concepts/Cfdi40ConceptChecks.h"
-#include "cfdi40/concepts/Cfdi40ConceptFacts.h"
-#include "cfdi40/concepts/Cfdi40ProductDivisions.h"
-#include "XmlTreeReading.h"
+#include "document/XmlTreeReading.h"
+#include "validation/cfdi40/concepts/Cfdi40ConceptAmountLimits.h"
+#include "validation/cfdi40/concepts/Cfdi40ConceptChecks.h"
+#include "validation/cfdi40/concepts/Cfdi40ConceptFacts.h"
+#include "validation/cfdi40/concepts/Cfdi40ProductDivisions.h"
 
 #include <algorithm>
 #include <cctype>

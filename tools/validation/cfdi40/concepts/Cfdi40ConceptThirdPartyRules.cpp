@@ -3,8 +3,8 @@
 // values and is checked offline; any other third party is checked against
 // the caller's registry, which stands for the lists of registered RFCs and
 // l_LCO alike.
-#include "cfdi40/concepts/Cfdi40ConceptChecks.h"
-#include "XmlTreeReading.h"
+#include "document/XmlTreeReading.h"
+#include "validation/cfdi40/concepts/Cfdi40ConceptChecks.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "cfdi40/concepts/Cfdi40ProductDivisions.h"
+#include "validation/cfdi40/concepts/Cfdi40ProductDivisions.h"
 
 #include <algorithm>
 #include <array>

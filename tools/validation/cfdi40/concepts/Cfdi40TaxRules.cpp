@@ -1,10 +1,10 @@
 // A concept's Traslado and Retencion (CFDI40174 to CFDI40186), and the
 // withholding rules of the simplified trust regime that need the
 // authority's 'Retención' mark (CFDI140224, CFDI140225).
-#include "cfdi40/concepts/Cfdi40ConceptAmountLimits.h"
-#include "cfdi40/concepts/Cfdi40ConceptChecks.h"
-#include "cfdi40/Cfdi40TaxRates.h"
-#include "XmlTreeReading.h"
+#include "document/XmlTreeReading.h"
+#include "validation/cfdi40/Cfdi40TaxRates.h"
+#include "validation/cfdi40/concepts/Cfdi40ConceptAmountLimits.h"
+#include "validation/cfdi40/concepts/Cfdi40ConceptChecks.h"
 
 #include <string>
 

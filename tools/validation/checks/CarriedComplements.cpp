@@ -1,6 +1,6 @@
-#include "CarriedComplements.h"
+#include "validation/checks/CarriedComplements.h"
 
-#include "XmlTreeReading.h"
+#include "document/XmlTreeReading.h"
 
 namespace cfdi33::validation {
 

@@ -3,7 +3,7 @@
 #ifndef CFDI33_TOOLS_VALIDATION_CARRIEDCOMPLEMENTS_H
 #define CFDI33_TOOLS_VALIDATION_CARRIEDCOMPLEMENTS_H
 
-#include "TaxDocument.h"
+#include "document/TaxDocument.h"
 
 #include <string_view>
 

@@ -3,8 +3,8 @@
 #ifndef CFDI33_TOOLS_VALIDATION_RULEFAMILY_H
 #define CFDI33_TOOLS_VALIDATION_RULEFAMILY_H
 
-#include "RuleContext.h"
-#include "findings/RuleRecord.h"
+#include "validation/checks/RuleContext.h"
+#include "validation/findings/RuleRecord.h"
 
 #include <vector>
 

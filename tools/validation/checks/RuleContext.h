@@ -5,10 +5,10 @@
 #ifndef CFDI33_TOOLS_VALIDATION_RULECONTEXT_H
 #define CFDI33_TOOLS_VALIDATION_RULECONTEXT_H
 
-#include "catalogs/Catalogs.h"
-#include "findings/FindingSink.h"
-#include "TaxDocument.h"
-#include "catalogs/TaxpayerRegistry.h"
+#include "document/TaxDocument.h"
+#include "validation/catalogs/Catalogs.h"
+#include "validation/catalogs/TaxpayerRegistry.h"
+#include "validation/findings/FindingSink.h"
 
 #include <ctime>
 #include <memory>
