@@ -1,6 +1,7 @@
 #include "sandbox/Sandbox.h"
 
 #include "sandbox/data/EmbeddedData.h"
+#include "sandbox/server/ListenAddress.h"
 
 #include "seal/transforms/TransformsFolder.h"
 

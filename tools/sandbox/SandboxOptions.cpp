@@ -2,6 +2,7 @@
 
 #include "sandbox/server/FaultPlan.h"
 #include "sandbox/server/HttpServer.h"
+#include "sandbox/server/ListenAddress.h"
 #include "sandbox/store/Clock.h"
 
 #include <CLI/CLI.hpp>

@@ -2,6 +2,7 @@
 #ifndef CFDI33_TOOLS_SANDBOX_HTTPEXCHANGE_H
 #define CFDI33_TOOLS_SANDBOX_HTTPEXCHANGE_H
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,8 @@ struct HttpResponseData {
     std::string body;
     std::vector<std::pair<std::string, std::string>> headers;  // beyond the usual ones
 };
+
+using HttpHandler = std::function<HttpResponseData(const HttpRequestData&)>;
 
 }  // namespace cfdi33::sandbox
 

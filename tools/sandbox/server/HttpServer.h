@@ -12,6 +12,7 @@
 
 #include "sandbox/server/BodyMemory.h"
 #include "sandbox/server/ConnectionOwner.h"
+#include "sandbox/server/ConnectionSettings.h"
 #include "sandbox/server/ConnectionsPerClient.h"
 #include "sandbox/server/FaultPlan.h"
 #include "sandbox/server/HttpExchange.h"
@@ -26,7 +27,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -39,31 +39,12 @@ struct TlsFiles {
     std::string private_key;        // PEM file
 };
 
-struct ConnectionSettings {
-    unsigned max_connections = 256;
-    // A connection that waits this long for (the first byte of) a request is closed.
-    std::chrono::seconds idle_timeout{10};
-    // 0: a quarter of max_connections (at least 1).
-    unsigned max_connections_per_client = 0;
-    // The request line and header fields must be in this long after the first byte...
-    std::chrono::seconds header_timeout{10};
-    // The body must keep up with this many bytes a second from its first
-    // byte, with at most header_timeout seconds of it sent ahead.
-    unsigned min_receive_rate = 1024;
-    // All request bodies together, while they arrive and are served.
-    uint64_t body_memory = kDefaultBodyMemory;
-};
-
 // max_connections_per_client with its default filled in.
 unsigned ConnectionsPerClientCap(const ConnectionSettings& settings);
 
-// "HOST:PORT" with a literal IPv4 address, or "[IPv6]:PORT". Throws
-// std::invalid_argument otherwise.
-boost::asio::ip::tcp::endpoint ParseListenAddress(const std::string& text);
-
 class HttpServer : private ConnectionOwner {
 public:
-    using Handler = std::function<HttpResponseData(const HttpRequestData&)>;
+    using Handler = HttpHandler;
 
     HttpServer(const boost::asio::ip::tcp::endpoint& endpoint, const std::optional<TlsFiles>& tls,
                Handler handler, FaultPlan& faults, unsigned threads,
