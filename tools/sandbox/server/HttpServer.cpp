@@ -20,7 +20,7 @@ namespace {
 namespace net = boost::asio;
 namespace ssl = net::ssl;
 using tcp = net::ip::tcp;
-using error_code = boost::system::error_code;
+using ErrorCode = boost::system::error_code;
 
 // A head still incomplete after this long is a client that trickles it, and
 // a body this far behind its minimum rate one that stalls: either may be
@@ -48,7 +48,7 @@ constexpr std::chrono::milliseconds kLastBackoff{1000};
 
 // Accept errors that last as long as the process is short of descriptors or
 // memory; retrying them at once would only spin.
-bool IsResourceShortage(const error_code& error) {
+bool IsResourceShortage(const ErrorCode& error) {
     return error == net::error::no_descriptors ||
            error == boost::system::errc::too_many_files_open_in_system ||
            error == net::error::no_buffer_space || error == net::error::no_memory;
@@ -84,7 +84,7 @@ HttpServer::HttpServer(const tcp::endpoint& endpoint, const std::optional<TlsFil
     }
     acceptor_.open(endpoint.protocol());
     acceptor_.set_option(net::socket_base::reuse_address(true));
-    boost::system::error_code bound;
+    ErrorCode bound;
     acceptor_.bind(endpoint, bound);
     if (bound) {
         std::ostringstream address;
@@ -102,17 +102,17 @@ HttpServer::~HttpServer() { Stop(); }
 
 void HttpServer::Accept() {
     if (waiting_) return;
-    acceptor_.async_accept(net::make_strand(io_), [this](error_code ec, tcp::socket socket) {
+    acceptor_.async_accept(net::make_strand(io_), [this](ErrorCode ec, tcp::socket socket) {
         OnAccept(ec, std::move(socket));
     });
 }
 
-void HttpServer::OnAccept(const error_code& error, tcp::socket socket) {
+void HttpServer::OnAccept(const ErrorCode& error, tcp::socket socket) {
     if (!acceptor_.is_open()) return;
     if (error && IsResourceShortage(error)) {
         backoff_ = std::min(backoff_.count() == 0 ? kFirstBackoff : backoff_ * 2, kLastBackoff);
         backoff_timer_.expires_after(backoff_);
-        backoff_timer_.async_wait([this](error_code wait_error) {
+        backoff_timer_.async_wait([this](ErrorCode wait_error) {
             if (!wait_error) Accept();
         });
         return;
@@ -125,7 +125,7 @@ void HttpServer::OnAccept(const error_code& error, tcp::socket socket) {
 // A client over its share is closed at once: holding it in the queue would
 // keep out the clients behind it.
 void HttpServer::Admit(tcp::socket socket) {
-    error_code ec;
+    ErrorCode ec;
     const auto client = socket.remote_endpoint(ec).address();
     if (ec || !per_client_.TryAdd(client)) {
         socket.close(ec);
@@ -158,7 +158,7 @@ void HttpServer::MakeRoom() {
         if (const auto since = connections->OldestSince())
             again = std::min(again, std::max(*since + MinimumWait(what), now + kMakeRoomSoonest));
     make_room_timer_.expires_at(again);
-    make_room_timer_.async_wait([this](error_code ec) {
+    make_room_timer_.async_wait([this](ErrorCode ec) {
         if (!ec && waiting_) MakeRoom();
     });
 }
@@ -225,7 +225,7 @@ void HttpServer::Stop() {
     stopped_ = true;
     stopping_ = true;
     net::post(accept_strand_, [this] {
-        error_code ignored;
+        ErrorCode ignored;
         acceptor_.close(ignored);
         backoff_timer_.cancel();
         make_room_timer_.cancel();
