@@ -2,6 +2,7 @@
 // of wrong tokens, each while an ordinary client is served. Clients bound to
 // 127.0.0.2 and 127.0.0.3 count as other addresses than 127.0.0.1.
 #include "tests/sandbox/ConnectionProbe.h"
+#include "tests/sandbox/ProcessMemory.h"
 #include "tests/sandbox/SandboxFixture.h"
 #include "tests/sandbox/SandboxProcess.h"
 #include "tests/sandbox/TempDir.h"
@@ -171,15 +172,6 @@ TEST(SandboxAbuse, ThousandsOfIdleConnectionsOfOneAddressDoNotDelayAnother) {
     ExpectServed(ordinary, seconds(5));
 }
 
-// The value of a "Name:   123 kB" line of /proc/PID/status, in kB.
-long StatusKilobytes(pid_t pid, const std::string& name) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(name + ":", 0) == 0) return std::stol(line.substr(name.size() + 1));
-    return -1;
-}
-
 std::string RfcQuery(size_t count) {
     std::string body = std::string(R"({"Token":")") + kToken +
                        R"(","DataType":"RFC","Version":"","Body":{"RFCList":[)";
@@ -187,12 +179,6 @@ std::string RfcQuery(size_t count) {
     for (size_t i = 0; i < count; ++i) body += i == 0 ? "\"EKU9003173C9\"" : ",\"EKU9003173C9\"";
     return body + "]}}";
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr long kQuarantineMiB = 256;
-#else
-constexpr long kQuarantineMiB = 0;
-#endif
 
 TEST(SandboxAbuse, AHugeRfcListIsRefusedWithinAMemoryBound) {
     SandboxProcess sandbox({"--now", kFixedNow}, kToken);

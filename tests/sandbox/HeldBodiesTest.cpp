@@ -3,6 +3,8 @@
 // memory ceiling, while an ordinary client is served.
 #include "tests/sandbox/ClientStream.h"
 #include "tests/sandbox/ConnectionProbe.h"
+#include "tests/sandbox/PlainAndTlsSandbox.h"
+#include "tests/sandbox/ProcessMemory.h"
 #include "tests/sandbox/SandboxFixture.h"
 #include "tests/sandbox/SandboxProcess.h"
 #include "tests/sandbox/TempDir.h"
@@ -39,36 +41,7 @@ std::string PaddedQuery(size_t length) {
     return body;
 }
 
-// The value of a "Name:   123 kB" line of /proc/PID/status, in kB.
-long StatusKilobytes(pid_t pid, const std::string& name) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(name + ":", 0) == 0) return std::stol(line.substr(name.size() + 1));
-    return -1;
-}
-
-class HeldBodies : public ::testing::TestWithParam<bool> {
-protected:
-    bool Tls() const { return GetParam(); }
-
-    // The sandbox with the arguments, over TLS when the test runs so.
-    std::unique_ptr<SandboxProcess> Start(std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), {"--now", kFixedNow});
-        if (Tls())
-            for (const auto& argument : TlsArguments(folder_)) arguments.push_back(argument);
-        auto sandbox = std::make_unique<SandboxProcess>(arguments, kToken);
-        if (!sandbox->FirstLine().empty()) port_ = PortOf(sandbox->FirstLine());
-        return sandbox;
-    }
-
-    std::unique_ptr<ClientStream> Open(const std::string& source = "") {
-        return OpenStream(Tls(), port_, source);
-    }
-
-    TempDir folder_;
-    uint16_t port_ = 0;
-};
+using HeldBodies = PlainAndTlsSandbox;
 
 TEST_P(HeldBodies, ABodyThatStopsIsClosedSoonHoweverMuchItSentBefore) {
     const auto sandbox = Start({"--header-timeout", "2"});
@@ -142,16 +115,7 @@ TEST_P(HeldBodies, LargeBodiesBeyondTheMemoryCeilingAreRefusedWhileOthersAreServ
     ExpectStreamServed(*large, seconds(20));
 }
 
-INSTANTIATE_TEST_SUITE_P(PlainAndTls, HeldBodies, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& tested) {
-                             return tested.param ? "Tls" : "Plain";
-                         });
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr long kQuarantineMiB = 256;
-#else
-constexpr long kQuarantineMiB = 0;
-#endif
+INSTANTIATE_TEST_SUITE_P(PlainAndTls, HeldBodies, ::testing::Bool(), PlainOrTls);
 
 TEST(HeldBodiesMemory, TwoHundredFiftySixLargeBodiesStayUnderTheCeiling) {
     SandboxProcess sandbox({"--now", kFixedNow}, kToken);

@@ -4,6 +4,7 @@
 // plain HTTP and TLS, while an ordinary client is served.
 #include "tests/sandbox/ClientStream.h"
 #include "tests/sandbox/ConnectionProbe.h"
+#include "tests/sandbox/PlainAndTlsSandbox.h"
 #include "tests/sandbox/SandboxFixture.h"
 #include "tests/sandbox/SandboxProcess.h"
 #include "tests/sandbox/TempDir.h"
@@ -98,22 +99,7 @@ private:
     std::thread thread_;
 };
 
-class MakingRoom : public ::testing::TestWithParam<bool> {
-protected:
-    bool Tls() const { return GetParam(); }
-
-    std::unique_ptr<SandboxProcess> Start(std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), {"--now", kFixedNow});
-        if (Tls())
-            for (const auto& argument : TlsArguments(folder_)) arguments.push_back(argument);
-        auto sandbox = std::make_unique<SandboxProcess>(arguments, kToken);
-        if (!sandbox->FirstLine().empty()) port_ = PortOf(sandbox->FirstLine());
-        return sandbox;
-    }
-
-    TempDir folder_;
-    uint16_t port_ = 0;
-};
+using MakingRoom = PlainAndTlsSandbox;
 
 // With TLS the flood's connections are handshakes that stall after the first
 // bytes of a hello; over plain HTTP they are idle connections.
@@ -134,10 +120,7 @@ TEST_P(MakingRoom, AReconnectingFloodLeavesAnOrdinaryClientServed) {
     EXPECT_GT(flood.Closed(), 0u) << "room was made by closing the flood's connections";
 }
 
-INSTANTIATE_TEST_SUITE_P(PlainAndTls, MakingRoom, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& tested) {
-                             return tested.param ? "Tls" : "Plain";
-                         });
+INSTANTIATE_TEST_SUITE_P(PlainAndTls, MakingRoom, ::testing::Bool(), PlainOrTls);
 
 }  // namespace
 }  // namespace cfdi33::testing
