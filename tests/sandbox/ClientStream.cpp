@@ -92,19 +92,7 @@ public:
 
     std::optional<RawResponse> ReadResponse(std::chrono::milliseconds timeout) override {
         const auto deadline = Clock::now() + timeout;
-        size_t head_end = std::string::npos;
-        while ((head_end = pending_.find("\r\n\r\n")) == std::string::npos)
-            if (Receive(deadline) <= 0) return std::nullopt;
-        RawResponse response;
-        response.headers = pending_.substr(0, head_end + 2);
-        response.status = std::stoi(response.headers.substr(response.headers.find(' ') + 1, 3));
-        const std::string length = response.Header("Content-Length");
-        const size_t body_size = length.empty() ? 0 : std::stoul(length);
-        while (pending_.size() < head_end + 4 + body_size)
-            if (Receive(deadline) <= 0) return std::nullopt;
-        response.body = pending_.substr(head_end + 4, body_size);
-        pending_.erase(0, head_end + 4 + body_size);
-        return response;
+        return TakeResponse(pending_, [&] { return Receive(deadline) > 0; });
     }
 
     bool WaitForClose(std::chrono::milliseconds timeout) override {

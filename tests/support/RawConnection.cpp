@@ -90,21 +90,26 @@ bool RawConnection::Receive(std::chrono::steady_clock::time_point deadline) {
     return true;
 }
 
-std::optional<RawResponse> RawConnection::ReadResponse(std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+std::optional<RawResponse> TakeResponse(std::string& pending,
+                                        const std::function<bool()>& receive_more) {
     size_t head_end = std::string::npos;
-    while ((head_end = pending_.find("\r\n\r\n")) == std::string::npos)
-        if (!Receive(deadline)) return std::nullopt;
+    while ((head_end = pending.find("\r\n\r\n")) == std::string::npos)
+        if (!receive_more()) return std::nullopt;
     RawResponse response;
-    response.headers = pending_.substr(0, head_end + 2);
+    response.headers = pending.substr(0, head_end + 2);
     response.status = std::stoi(response.headers.substr(response.headers.find(' ') + 1, 3));
     const std::string length = response.Header("Content-Length");
     const size_t body_size = length.empty() ? 0 : std::stoul(length);
-    while (pending_.size() < head_end + 4 + body_size)
-        if (!Receive(deadline)) return std::nullopt;
-    response.body = pending_.substr(head_end + 4, body_size);
-    pending_.erase(0, head_end + 4 + body_size);
+    while (pending.size() < head_end + 4 + body_size)
+        if (!receive_more()) return std::nullopt;
+    response.body = pending.substr(head_end + 4, body_size);
+    pending.erase(0, head_end + 4 + body_size);
     return response;
+}
+
+std::optional<RawResponse> RawConnection::ReadResponse(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    return TakeResponse(pending_, [&] { return Receive(deadline); });
 }
 
 bool RawConnection::WaitForClose(std::chrono::milliseconds timeout) {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -24,6 +25,12 @@ struct RawResponse {
     // Value of the first header with this name (case-insensitive), or empty.
     std::string Header(const std::string& name) const;
 };
+
+// One response framed by its Content-Length off the front of `pending`, which
+// `receive_more` appends to (false: nothing more can come); nothing when the
+// response cannot be completed. Every raw client of the tests reads so.
+std::optional<RawResponse> TakeResponse(std::string& pending,
+                                        const std::function<bool()>& receive_more);
 
 // The port of a base URL such as "http://127.0.0.1:41237".
 uint16_t PortOf(const std::string& base_url);

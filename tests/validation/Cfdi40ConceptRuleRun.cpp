@@ -1,5 +1,7 @@
 #include "tests/validation/Cfdi40ConceptRuleRun.h"
 
+#include "tests/validation/support/FamilyContext.h"
+
 #include "document/TaxDocument.h"
 #include "tests/validation/support/ValidationTestSupport.h"
 #include "validation/catalogs/Catalogs.h"
@@ -41,12 +43,9 @@ validation::ValidationReport RunConceptRules(const std::string& xml, const Conce
     const document::TaxDocument document = document::TaxDocument::Parse(xml);
     validation::FindingSink sink;
     // 2024-01-10T12:00:00 central Mexico time.
-    validation::RuleContext context{document,     user ? *user : BuiltinCatalogs(),
-                                    run.registry, run.catalog_date,
-                                    1704909600,   sink,
-                                    xml,          nullptr,
-                                    false,        false,
-                                    nullptr,      nullptr};
+    validation::RuleContext context =
+        FamilyContext(document, user ? *user : BuiltinCatalogs(), run.registry, run.catalog_date,
+                      1704909600, sink, xml);
     validation::CheckCfdi40Concepts(context);
     return std::move(sink).TakeReport("CFDI 4.0");
 }

@@ -5,6 +5,7 @@
 #define CFDI33_TESTS_VALIDATION_CFDI40HEADERTESTRUN_H
 
 #include "document/TaxDocument.h"
+#include "tests/validation/support/FamilyContext.h"
 #include "tests/validation/support/ValidationTestSupport.h"
 #include "validation/catalogs/Catalogs.h"
 #include "validation/catalogs/TaxpayerRegistry.h"
@@ -37,18 +38,9 @@ inline validation::ValidationReport CheckHeader(const std::string& xml, const He
                                         validation::Catalogs::DefaultDatabase(), run.user_catalogs);
     const document::TaxDocument document = document::TaxDocument::Parse(xml);
     validation::FindingSink sink;
-    validation::RuleContext context{document,
-                                    *catalogs,
-                                    run.registry.get(),
-                                    document.Date().substr(0, 10),
-                                    MexicoTime(run.now),
-                                    sink,
-                                    xml,
-                                    nullptr,
-                                    false,
-                                    false,
-                                    nullptr,
-                                    nullptr};
+    validation::RuleContext context =
+        FamilyContext(document, *catalogs, run.registry.get(), document.Date().substr(0, 10),
+                      MexicoTime(run.now), sink, xml);
     for (auto family :
          {validation::Cfdi40FechaFamily, validation::Cfdi40AmountsFamily,
           validation::Cfdi40ComprobanteKeysFamily, validation::Cfdi40GlobalAndRelatedFamily,

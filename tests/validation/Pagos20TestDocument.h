@@ -4,6 +4,7 @@
 #define CFDI33_TESTS_VALIDATION_PAGOS20TESTDOCUMENT_H
 
 #include "document/TaxDocument.h"
+#include "tests/validation/support/FamilyContext.h"
 #include "tests/validation/support/ValidationTestSupport.h"
 #include "validation/catalogs/Catalogs.h"
 #include "validation/catalogs/TaxpayerRegistry.h"
@@ -93,18 +94,9 @@ inline ValidationReport CheckPayments(const std::string& xml,
                                       const validation::TaxpayerRegistry* registry = nullptr) {
     const auto document = document::TaxDocument::Parse(xml);
     validation::FindingSink sink;
-    validation::RuleContext context{document,
-                                    TestCatalogs(),
-                                    registry,
-                                    "2024-01-10",
-                                    MexicoTime("2024-01-10T12:00:00"),
-                                    sink,
-                                    xml,
-                                    nullptr,
-                                    false,
-                                    false,
-                                    nullptr,
-                                    nullptr};
+    validation::RuleContext context =
+        FamilyContext(document, TestCatalogs(), registry, "2024-01-10",
+                      MexicoTime("2024-01-10T12:00:00"), sink, xml);
     validation::CheckPagos20(context);
     return std::move(sink).TakeReport("CFDI 4.0");
 }
