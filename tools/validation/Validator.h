@@ -72,6 +72,10 @@ public:
     // finding (301) like any other.
     ValidationReport Validate(std::string_view xml, const ValidationOptions& options) const;
 
+    // The schemas it compiled, for a caller that checks a document's
+    // structure alone (a stamped document before it is written).
+    std::shared_ptr<const SchemaSet> Schemas() const { return schemas_; }
+
     ~Validator();
 
 private:

@@ -217,7 +217,8 @@ int RunStamp(const StampOptions& options) {
     }
     StampOutputStore store(options.out);
     const auto validator = options.validation.skip ? nullptr : BuildValidator(options.validation);
-    const auto schemas = LoadSchemas();
+    // The validator's schemas when there is one: they are compiled once.
+    const auto schemas = validator ? validator->Schemas() : LoadSchemas();
     const StampChecks checks{validator.get(), OptionsFor(options.validation, true),
                              options.validation, schemas.get()};
     RequireReachable(connection);
